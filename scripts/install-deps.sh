@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds and tests with. Idempotent: a quick no-op
+# when everything is present; runs apt-get update first only when something is missing.
+set -euo pipefail
+packages=(
+    cmake g++ make pkg-config ccache
+    zlib1g-dev libplist-dev libcurl4-openssl-dev qt6-base-dev libcli11-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev pci.ids
+    python3 perl xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

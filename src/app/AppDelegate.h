@@ -1,0 +1,171 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Console.h"
+#include "platform/Controls.h"
+#include "platform/Dispatch.h"
+#include "platform/Paths.h"
+#include "plist/Value.h"
+
+namespace qv {
+
+// Where the hardware report looks for codecs.
+struct HardwareSources {
+    std::filesystem::path sysfsRoot = "/sys";
+    // A VoodooHDA dump text; none means the VoodooHDA path finds nothing.
+    std::optional<std::filesystem::path> voodooDump;
+};
+
+enum class RunState { Idle, Running, WaitingForSheet };
+
+}  // namespace qv
+
+// The one controller: it holds the interface-element models, the catalogue, the selection
+// state and the run state. Its operations are defined in the folder of their subsystem; each
+// is a thin member around stateless functions that take what they need.
+class AppDelegate {
+  public:
+    explicit AppDelegate(qv::Paths paths);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // ---- platform ----
+    qv::dispatch::MainQueue mainQueue;
+    qv::Console console{mainQueue};
+    qv::Paths paths;
+    qv::HardwareSources hardwareSources;
+    // Manifest address of the update check (environment or flag may override the default).
+    std::string updateURL;
+    // Opens a web page; the GUI opens the browser, the command line prints the address.
+    std::function<void(const std::string&)> openURL;
+
+    // ---- interface elements ----
+    qv::Window window{"window"};
+    qv::TextView textView{"textView"};
+    qv::PopUpButton codecsPopupDesktops{"codecsPopupDesktops"};
+    qv::PopUpButton codecsPopupLaptops{"codecsPopupLaptops"};
+    qv::PopUpButton fullCodecsListPopup{"fullCodecsListPopup"};
+    qv::PopUpButton moreThanOneCodecPopup{"moreThanOneCodecPopup"};
+    qv::PopUpButton layoutIdPopup{"layoutIdPopup"};
+    qv::TextField fullCodecsListTextField{"fullCodecsListTextField"};
+    qv::TextField hardwareDetectionInfoTextField{"hardwareDetectionInfoTextField"};
+    qv::TextField DUVIdoveziTextField{"DUVIdoveziTextField"};
+    qv::TextField layoutIdChooserTextfield{"layoutIdChooserTextfield"};
+    qv::TextField layoutIdInfoTextfield{"layoutIdInfoTextfield"};
+    qv::TextView HWInfotextView{"HWInfotextView"};
+    qv::Button patchButton{"patchButton"};
+    qv::Button goButton{"goButton"};
+    qv::Button abortButton{"abortButton"};
+    qv::Button genEnablerButton{"genEnablerButton"};
+    qv::Button infoButton{"infoButton"};
+    qv::Button layoutIdChooserOKbutton{"layoutIdChooserOKbutton"};
+    qv::Window multipleCodecsWindow{"multipleCodecsWindow"};
+    qv::Window fullCodecsListWindow{"fullCodecsListWindow"};
+    qv::Window DUVIdoveziWindow{"DUVIdoveziWindow"};
+    qv::Window AudioInfoWindow{"AudioInfoWindow"};
+    qv::Window layoutIdChooserWindow{"layoutIdChooserWindow"};
+
+    // ---- catalogue ----
+    qv::plist::Dictionary OstrelPlist;
+    std::int64_t catalogueVersion = 0;
+
+    // ---- selection state ----
+    bool isDesktop = false;
+    bool isLaptop = false;
+    bool startImmediately = false;
+    // nullopt stands for an absent value (the text "(null)").
+    std::optional<std::string> choosenCodec;
+    std::optional<std::string> target_id;
+    std::optional<std::string> patch_id;
+
+    // ---- patch run state ----
+    const qv::Control* theSender = nullptr;
+    std::optional<std::int64_t> _layoutChoosen;
+    std::string AppleHDApath;
+    std::string HDAversion;
+    std::vector<std::string> rangesArray;
+    std::int64_t expected = 0;
+    bool isCloverConfig = false;
+    std::optional<qv::plist::Dictionary> CloverConfig;
+    std::optional<std::vector<std::string>> customUserFiles;
+    std::atomic<qv::RunState> runState{qv::RunState::Idle};
+    // Whether the last run that ended went through to its end.
+    std::atomic<bool> lastRunCompleted{false};
+
+    // ---- application shell ----
+    void awakeFromNib();
+    void applicationDidFinishLaunching();
+    bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+    void applicationWillTerminate();
+    void appendText(const std::string& text, std::optional<qv::Color> color = std::nullopt) {
+        console.appendText(text, color);
+    }
+    void button_setTextColor(qv::Button& button, qv::Color color);
+    void CustomizepopupButton(qv::PopUpButton& popup);
+
+    // ---- hardware report ----
+    void getcodecid();
+
+    // ---- codec selection ----
+    void popupPressed(const qv::Control* sender);
+    void fullCodecsListPopupPressed(const qv::Control* sender);
+    void moreThanOneCodecPopupPressed(const qv::Control* sender);
+    void showMultiplePatch_id_Window();
+    void endMultipleCodecsWindow(const qv::Control* sender);
+    void showfullCodecsListWindow();
+    void endfullCodecsListWindow(const qv::Control* sender);
+    void controlTextDidChange(qv::TextField& field);
+    void controlTextDidEndEditing(qv::TextField& field);
+    void showLayoutIdChooserWindow();
+    void layoutIdPopupPressed(const qv::Control* sender);
+    void endLayoutIdChooserWindow(const qv::Control* sender);
+    void showDUVIdoveziWindow(const qv::Control* sender);
+    void endDUVIdoveziWindow(const qv::Control* sender);
+    void showAudioInfoWindow(const qv::Control* sender);
+    void endAudioInfoWindow(const qv::Control* sender);
+    void visitBrisklot(const qv::Control* sender);
+    void visitOstrel(const qv::Control* sender);
+
+    // ---- patch engine ----
+    std::optional<qv::plist::Data> patchKextAtPath(const std::string& path,
+                                                   const qv::plist::Array* patterns);
+    std::optional<qv::plist::Data> patchBinary(const qv::plist::Data& binary,
+                                               const qv::plist::Array& patterns);
+    bool determineRangesArrayByDriverAtPath(const std::string& path);
+    qv::plist::Array find_codec_ranges();
+    bool patchLayoutXML();
+    bool patchPlatformXML();
+    bool patchAppleHDAHardwareConfigDriverInfo();
+
+    // ---- patch run and outputs ----
+    void create(const qv::Control* sender);
+    void continueCreate();
+    bool createDummyHDA();
+    bool copyLayoutXMLandCompressIfNeeded();
+    bool copyPlatformXMLandCompressIfNeeded();
+    bool copyAHHCDInfo();
+    bool createDummyHDAUser();
+    void copyFileAtPath(const std::string& path);
+    void copyCodecCommander();
+    void copyREADME();
+    void createHDEFpath();
+    void createIRQpatch();
+    void clean();
+    void restoreDefaultAppleHDApath();
+    void addPatch(const qv::plist::Array& patches);
+    void addLayoutId(std::optional<std::int64_t> layout);
+    bool createDUVIdoveziforLayout(std::int64_t layout);
+    int draggingEntered() { return 4; }
+    bool prepareForDragOperation(const std::vector<std::string>& paths);
+
+    // Must be the last member: its destructor joins the workers, which use the members above.
+    qv::dispatch::GlobalQueue globalQueue;
+};

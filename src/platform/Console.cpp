@@ -1,0 +1,107 @@
+#include "platform/Console.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qv {
+
+const char* colorName(Color color) {
+    switch (color) {
+        case Color::Green:
+            return "green";
+        case Color::Red:
+            return "red";
+        case Color::White:
+            return "white";
+        case Color::Yellow:
+            return "yellow";
+    }
+    return "green";
+}
+
+TerminalSink::TerminalSink(std::FILE* stream, bool colour) : stream_(stream), colour_(colour) {}
+
+bool TerminalSink::wantsColour(std::FILE* stream) {
+    const char* noColor = std::getenv("NO_COLOR");
+    if (noColor && *noColor) {
+        return false;
+    }
+    return isatty(fileno(stream)) == 1;
+}
+
+void TerminalSink::append(const ConsoleLine& line) {
+    if (!colour_) {
+        std::fputs(line.text.c_str(), stream_);
+    } else {
+        const char* code = "32";
+        switch (line.color) {
+            case Color::Green:
+                code = "32";
+                break;
+            case Color::Red:
+                code = "31";
+                break;
+            case Color::White:
+                code = "97";
+                break;
+            case Color::Yellow:
+                code = "33";
+                break;
+        }
+        // Colour each physical line on its own so that a line feed never carries the colour
+        // into the terminal's next prompt.
+        std::string_view text = line.text;
+        while (!text.empty()) {
+            auto nl = text.find('\n');
+            std::string_view part = text.substr(0, nl);
+            if (!part.empty()) {
+                std::fprintf(stream_, "\033[%sm%.*s\033[0m", code, static_cast<int>(part.size()),
+                             part.data());
+            }
+            if (nl == std::string_view::npos) {
+                break;
+            }
+            std::fputc('\n', stream_);
+            text.remove_prefix(nl + 1);
+        }
+    }
+    std::fflush(stream_);
+}
+
+std::string MemorySink::text() const {
+    std::string out;
+    for (const auto& l : lines_) {
+        out += l.text;
+    }
+    return out;
+}
+
+void Console::appendText(const std::string& text, std::optional<Color> color) {
+    ConsoleLine line{text + "\n", color.value_or(Color::Green)};
+    mainQueue_.async([this, line = std::move(line)] {
+        for (const auto& sink : sinks_) {
+            sink->append(line);
+        }
+    });
+}
+
+void Console::clear() {
+    mainQueue_.async([this] {
+        for (const auto& sink : sinks_) {
+            sink->clear();
+        }
+    });
+}
+
+void Console::addSink(std::shared_ptr<ConsoleSink> sink) {
+    sinks_.push_back(std::move(sink));
+}
+
+void Console::removeSink(const std::shared_ptr<ConsoleSink>& sink) {
+    sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+}
+
+}  // namespace qv

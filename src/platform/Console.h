@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Dispatch.h"
+
+// The log console: every operation reports its progress and failures here as coloured lines.
+namespace qv {
+
+enum class Color { Green, Red, White, Yellow };
+
+const char* colorName(Color color);
+
+struct ConsoleLine {
+    std::string text;  // the text as appended, its line feed included
+    Color color;
+    bool operator==(const ConsoleLine&) const = default;
+};
+
+// Receives the console's changes on the main queue.
+class ConsoleSink {
+  public:
+    virtual ~ConsoleSink() = default;
+    virtual void append(const ConsoleLine& line) = 0;
+    virtual void clear() = 0;
+};
+
+// Writes lines to a stream: ANSI colours when colour is wanted, plain text otherwise.
+class TerminalSink : public ConsoleSink {
+  public:
+    TerminalSink(std::FILE* stream, bool colour);
+    // Colour when the stream is a terminal and NO_COLOR is not set.
+    static bool wantsColour(std::FILE* stream);
+    void append(const ConsoleLine& line) override;
+    void clear() override {}
+
+  private:
+    std::FILE* stream_;
+    bool colour_;
+};
+
+// Keeps the lines since the last clearing; for tests. Read it on the main thread.
+class MemorySink : public ConsoleSink {
+  public:
+    void append(const ConsoleLine& line) override { lines_.push_back(line); }
+    void clear() override { lines_.clear(); }
+    const std::vector<ConsoleLine>& lines() const { return lines_; }
+    // The whole text, as the console view would show it.
+    std::string text() const;
+
+  private:
+    std::vector<ConsoleLine> lines_;
+};
+
+class Console {
+  public:
+    explicit Console(dispatch::MainQueue& mainQueue) : mainQueue_(mainQueue) {}
+
+    // Callable from any thread: the text plus one line feed reaches the sinks through the main
+    // queue, so lines appear in call order. No colour means green.
+    void appendText(const std::string& text, std::optional<Color> color = std::nullopt);
+    // Empties the console, through the main queue like the lines.
+    void clear();
+
+    // Sinks are added and removed on the main thread.
+    void addSink(std::shared_ptr<ConsoleSink> sink);
+    void removeSink(const std::shared_ptr<ConsoleSink>& sink);
+
+  private:
+    dispatch::MainQueue& mainQueue_;
+    std::vector<std::shared_ptr<ConsoleSink>> sinks_;
+};
+
+}  // namespace qv

@@ -1,0 +1,106 @@
+#include "platform/Paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace qv {
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// XDG_DESKTOP_DIR from the user-dirs file, with $HOME expanded; empty when not set there.
+fs::path xdgDesktop(const fs::path& home) {
+    std::string configHome = environment("XDG_CONFIG_HOME");
+    fs::path file =
+        (configHome.empty() ? home / ".config" : fs::path(configHome)) / "user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line;
+    const std::string key = "XDG_DESKTOP_DIR=";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) {
+            continue;
+        }
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.rfind("$HOME", 0) == 0) {
+            value = home.string() + value.substr(5);
+        }
+        if (!value.empty() && value.front() == '/') {
+            return value;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<fs::path> Paths::resource(const std::string& name) const {
+    fs::path p = resourcesFolder / name;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(p, ec))) {
+        return p;
+    }
+    return std::nullopt;
+}
+
+fs::path executableFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+Paths defaultPaths() {
+    Paths p;
+    std::string home = environment("HOME");
+    p.home = home.empty() ? fs::path("/") : fs::path(home);
+    fs::path desktop = xdgDesktop(p.home);
+    p.desktop = desktop.empty() ? p.home / "Desktop" : desktop;
+#ifdef __APPLE__
+    p.supportFolder = p.home / "Library/Application Support/Quorvane";
+#else
+    std::string dataHome = environment("XDG_DATA_HOME");
+    p.supportFolder =
+        (dataHome.empty() ? p.home / ".local/share" : fs::path(dataHome)) / "Quorvane";
+#endif
+    // Beside the binary in the build tree; <prefix>/share/quorvane after installation.
+    fs::path exeFolder = executableFolder();
+    fs::path installed = exeFolder.parent_path() / "share/quorvane";
+    std::error_code ec;
+    p.resourcesFolder = fs::exists(exeFolder / "Ostrel.plist", ec) || !fs::exists(installed, ec)
+                            ? exeFolder
+                            : installed;
+    p.outputRoot = p.desktop / "OstrelAudio";
+    return p;
+}
+
+WorkArea::WorkArea() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) {
+        base = "/tmp";
+    }
+    std::string pattern = (base / "quorvane-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) {
+        path_ = made;  // mkdtemp makes the folder with mode 0700
+    }
+}
+
+WorkArea::~WorkArea() {
+    if (!path_.empty()) {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+}
+
+}  // namespace qv

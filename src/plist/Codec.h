@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/Result.h"
+#include "plist/Value.h"
+
+// Reading and writing property lists (XML and binary) through libplist. This is the only
+// place that touches libplist.
+namespace qv::plist {
+
+enum class Format { Xml, Binary };
+
+// Parses XML or binary property-list bytes (format detected). Unreadable, truncated or
+// non-plist input is an error with a reason.
+Result<Value> parse(const Data& bytes);
+Result<Value> readFile(const std::filesystem::path& path);
+// Reads a property list whose root must be a dictionary.
+Result<Dictionary> readDictionary(const std::filesystem::path& path);
+
+Result<Data> serialize(const Value& value, Format format = Format::Xml);
+// Writes atomically: a temporary file in the same folder, flushed, renamed over the target.
+Status writeFile(const std::filesystem::path& path, const Value& value,
+                 Format format = Format::Xml);
+
+}  // namespace qv::plist

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/Console.h"
+
+namespace {
+
+using qv::Color;
+using qv::ConsoleLine;
+
+struct ConsoleTest : ::testing::Test {
+    qv::dispatch::MainQueue mainQueue;
+    qv::Console console{mainQueue};
+    std::shared_ptr<qv::MemorySink> sink = std::make_shared<qv::MemorySink>();
+    void SetUp() override { console.addSink(sink); }
+};
+
+TEST_F(ConsoleTest, LinesGetOneLineFeedAndGreenWhenNoColourIsGiven) {
+    console.appendText("plain");
+    console.appendText("\nwith a blank line before\n", Color::Red);
+    EXPECT_TRUE(sink->lines().empty()) << "lines reach the console through the main queue";
+    mainQueue.drain();
+    EXPECT_EQ(sink->lines(),
+              (std::vector<ConsoleLine>{{"plain\n", Color::Green},
+                                        {"\nwith a blank line before\n\n", Color::Red}}));
+}
+
+TEST_F(ConsoleTest, LinesFromABackgroundThreadKeepCallOrder) {
+    qv::dispatch::GlobalQueue global;
+    global.async([this] {
+        for (int i = 0; i < 20; ++i) {
+            console.appendText("line " + std::to_string(i), Color::White);
+        }
+    });
+    global.waitIdle();
+    mainQueue.drain();
+    ASSERT_EQ(sink->lines().size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(sink->lines()[i].text, "line " + std::to_string(i) + "\n");
+    }
+}
+
+TEST_F(ConsoleTest, ClearingKeepsItsPlaceAmongTheLines) {
+    console.appendText("before");
+    console.clear();
+    console.appendText("after");
+    mainQueue.drain();
+    EXPECT_EQ(sink->text(), "after\n");
+}
+
+TEST_F(ConsoleTest, TerminalSinkWritesPlainTextWithoutColour) {
+    char buffer[256] = {};
+    std::FILE* stream = fmemopen(buffer, sizeof buffer, "w");
+    qv::TerminalSink plain(stream, false);
+    plain.append({"a\nb\n", Color::Red});
+    qv::TerminalSink coloured(stream, true);
+    coloured.append({"c\n", Color::Red});
+    std::fclose(stream);
+    EXPECT_STREQ(buffer, "a\nb\n\033[31mc\033[0m\n");
+}
+
+TEST(GlobalQueueTest, ABlockWaitingForAnotherBlockIsNotStarved) {
+    qv::dispatch::GlobalQueue global;
+    qv::dispatch::Semaphore done(0);
+    global.async([&] {
+        qv::dispatch::Semaphore inner(0);
+        global.async([&] { inner.release(); });
+        inner.acquire();
+        done.release();
+    });
+    done.acquire();
+    global.waitIdle();
+}
+
+}  // namespace
