@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+
+#include "plist/Value.h"
+
+// Whole-buffer zlib (RFC 1950) and gzip (RFC 1952) compression of byte buffers in memory.
+// Nothing is logged; nullopt is a failure. An empty input comes back as it is (empty).
+namespace qv::compression {
+
+std::optional<plist::Data> zlibInflate(const plist::Data& input);
+std::optional<plist::Data> zlibDeflate(const plist::Data& input);
+// Accepts zlib or gzip input (header type detected).
+std::optional<plist::Data> gzipInflate(const plist::Data& input);
+std::optional<plist::Data> gzipDeflate(const plist::Data& input);
+
+}  // namespace qv::compression
