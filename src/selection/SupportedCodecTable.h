@@ -18,7 +18,10 @@ struct SupportedCodec {
 
 // The 59 rows in table order.
 const std::vector<SupportedCodec>& supportedCodecTable();
-// Names sorted as the menus show them (case-insensitive, character by character).
+// The order of menu titles: case-insensitive, character by character ("ALC1150" before
+// "ALC233"); titles equal but for case keep a fixed order.
+bool menuOrderLess(std::string_view a, std::string_view b);
+// Names sorted as the menus show them (menuOrderLess).
 std::vector<std::string> supportedCodecNamesSorted();
 const SupportedCodec* codecNamed(std::string_view name);
 // Codec ID text of a name, as written in the table; nullopt for an unknown name.
