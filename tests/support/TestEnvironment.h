@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "platform/Console.h"
+#include "platform/Paths.h"
+#include "support/TemporaryFolder.h"
+
+namespace qv::test {
+
+// A user's world inside a temporary folder: a home with its Desktop and its data folder (the
+// support folder itself is left for start-up to make), the resources shipped in the build tree
+// (QV_RUNTIME_DIR, where Ostrel.plist is built), a private work area, a system driver path
+// that holds nothing until a test puts a bundle there, and an empty sysfs tree.
+class TestEnvironment {
+  public:
+    TestEnvironment() {
+        paths.home = root / "home";
+        paths.desktop = paths.home / "Desktop";
+        paths.supportFolder = paths.home / ".local/share/Quorvane";
+        paths.resourcesFolder = QV_RUNTIME_DIR;
+        paths.workArea = workArea.path();
+        paths.outputRoot = paths.desktop / "OstrelAudio";
+        paths.systemDriverBundle = root / "System/Library/Extensions/AppleHDA.kext";
+        std::filesystem::create_directories(paths.desktop);
+        std::filesystem::create_directories(paths.supportFolder.parent_path());
+        std::filesystem::create_directories(sysfsRoot);
+    }
+
+    // A controller on these paths. Its hardware report reads the empty sysfs tree, its update
+    // check is off (empty updateURL; set one to turn it on) and its console lines go to
+    // consoleLines. Make it on the thread that drains its main queue.
+    std::unique_ptr<AppDelegate> makeAppDelegate() const {
+        auto app = std::make_unique<AppDelegate>(paths);
+        app->hardwareSources.sysfsRoot = sysfsRoot;
+        app->hardwareSources.voodooDump.reset();
+        app->updateURL.clear();
+        app->console.addSink(consoleLines);
+        return app;
+    }
+
+    TemporaryFolder root;
+    WorkArea workArea;
+    Paths paths;
+    std::filesystem::path sysfsRoot = root / "sys";
+    std::shared_ptr<MemorySink> consoleLines = std::make_shared<MemorySink>();
+};
+
+}  // namespace qv::test
