@@ -46,6 +46,9 @@ class AppDelegate {
     std::string updateURL;
     // Opens a web page; the GUI opens the browser, the command line prints the address.
     std::function<void(const std::string&)> openURL;
+    // Whether start-up schedules the update check; the command line clears it for every
+    // subcommand but `update`, so that only that one touches the network.
+    bool checkForUpdates = true;
 
     // ---- interface elements ----
     qv::Window window{"window"};
@@ -153,15 +156,17 @@ class AppDelegate {
     bool copyPlatformXMLandCompressIfNeeded();
     bool copyAHHCDInfo();
     bool createDummyHDAUser();
-    void copyFileAtPath(const std::string& path);
+    // The copies and writes into the output folder answer whether they worked (a failure has
+    // been logged in red), so that a run never reports an output it did not deliver.
+    bool copyFileAtPath(const std::string& path);
     void copyCodecCommander();
     void copyREADME();
-    void createHDEFpath();
-    void createIRQpatch();
+    bool createHDEFpath();
+    bool createIRQpatch();
     void clean();
     void restoreDefaultAppleHDApath();
-    void addPatch(const qv::plist::Array& patches);
-    void addLayoutId(std::optional<std::int64_t> layout);
+    bool addPatch(const qv::plist::Array& patches);
+    bool addLayoutId(std::optional<std::int64_t> layout);
     bool createDUVIdoveziforLayout(std::int64_t layout);
     int draggingEntered() { return 4; }
     bool prepareForDragOperation(const std::vector<std::string>& paths);
