@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plist/Value.h"
+#include "selection/SupportedCodecTable.h"
+
+class AppDelegate;
+
+namespace qv::selection {
+
+// The supported codec name that a catalogue entry patches ("codecs_map" of
+// catalogue[section][entry]); nothing when the entry or the key is missing or not a string.
+std::optional<std::string> codecsMapOf(const plist::Dictionary& catalogue, std::string_view section,
+                                       std::string_view entry);
+
+// Codec ID of the single patch codec of a row; nothing for an unknown row, a row without a
+// patch codec, or a row that offers a choice.
+std::optional<std::string> singlePatchCodecId(const SupportedCodec* codec);
+
+// Takes the patch codec of a chosen row: when the row offers a choice, the multiple-codec menu
+// is refilled with it and its sheet opened (answers true, the sheet sets patch_id); otherwise
+// patch_id becomes the one patch codec's ID, or nothing (answers false).
+bool choosePatchCodec(AppDelegate& app, const SupportedCodec* codec);
+
+}  // namespace qv::selection

@@ -1,0 +1,46 @@
+#include "selection/ManualEntry.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "patch/QVStringFormat.h"
+
+namespace qv::selection {
+
+namespace {
+
+// Characters, not bytes: a UTF-8 sequence counts once, as the user sees it.
+std::size_t characterCount(const std::string& text) {
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+std::variant<AcceptedCodecId, RefusedCodecId> checkManualEntry(const std::string& entry) {
+    if (entry.empty()) {
+        return RefusedCodecId{kNoCodecEnteredMessage, true};
+    }
+    const std::string id = lowerCase(entry);
+    if (characterCount(id) != 8) {
+        return RefusedCodecId{kInvalidLengthMessage};
+    }
+    if (id != QVStringFormat::formatStringAsHex(id)) {
+        return RefusedCodecId{kInvalidDigitsMessage};
+    }
+    if (id.substr(0, 4) == "0000") {
+        return RefusedCodecId{kInvalidVendorMessage};
+    }
+    if (id.substr(4) == "0000") {
+        return RefusedCodecId{kInvalidDeviceMessage};
+    }
+    return AcceptedCodecId{id};
+}
+
+}  // namespace qv::selection
