@@ -126,11 +126,14 @@ std::int64_t leadingInteger(std::string_view text) {
     std::uint64_t magnitude = 0;
     bool overflow = false;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        if (magnitude > limit + 1) {
+        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+        // Saturate before the multiplication could wrap the magnitude round.
+        if (overflow || magnitude > (limit + 1 - digit) / 10) {
             overflow = true;
             magnitude = limit + 1;
+            continue;
         }
+        magnitude = magnitude * 10 + digit;
     }
     if (negative) {
         return overflow || magnitude > limit ? std::numeric_limits<std::int64_t>::min()
