@@ -7,8 +7,6 @@
 #include "plist/Value.h"
 #include "selection/SupportedCodecTable.h"
 
-class AppDelegate;
-
 namespace qv::selection {
 
 // The supported codec name that a catalogue entry patches ("codecs_map" of
@@ -19,10 +17,5 @@ std::optional<std::string> codecsMapOf(const plist::Dictionary& catalogue, std::
 // Codec ID of the single patch codec of a row; nothing for an unknown row, a row without a
 // patch codec, or a row that offers a choice.
 std::optional<std::string> singlePatchCodecId(const SupportedCodec* codec);
-
-// Takes the patch codec of a chosen row: when the row offers a choice, the multiple-codec menu
-// is refilled with it and its sheet opened (answers true, the sheet sets patch_id); otherwise
-// patch_id becomes the one patch codec's ID, or nothing (answers false).
-bool choosePatchCodec(AppDelegate& app, const SupportedCodec* codec);
 
 }  // namespace qv::selection

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
-#include "selection/CodecMenus.h"
 #include "selection/ManualEntry.h"
+#include "selection/PatchCodecChoice.h"
 #include "selection/Sheet.h"
 #include "selection/SupportedCodecTable.h"
 
