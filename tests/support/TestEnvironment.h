@@ -30,13 +30,13 @@ class TestEnvironment {
     }
 
     // A controller on these paths. Its hardware report reads the empty sysfs tree, its update
-    // check is off (empty updateURL; set one to turn it on) and its console lines go to
-    // consoleLines. Make it on the thread that drains its main queue.
+    // check is off (checkForUpdates; a test that turns it on sets updateURL too) and its console
+    // lines go to consoleLines. Make it on the thread that drains its main queue.
     std::unique_ptr<AppDelegate> makeAppDelegate() const {
         auto app = std::make_unique<AppDelegate>(paths);
         app->hardwareSources.sysfsRoot = sysfsRoot;
         app->hardwareSources.voodooDump.reset();
-        app->updateURL.clear();
+        app->checkForUpdates = false;
         app->console.addSink(consoleLines);
         return app;
     }
