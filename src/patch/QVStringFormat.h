@@ -9,7 +9,7 @@
 // Cleaning of typed text and conversions between bytes and hexadecimal text. A missing
 // argument (nullopt) and the text "(null)" count as empty.
 class QVStringFormat {
-public:
+  public:
     QVStringFormat() = delete;
 
     static std::string acceptOnlyIntegers(const std::optional<std::string>& s);
@@ -24,7 +24,7 @@ public:
 
 // Shows numbers as upper-case hexadecimal with at least four digits.
 class hexFormatter {
-public:
+  public:
     static bool allowsReverseTransformation() { return false; }
     static std::string transformedValue(const qv::plist::Value* value);
 };
