@@ -1,0 +1,32 @@
+#include "app/AppDelegate.h"
+#include "output/CloverConfig.h"
+#include "output/WorkingArea.h"
+#include "plist/Codec.h"
+
+bool AppDelegate::addPatch(const qv::plist::Array& patches) {
+    if (!CloverConfig) {
+        CloverConfig.emplace();
+    }
+    qv::output::mergeKextPatches(*CloverConfig, patches);
+    return addLayoutId(_layoutChoosen);
+}
+
+bool AppDelegate::addLayoutId(std::optional<std::int64_t> layout) {
+    if (!CloverConfig) {
+        CloverConfig.emplace();
+    }
+    if (layout) {
+        qv::output::setAudioInject(*CloverConfig, *layout);
+    }
+    const auto file = qv::output::WorkingArea{paths.workArea}.cloverConfig();
+    if (auto written = qv::plist::writeFile(file, *CloverConfig); !written) {
+        appendText("Error writing config.plist: " + written.error(), qv::Color::Red);
+        return false;
+    }
+    if (!copyFileAtPath(file.string())) {
+        return false;
+    }
+    appendText("config.plist created and copied to ~/Desktop/OstrelAudio/!");
+    createDUVIdoveziforLayout(layout.value_or(0));
+    return true;
+}

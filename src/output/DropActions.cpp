@@ -1,0 +1,32 @@
+#include "app/AppDelegate.h"
+#include "output/DroppedFiles.h"
+
+bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& dropped) {
+    CloverConfig.reset();
+    isCloverConfig = false;
+    if (dropped.empty()) {
+        return true;
+    }
+    console.clear();
+    appendText("Scanning dragged files..");
+    fullCodecsListPopup.selectItemAtIndex(0);
+    fullCodecsListTextField.setStringValue("");
+    auto outcome = qv::output::classifyDrop(dropped, paths.systemDriverBundle);
+    for (const auto& line : outcome.lines) {
+        appendText(line.text, line.color);
+    }
+    if (outcome.driverBundle) {
+        AppleHDApath = *outcome.driverBundle;
+    }
+    if (outcome.bootLoaderConfig) {
+        CloverConfig = std::move(outcome.bootLoaderConfig);
+        isCloverConfig = true;
+    }
+    if (outcome.setsUserFiles) {
+        customUserFiles = std::move(outcome.userFiles);
+    }
+    if (outcome.opensManualEntry) {
+        showfullCodecsListWindow();
+    }
+    return true;
+}

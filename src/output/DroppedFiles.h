@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Console.h"
+#include "plist/Value.h"
+
+// Files dropped onto the main window: what each is, by its name, and what a whole drop means.
+namespace qv::output {
+
+enum class DroppedKind {
+    DriverBundle,
+    Configuration,
+    PlatformFile,
+    HardwareConfigFile,
+    LayoutFile,
+    Other
+};
+
+// By the last path component, compared exactly: "AppleHDA.kext", "config.plist",
+// "Platforms.xml", "Info.plist", or a name beginning with "layout" whose extension is "xml".
+DroppedKind droppedKind(std::string_view path);
+
+// A boot-loader configuration has at least one of its known top-level sections.
+bool isBootLoaderConfiguration(const plist::Dictionary& config);
+
+// What a drop changes in the controller and what it tells the user.
+struct DropOutcome {
+    struct Line {
+        std::string text;
+        std::optional<Color> color;
+        bool operator==(const Line&) const = default;
+    };
+    std::vector<Line> lines;
+    // The driver bundle a run is to start from, when the drop changes it.
+    std::optional<std::string> driverBundle;
+    // The user's configuration, when one was accepted.
+    std::optional<plist::Dictionary> bootLoaderConfig;
+    // A resource drop sets the user's files (none after a refusal); other drops leave them.
+    bool setsUserFiles = false;
+    std::optional<std::vector<std::string>> userFiles;
+    // A complete resource drop goes on in the manual codec entry.
+    bool opensManualEntry = false;
+};
+
+// Classifies one drop, paths in drop order. A refused resource drop sends the run back to
+// systemDriverBundle.
+DropOutcome classifyDrop(const std::vector<std::string>& paths,
+                         const std::filesystem::path& systemDriverBundle);
+
+}  // namespace qv::output

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The two DSDT patch texts the output folder carries, in the patch syntax of DSDT editors.
+namespace qv::output {
+
+// Gives the audio device HDEF a _DSM method whose "layout-id" is the given layout (none counts
+// as 0).
+std::string hdefPatchText(std::optional<std::int64_t> layout);
+
+// Fixes the interrupt entries of the timer and clock devices, as laptops need.
+std::string_view irqPatchText();
+
+}  // namespace qv::output

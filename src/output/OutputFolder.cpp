@@ -1,0 +1,68 @@
+#include "output/OutputFolder.h"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "platform/Files.h"
+
+namespace qv::output {
+
+namespace fs = std::filesystem;
+
+fs::path OutputFolder::destinationFor(const std::string& name) const {
+    if (name == "aDummyHDA.kext" || name == "config.plist") {
+        return versionFolder() / "Clover";
+    }
+    if (name == "AppleHDA.kext") {
+        return versionFolder() / "full Patched AppleHDA";
+    }
+    if (name == "HDEF_Patch.txt" || name == "system_IRQ.txt") {
+        return versionFolder() / "DSDT Patches";
+    }
+    return versionFolder();
+}
+
+Status installCopy(const fs::path& source, const fs::path& folder) {
+    const std::string name = source.filename().string();
+    const fs::path destination = folder / name;
+    auto failure = [&](const std::string& reason) {
+        return Status(Error{"Error copying " + name + " to " + folder.string() + ": " + reason});
+    };
+    if (auto made = files::createFolder(folder, true); !made) {
+        return failure(made.error());
+    }
+    const std::string suffix = "." + std::to_string(::getpid());
+    const fs::path incoming = folder / ("." + name + ".new" + suffix);
+    const fs::path previous = folder / ("." + name + ".old" + suffix);
+    files::removeItem(incoming);
+    if (auto copied = files::copyItem(source, incoming); !copied) {
+        files::removeItem(incoming);
+        return failure(copied.error());
+    }
+    std::error_code ec;
+    const bool hadPrevious = files::exists(destination);
+    if (hadPrevious) {
+        files::removeItem(previous);
+        fs::rename(destination, previous, ec);
+        if (ec) {
+            files::removeItem(incoming);
+            return failure(ec.message());
+        }
+    }
+    fs::rename(incoming, destination, ec);
+    if (ec) {
+        std::error_code restore;
+        if (hadPrevious) {
+            fs::rename(previous, destination, restore);
+        }
+        files::removeItem(incoming);
+        return failure(ec.message());
+    }
+    if (hadPrevious) {
+        files::removeItem(previous);
+    }
+    return success();
+}
+
+}  // namespace qv::output

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Result.h"
+
+// Where the results of a run land: below the output root, a folder per codec and in it a folder
+// per driver version, with subfolders by kind of result.
+namespace qv::output {
+
+struct OutputFolder {
+    std::filesystem::path root;
+    std::string targetId;
+    std::string driverVersion;
+
+    std::filesystem::path versionFolder() const { return root / targetId / driverVersion; }
+    // The folder an item goes to, by its name: the dummy kext and the configuration to "Clover",
+    // the driver bundle to "full Patched AppleHDA", the DSDT texts to "DSDT Patches", anything
+    // else to the version folder itself.
+    std::filesystem::path destinationFor(const std::string& name) const;
+};
+
+// Copies source (a file or a whole folder tree, links kept as links) into folder under its own
+// name. An item of that name already there is replaced only once the copy is complete, so a
+// failed copy leaves it as it was. The error is a sentence for the log.
+Status installCopy(const std::filesystem::path& source, const std::filesystem::path& folder);
+
+}  // namespace qv::output

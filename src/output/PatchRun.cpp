@@ -1,0 +1,187 @@
+#include <filesystem>
+#include <system_error>
+
+#include "app/AppDelegate.h"
+#include "output/CloverConfig.h"
+#include "output/WorkingArea.h"
+#include "platform/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::Color;
+
+const char* const kLayoutNote =
+    "\nOstrel use layout-id 3 for laptop's codecs,\nInstead for Desktop's codecs:\n"
+    "layout-id 5 for 3 ports supported (Pink, Green, Blue).\n"
+    "layout-id 7 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue).\n"
+    "layout-id 9 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue, CodecAddress: "
+    "2).\n\nUse that to activate  AppleHDA.kext using DSDT.aml, DUVIdovezi.kext, Clover patches "
+    "or Enoch embedded DUVIdovezi!";
+
+// Writes the patched executable over the working copy's, keeping its permissions.
+qv::Status writeExecutable(const fs::path& bundle, const qv::plist::Data& bytes) {
+    const fs::path executable =
+        qv::files::bundleExecutablePath(bundle).value_or(bundle / "Contents/MacOS/AppleHDA");
+    std::error_code ec;
+    const auto permissions = fs::status(executable, ec).permissions();
+    if (auto written = qv::files::writeBytesAtomically(executable, bytes); !written) {
+        return written;
+    }
+    if (!ec) {
+        fs::permissions(executable, permissions, ec);
+    }
+    return qv::success();
+}
+
+// Makes a fresh working copy of the bundle the run starts from.
+bool copyDriverBundle(AppDelegate& app, const qv::output::WorkingArea& area) {
+    qv::files::removeItem(area.workingCopy());
+    if (auto copied = qv::files::copyItem(app.AppleHDApath, area.workingCopy()); !copied) {
+        app.appendText(
+            "Problem copying " + app.AppleHDApath + ": " + copied.error() + ", aborting.",
+            Color::Red);
+        return false;
+    }
+    return true;
+}
+
+// Patches the executable of the working copy, after the boot-loader configuration and the
+// enabler kext have been made for the same patches.
+bool patchBinary(AppDelegate& app, const qv::output::WorkingArea& area) {
+    const qv::plist::Array patches = app.find_codec_ranges();
+    if (patches.empty()) {
+        app.appendText("Problem encountered building the patch.", Color::Red);
+        return false;
+    }
+    if (!app.isCloverConfig) {
+        app.CloverConfig.emplace();
+    }
+    if (!app.addPatch(qv::output::bootLoaderPatches(patches))) {
+        return false;
+    }
+    auto patched = app.patchKextAtPath(area.workingCopy().string(), &patches);
+    if (!patched) {
+        return false;
+    }
+    if (auto written = writeExecutable(area.workingCopy(), *patched); !written) {
+        app.appendText(
+            "Problem writing the patched AppleHDA binary: " + written.error() + ", aborting.",
+            Color::Red);
+        return false;
+    }
+    app.appendText("AppleHDA binary succesfully patched!");
+    return true;
+}
+
+// The layout, platform and hardware-config resources from the catalogue; all three steps run.
+bool patchResources(AppDelegate& app) {
+    int done = app.patchLayoutXML();
+    done += app.patchPlatformXML();
+    if (app.patchAppleHDAHardwareConfigDriverInfo()) {
+        ++done;
+        app.appendText("AppleHDAHardwareConfigDriver.kext/Contents/Info.plist patched!");
+    }
+    return done == 3;
+}
+
+// The user's own resources, into the working copy and the dummy kext; all three steps run.
+bool copyUserResources(AppDelegate& app, const qv::output::WorkingArea& area) {
+    qv::files::createFolder(area.dummyMacOS(), true);
+    qv::files::createFolder(area.dummyResources(), true);
+    int done = app.copyLayoutXMLandCompressIfNeeded();
+    done += app.copyPlatformXMLandCompressIfNeeded();
+    done += app.copyAHHCDInfo();
+    return done == 3;
+}
+
+bool deliverDummy(AppDelegate& app, bool built, const qv::output::WorkingArea& area) {
+    if (!built) {
+        app.appendText("Problem creating aDummyHDA.kext..", Color::Red);
+        return false;
+    }
+    if (!app.copyFileAtPath(area.dummyKext().string())) {
+        return false;
+    }
+    app.appendText("aDummyHDA.kext generated successfully (copied to ~/Desktop/OstrelAudio/)!");
+    return true;
+}
+
+// The second stage of a run, from the working copy to the output folder. Answers whether the
+// run went through to its end; every stop of a run started by one of the two buttons has
+// logged its reason in red.
+bool runSecondStage(AppDelegate& app) {
+    const qv::output::WorkingArea area{app.paths.workArea};
+    if (area.root.empty()) {
+        app.appendText("No working area, aborting.", Color::Red);
+        return false;
+    }
+    app.clean();
+    if (!qv::files::exists(app.AppleHDApath)) {
+        app.appendText("No AppleHDA.kext at " + app.AppleHDApath + ", aborting.", Color::Red);
+        return false;
+    }
+    if (!app.target_id || !app.patch_id) {
+        app.appendText("No codec to patch for, aborting.", Color::Red);
+        return false;
+    }
+    const bool standardRun = app.theSender == &app.patchButton;
+    const bool userFilesRun = !standardRun && app.theSender == &app.goButton;
+    if (!standardRun && !userFilesRun) {
+        return false;
+    }
+    const bool needsBinaryPatch = *app.target_id != *app.patch_id;
+    if (!copyDriverBundle(app, area)) {
+        return false;
+    }
+    if (!app.determineRangesArrayByDriverAtPath(app.AppleHDApath)) {
+        app.appendText("Unknown AppleHDA version, or malformed bundle...", Color::Red);
+        return false;
+    }
+    if (needsBinaryPatch) {
+        if (!patchBinary(app, area)) {
+            return false;
+        }
+    } else {
+        app.appendText("Skipping binary patch because not needed!");
+    }
+    if (!(standardRun ? patchResources(app) : copyUserResources(app, area))) {
+        app.appendText("Problem patching xml files, aborting", Color::Red);
+        return false;
+    }
+    if (!app.copyFileAtPath(area.workingCopy().string())) {
+        return false;
+    }
+    app.appendText("AppleHDA.kext copied to ~/Desktop/OstrelAudio/!");
+    if (!deliverDummy(app, standardRun ? app.createDummyHDA() : app.createDummyHDAUser(), area)) {
+        return false;
+    }
+    if (standardRun) {
+        app.appendText(kLayoutNote);
+    }
+    app.copyCodecCommander();
+    if (standardRun && app.codecsPopupLaptops.indexOfSelectedItem() > 0) {
+        app._layoutChoosen = 3;
+        if (!app.createIRQpatch()) {
+            return false;
+        }
+    }
+    if (!app.createHDEFpath()) {
+        return false;
+    }
+    app.copyREADME();
+    app.clean();
+    app.restoreDefaultAppleHDApath();
+    return true;
+}
+
+}  // namespace
+
+void AppDelegate::continueCreate() {
+    runState = qv::RunState::Running;
+    globalQueue.async([this] {
+        const bool completed = runSecondStage(*this);
+        lastRunCompleted = completed;
+        runState = qv::RunState::Idle;
+    });
+}
