@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "hardware/CodecRecord.h"
+#include "hardware/PciDevice.h"
+
+// The two ways the machine's HD Audio codecs are found. Each answers nothing when it finds no
+// codec.
+class HDA {
+  public:
+    // The VoodooHDA path: the codec IDs of a VoodooHDA dump text, each on the machine's first
+    // HD Audio controller under the sysfs root (a dump describes one controller and does not
+    // name it). A dump that is missing, unreadable or not UTF-8 gives nothing.
+    static std::optional<qv::hardware::CodecList> voodooHDAwithDump(
+        const std::filesystem::path& dump, const std::filesystem::path& sysfsRoot);
+
+    // The Apple-driver path, served by the kernel's HDA driver: every <sysfs>/class/sound/
+    // hwC<card>D<codec> with its "vendor_id" and "revision_id", on the PCI controller the
+    // card's "device" link leads to. A codec missing either number is skipped.
+    static std::optional<qv::hardware::CodecList> appleHDAwithSysfs(
+        const std::filesystem::path& sysfsRoot);
+};
+
+namespace qv::hardware {
+
+// Every "Codec ID: 0x" line of a VoodooHDA dump with 8 lower-case hex digits, named by ID
+// alone; a codec listed twice gives one record.
+CodecList codecsFromVoodooDump(std::string_view text, const pciDevice& controller);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+}  // namespace qv::hardware

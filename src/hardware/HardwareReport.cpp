@@ -1,0 +1,71 @@
+#include "hardware/HardwareReport.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+namespace qv::hardware {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kNeverProposedVendors{"10de", "1002", "8086",
+                                                                "1095", "1106", "17e8"};
+
+// Lower case, every "0x" removed: "0x10EC0892" becomes "10ec0892".
+std::string bareHex(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string bare;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        if (lower.compare(i, 2, "0x") == 0) {
+            ++i;
+        } else {
+            bare += lower[i];
+        }
+    }
+    return bare;
+}
+
+// "10ec0892" becomes "10ec:0892".
+std::string displayForm(std::string bare) {
+    if (bare.size() >= 4) {
+        bare.insert(4, ":");
+    }
+    return bare;
+}
+
+bool isProposable(std::string_view codecId) {
+    return std::none_of(kNeverProposedVendors.begin(), kNeverProposedVendors.end(),
+                        [&](std::string_view prefix) { return codecId.starts_with(prefix); });
+}
+
+std::string describe(const std::string& key, const CodecRecord& record) {
+    const std::string codec = displayForm(bareHex(key));
+    const std::string controller = displayForm(bareHex(record.device));
+    const std::string subsystem = displayForm(bareHex(record.subdevice));
+    if (record.revisionid) {
+        return "Hardware info:\n- " + record.model + " (" + codec + ") Rev.(" +
+               bareHex(*record.revisionid) + ")\n- Controller " + controller +
+               " (sub-ven:" + subsystem + ")\n- Driver: AppleHDA.kext";
+    }
+    return "Hardware info:\n- " + record.model + " (" + codec + ")\n- Controller " + controller +
+           " (sub-ven:" + subsystem + ")\n- Driver: VoodooHDA";
+}
+
+}  // namespace
+
+HardwareReport hardwareReport(const CodecList& codecs) {
+    HardwareReport report{kNoCodecsText, std::nullopt};
+    for (const auto& [key, record] : codecs) {
+        const std::string codecId = bareHex(key);
+        if (!report.proposal && isProposable(codecId)) {
+            report.proposal = codecId;
+        }
+        report.text = describe(key, record);
+    }
+    return report;
+}
+
+}  // namespace qv::hardware

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "hardware/CodecRecord.h"
+
+namespace qv::hardware {
+
+inline constexpr const char* kNoCodecsText =
+    "No audio codecs found!\nBe sure to have AppleHDA.kext installed";
+
+struct HardwareReport {
+    // Describes the codec met last (the list's last key).
+    std::string text;
+    // The text form ("10ec0892") of the first codec whose vendor is not one of the graphics,
+    // chipset and HDMI vendors whose codecs cannot be patched for; nothing when there is none.
+    std::optional<std::string> proposal;
+};
+
+HardwareReport hardwareReport(const CodecList& codecs);
+
+}  // namespace qv::hardware

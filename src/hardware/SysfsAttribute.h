@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace qv::hardware {
+
+// Reads a numeric sysfs attribute written in hexadecimal ("0x8086\n"): leading white space and
+// an optional "0x" are skipped, reading stops at the first character that is not a hex digit.
+// Nothing when the file is missing, unreadable or holds no hex digit.
+std::optional<std::uint64_t> readHexAttribute(const std::filesystem::path& file);
+
+}  // namespace qv::hardware
