@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "hardware/HardwareFixtures.h"
+#include "hardware/HardwareReport.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using qv::hardware::CodecList;
+using qv::hardware::CodecRecord;
+using qv::hardware::hardwareReport;
+
+const CodecRecord kFromKernel{"0x80861C20", "0x10438445", "0x00100302", "Realtek ALC892"};
+const CodecRecord kFromVoodoo{"0x80861C20", "0x10438445", std::nullopt, "Realtek ALC892"};
+
+TEST(HardwareReport, KernelRecordShowsRevisionAndAppleDriver) {
+    const auto report = hardwareReport({{"0x10EC0892", kFromKernel}});
+    EXPECT_EQ(report.text,
+              "Hardware info:\n- Realtek ALC892 (10ec:0892) Rev.(00100302)\n"
+              "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext");
+    EXPECT_EQ(report.proposal, "10ec0892");
+}
+
+TEST(HardwareReport, VoodooRecordHasNoRevision) {
+    const auto report = hardwareReport({{"0x10EC0892", kFromVoodoo}});
+    EXPECT_EQ(report.text,
+              "Hardware info:\n- Realtek ALC892 (10ec:0892)\n"
+              "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: VoodooHDA");
+    EXPECT_EQ(report.proposal, "10ec0892");
+}
+
+TEST(HardwareReport, NoCodecs) {
+    const auto report = hardwareReport({});
+    EXPECT_EQ(report.text, "No audio codecs found!\nBe sure to have AppleHDA.kext installed");
+    EXPECT_EQ(report.proposal, std::nullopt);
+}
+
+TEST(HardwareReport, ProposesTheFirstCodecOutsideTheSkippedVendors) {
+    const CodecRecord hdmi{"0x80861C20", "0x10438445", std::nullopt, "some codec"};
+    struct Case {
+        std::vector<std::string> keys;
+        std::optional<std::string> proposal;
+        std::string describedCodec;
+    };
+    const Case cases[] = {
+        {{"0x80862805"}, std::nullopt, "(8086:2805)"},
+        {{"0x10EC0892", "0x80862805"}, "10ec0892", "(8086:2805)"},
+        {{"0x10020000", "0x10EC0892"}, "10ec0892", "(10ec:0892)"},
+        {{"0x11060441"}, std::nullopt, "(1106:0441)"},
+        {{"0x10DE0014", "0x10951392", "0x17E80001", "0x1002AA01"}, std::nullopt, "(17e8:0001)"},
+        {{"0x10EC0892", "0x11D4198B"}, "10ec0892", "(11d4:198b)"},
+    };
+    for (const Case& c : cases) {
+        CodecList list;
+        for (const auto& key : c.keys) {
+            list[key] = hdmi;
+        }
+        const auto report = hardwareReport(list);
+        EXPECT_EQ(report.proposal, c.proposal) << c.keys.front();
+        EXPECT_NE(report.text.find(c.describedCodec), std::string::npos) << report.text;
+    }
+}
+
+TEST(Getcodecid, FillsTheReportElementsAndTheProposal) {
+    qv::test::TestEnvironment env;
+    auto app = env.makeAppDelegate();
+    app->hardwareSources.sysfsRoot = qv::test::fakeSysfs();
+    app->fullCodecsListPopup.addItemsWithTitles({"first", "second"});
+    app->fullCodecsListPopup.selectItemAtIndex(1);
+
+    app->getcodecid();
+
+    const std::string lastCodec =
+        "Hardware info:\n- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
+        "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext";
+    EXPECT_EQ(app->fullCodecsListPopup.indexOfSelectedItem(), 0);
+    EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(), lastCodec);
+    EXPECT_EQ(app->HWInfotextView.string(), lastCodec);
+    EXPECT_EQ(app->fullCodecsListTextField.stringValue(), "10ec0892");
+}
+
+TEST(Getcodecid, ClearsAnEarlierProposalWhenNoCodecIsFound) {
+    qv::test::TestEnvironment env;
+    auto app = env.makeAppDelegate();
+    app->fullCodecsListTextField.setStringValue("10ec0892");
+
+    app->getcodecid();
+
+    EXPECT_EQ(app->fullCodecsListTextField.stringValue(), "");
+    EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(), qv::hardware::kNoCodecsText);
+    EXPECT_EQ(app->HWInfotextView.string(), qv::hardware::kNoCodecsText);
+}
+
+}  // namespace
