@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/SysfsOption.h"
 #include "hardware/Getcodecid.h"
 #include "hardware/HardwareReport.h"
 
@@ -37,10 +38,7 @@ void setupDetect(CLI::App& app, int& exitStatus) {
         app.add_subcommand("detect",
                            "Detect the machine's HD Audio codecs, show the hardware report and the "
                            "proposed codec ID");
-    detect->add_option("--sysfs", options->sysfsRoot, "Root of the sysfs tree to read")
-        ->type_name("DIR")
-        ->check(CLI::ExistingDirectory)
-        ->capture_default_str();
+    addSysfsOption(*detect, options->sysfsRoot);
     detect
         ->add_option("--voodoo-dump", options->voodooDump,
                      "A VoodooHDA dump text whose \"Codec ID:\" lines are read as well")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/SysfsOption.h"
 #include "hardware/PciDevice.h"
 
 // `quorvane pci`: every PCI device with its IDs and, from the PCI ID database, its names.
@@ -53,10 +54,7 @@ void setupPci(CLI::App& app, int& exitStatus) {
     auto options = std::make_shared<PciOptions>();
     CLI::App* pci =
         app.add_subcommand("pci", "List every PCI device with its IDs and database names");
-    pci->add_option("--sysfs", options->sysfsRoot, "Root of the sysfs tree to read")
-        ->type_name("DIR")
-        ->check(CLI::ExistingDirectory)
-        ->capture_default_str();
+    addSysfsOption(*pci, options->sysfsRoot);
     pci->add_option("--pci-ids", options->database,
                     "PCI ID database to name devices from (default: the system's pci.ids)")
         ->type_name("FILE")

@@ -13,20 +13,18 @@ using qv::hardware::hardwareReport;
 const CodecRecord kFromKernel{"0x80861C20", "0x10438445", "0x00100302", "Realtek ALC892"};
 const CodecRecord kFromVoodoo{"0x80861C20", "0x10438445", std::nullopt, "Realtek ALC892"};
 
-TEST(HardwareReport, KernelRecordShowsRevisionAndAppleDriver) {
-    const auto report = hardwareReport({{"0x10EC0892", kFromKernel}});
-    EXPECT_EQ(report.text,
+TEST(HardwareReport, EachDriverHasItsFormat) {
+    const auto kernel = hardwareReport({{"0x10EC0892", kFromKernel}});
+    EXPECT_EQ(kernel.text,
               "Hardware info:\n- Realtek ALC892 (10ec:0892) Rev.(00100302)\n"
               "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext");
-    EXPECT_EQ(report.proposal, "10ec0892");
-}
+    EXPECT_EQ(kernel.proposal, "10ec0892");
 
-TEST(HardwareReport, VoodooRecordHasNoRevision) {
-    const auto report = hardwareReport({{"0x10EC0892", kFromVoodoo}});
-    EXPECT_EQ(report.text,
+    const auto voodoo = hardwareReport({{"0x10EC0892", kFromVoodoo}});
+    EXPECT_EQ(voodoo.text,
               "Hardware info:\n- Realtek ALC892 (10ec:0892)\n"
               "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: VoodooHDA");
-    EXPECT_EQ(report.proposal, "10ec0892");
+    EXPECT_EQ(voodoo.proposal, "10ec0892");
 }
 
 TEST(HardwareReport, NoCodecs) {
