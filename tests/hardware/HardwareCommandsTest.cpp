@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include "hardware/HardwareFixtures.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdio>
 #include <string>
@@ -48,7 +49,8 @@ TEST(DetectCommand, PrintsTheReportAndTheProposal) {
 }
 
 TEST(DetectCommand, NoCodecsAndUsageErrors) {
-    const auto none = runQuorvane("detect --sysfs " + quoted(QV_FIXTURES_DIR));
+    qv::test::TemporaryFolder emptySysfs;
+    const auto none = runQuorvane("detect --sysfs " + quoted(emptySysfs.path()));
     EXPECT_EQ(none.exitStatus, 0);
     EXPECT_EQ(none.out,
               "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n\n"
@@ -74,7 +76,8 @@ TEST(PciCommand, ListsEveryDeviceWithIdsAndNames) {
 }
 
 TEST(PciCommand, NoDevicesIsAFailure) {
-    EXPECT_EQ(runQuorvane("pci --sysfs " + quoted(QV_FIXTURES_DIR)).exitStatus, 1);
+    qv::test::TemporaryFolder emptySysfs;
+    EXPECT_EQ(runQuorvane("pci --sysfs " + quoted(emptySysfs.path())).exitStatus, 1);
     EXPECT_EQ(runQuorvane("pci --pci-ids /nonexistent/pci.ids").exitStatus, 2);
 }
 
