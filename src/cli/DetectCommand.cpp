@@ -43,7 +43,7 @@ void setupDetect(CLI::App& app, int& exitStatus) {
         ->add_option("--voodoo-dump", options->voodooDump,
                      "A VoodooHDA dump text whose \"Codec ID:\" lines are read as well")
         ->type_name("FILE")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile.description(""));
     detect->callback([options, &exitStatus] { exitStatus = runDetect(*options); });
 }
 

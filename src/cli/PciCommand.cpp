@@ -58,7 +58,7 @@ void setupPci(CLI::App& app, int& exitStatus) {
     pci->add_option("--pci-ids", options->database,
                     "PCI ID database to name devices from (default: the system's pci.ids)")
         ->type_name("FILE")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile.description(""));
     pci->callback([options, &exitStatus] { exitStatus = runPci(*options); });
 }
 

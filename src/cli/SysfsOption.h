@@ -11,7 +11,7 @@ namespace qv::cli {
 inline void addSysfsOption(CLI::App& command, std::string& sysfsRoot) {
     command.add_option("--sysfs", sysfsRoot, "Root of the sysfs tree to read")
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory)
+        ->check(CLI::ExistingDirectory.description(""))
         ->capture_default_str();
 }
 
