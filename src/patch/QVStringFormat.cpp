@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -166,12 +167,19 @@ std::string QVStringFormat::stringFromData(const qv::plist::Data& bytes, int enc
         std::string text(bytes.begin(), bytes.end());
         return text == kNullText ? std::string() : text;
     }
-    static constexpr char kDigits[] = "0123456789abcdef";
+    static const std::array<std::array<char, 2>, 256> kPairs = [] {
+        constexpr char kDigits[] = "0123456789abcdef";
+        std::array<std::array<char, 2>, 256> pairs{};
+        for (int byte = 0; byte < 256; ++byte) {
+            pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 0x0f]};
+        }
+        return pairs;
+    }();
     std::string hex(bytes.size() * 2, '\0');
     char* out = hex.data();
     for (std::uint8_t byte : bytes) {
-        *out++ = kDigits[byte >> 4];
-        *out++ = kDigits[byte & 0x0f];
+        std::memcpy(out, kPairs[byte].data(), 2);
+        out += 2;
     }
     return hex;
 }
