@@ -1,0 +1,265 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "plist/Codec.h"
+
+namespace qv::files {
+
+namespace {
+
+Error failure(const fs::path& path, const std::error_code& ec) {
+    return Error{path.string() + ": " + ec.message()};
+}
+
+Error failure(const fs::path& path, int err) {
+    return failure(path, std::error_code(err, std::generic_category()));
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { close(); }
+    int get() const { return fd_; }
+    // Closes now; false when the close itself reported an error (a late write failure).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+// Creates a new file beside `target` with a random name, so that a rename moves it over the
+// target within one file system. The mode 0666 is narrowed by the umask as for any new file.
+std::pair<int, fs::path> createTemporaryBeside(const fs::path& target) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+        fs::path candidate = folder / ("." + target.filename().string() + "." + suffix + ".tmp");
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return {fd, candidate};
+        }
+    }
+    return {-1, fs::path()};
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+Status copyTree(const fs::path& source, const fs::path& destination) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(source, ec);
+    if (ec) {
+        return failure(source, ec);
+    }
+    switch (status.type()) {
+        case fs::file_type::symlink: {
+            const fs::path target = fs::read_symlink(source, ec);
+            if (!ec) {
+                fs::create_symlink(target, destination, ec);
+            }
+            break;
+        }
+        case fs::file_type::regular:
+            fs::copy_file(source, destination, fs::copy_options::none, ec);
+            break;
+        case fs::file_type::directory: {
+            fs::create_directory(destination, ec);
+            if (ec) {
+                break;
+            }
+            for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+                if (auto s = copyTree(it->path(), destination / it->path().filename()); !s) {
+                    return s;
+                }
+            }
+            if (!ec) {
+                fs::permissions(destination, status.permissions(), ec);
+            }
+            break;
+        }
+        default:
+            return Error{source.string() + ": not a file, folder or link, so not copied"};
+    }
+    if (ec) {
+        return Error{"cannot copy " + source.string() + " to " + destination.string() + ": " +
+                     ec.message()};
+    }
+    return success();
+}
+
+}  // namespace
+
+bool exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool isDirectory(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+Status createFolder(const fs::path& path, bool withIntermediates) {
+    std::error_code ec;
+    if (withIntermediates) {
+        fs::create_directories(path, ec);
+        if (!ec && !fs::is_directory(path, ec)) {
+            return failure(path, std::make_error_code(std::errc::not_a_directory));
+        }
+    } else if (!fs::create_directory(path, ec) && !ec) {
+        return failure(path, std::make_error_code(std::errc::file_exists));
+    }
+    return ec ? Status(failure(path, ec)) : success();
+}
+
+Status removeItem(const fs::path& path) {
+    if (!files::exists(path)) {
+        return failure(path, std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return ec ? Status(failure(path, ec)) : success();
+}
+
+Status copyItem(const fs::path& source, const fs::path& destination) {
+    if (!files::exists(source)) {
+        return failure(source, std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    if (files::exists(destination)) {
+        return failure(destination, std::make_error_code(std::errc::file_exists));
+    }
+    Status copied = copyTree(source, destination);
+    if (!copied) {
+        std::error_code ec;
+        fs::remove_all(destination, ec);
+    }
+    return copied;
+}
+
+Status createSymbolicLink(const fs::path& link, const fs::path& target) {
+    std::error_code ec;
+    fs::create_symlink(target, link, ec);
+    return ec ? Status(failure(link, ec)) : success();
+}
+
+Result<plist::Data> readBytes(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return failure(path, errno);
+    }
+    FileDescriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return failure(path, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return failure(path, EISDIR);
+    }
+    plist::Data bytes;
+    if (S_ISREG(info.st_mode)) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return failure(path, errno);
+        }
+        if (n == 0) {
+            return bytes;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+}
+
+Status writeBytesAtomically(const fs::path& path, const plist::Data& bytes) {
+    auto [fd, temporary] = createTemporaryBeside(path);
+    if (fd < 0) {
+        return failure(path, errno);
+    }
+    FileDescriptor file(fd);
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        ::fchmod(fd, existing.st_mode & 07777);
+    }
+    int err = 0;
+    if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+        err = errno;
+    }
+    if (!file.close() && err == 0) {
+        err = errno;
+    }
+    if (err == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        ::unlink(temporary.c_str());
+        return failure(path, err);
+    }
+    syncFolder(path.parent_path());
+    return success();
+}
+
+Status writeTextAtomically(const fs::path& path, std::string_view text) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+    return writeBytesAtomically(path, plist::Data(p, p + text.size()));
+}
+
+std::optional<fs::path> bundleExecutablePath(const fs::path& bundle) {
+    auto info = plist::readDictionary(bundle / "Contents" / "Info.plist");
+    if (!info) {
+        return std::nullopt;
+    }
+    const std::string* name = info->string("CFBundleExecutable");
+    // The name must be one file name inside Contents/MacOS, never a way out of the bundle.
+    if (!name || name->empty() || *name == "." || *name == ".." ||
+        name->find('/') != std::string::npos) {
+        return std::nullopt;
+    }
+    return bundle / "Contents" / "MacOS" / *name;
+}
+
+}  // namespace qv::files
