@@ -1,0 +1,139 @@
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "plist/Codec.h"
+#include "support/TemporaryFolder.h"
+
+namespace qv::files {
+namespace {
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A driver-bundle-like tree: a file, a nested folder, a relative link and a link to an
+// absolute target that does not exist (as the dummy kext's executable link is).
+void makeTree(const fs::path& root) {
+    fs::create_directories(root / "Contents/MacOS");
+    std::ofstream(root / "Contents/Info.plist") << "info";
+    std::ofstream(root / "Contents/MacOS/AppleHDA") << "binary";
+    fs::create_symlink("MacOS/AppleHDA", root / "Contents/relative");
+    fs::create_symlink("/System/Library/Extensions/AppleHDA.kext/Contents/MacOS/AppleHDA",
+                       root / "Contents/MacOS/dangling");
+}
+
+TEST(Files, CopyKeepsLinksAsLinksEvenDanglingAbsoluteOnes) {
+    test::TemporaryFolder folder;
+    makeTree(folder / "src.kext");
+    ASSERT_TRUE(copyItem(folder / "src.kext", folder / "dst.kext"));
+
+    EXPECT_EQ(contentOf(folder / "dst.kext/Contents/MacOS/AppleHDA"), "binary");
+    EXPECT_TRUE(fs::is_symlink(folder / "dst.kext/Contents/relative"));
+    EXPECT_EQ(fs::read_symlink(folder / "dst.kext/Contents/relative"), "MacOS/AppleHDA");
+    const auto dangling = folder / "dst.kext/Contents/MacOS/dangling";
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(fs::read_symlink(dangling),
+              "/System/Library/Extensions/AppleHDA.kext/Contents/MacOS/AppleHDA");
+    EXPECT_TRUE(files::exists(dangling));
+    EXPECT_FALSE(fs::exists(dangling));
+}
+
+TEST(Files, CopyRefusesAnExistingDestinationAndAMissingSource) {
+    test::TemporaryFolder folder;
+    makeTree(folder / "src.kext");
+    fs::create_directory(folder / "dst.kext");
+    std::ofstream(folder / "dst.kext/keep") << "kept";
+    EXPECT_FALSE(copyItem(folder / "src.kext", folder / "dst.kext"));
+    EXPECT_EQ(contentOf(folder / "dst.kext/keep"), "kept");
+    EXPECT_FALSE(copyItem(folder / "missing", folder / "other"));
+    EXPECT_FALSE(files::exists(folder / "other"));
+}
+
+TEST(Files, CopyOfASingleLinkCopiesTheLink) {
+    test::TemporaryFolder folder;
+    ASSERT_TRUE(createSymbolicLink(folder / "link", "/nowhere/at/all"));
+    ASSERT_TRUE(copyItem(folder / "link", folder / "copy"));
+    EXPECT_EQ(fs::read_symlink(folder / "copy"), "/nowhere/at/all");
+}
+
+TEST(Files, RemoveItemRemovesTheLinkNotItsTarget) {
+    test::TemporaryFolder folder;
+    makeTree(folder / "target.kext");
+    ASSERT_TRUE(createSymbolicLink(folder / "link", folder / "target.kext"));
+    ASSERT_TRUE(removeItem(folder / "link"));
+    EXPECT_FALSE(files::exists(folder / "link"));
+    EXPECT_EQ(contentOf(folder / "target.kext/Contents/MacOS/AppleHDA"), "binary");
+
+    fs::create_directory(folder / "tree");
+    fs::create_directory_symlink(folder / "target.kext", folder / "tree/inner-link");
+    ASSERT_TRUE(removeItem(folder / "tree"));
+    EXPECT_FALSE(files::exists(folder / "tree"));
+    EXPECT_TRUE(fs::exists(folder / "target.kext/Contents/Info.plist"));
+
+    ASSERT_TRUE(removeItem(folder / "target.kext/Contents/MacOS/dangling"));
+    EXPECT_FALSE(removeItem(folder / "nothing-here"));
+}
+
+TEST(Files, CreateFolderWithAndWithoutIntermediates) {
+    test::TemporaryFolder folder;
+    EXPECT_FALSE(createFolder(folder / "a/b/c", false));
+    EXPECT_TRUE(createFolder(folder / "a/b/c", true));
+    EXPECT_TRUE(isDirectory(folder / "a/b/c"));
+    EXPECT_TRUE(createFolder(folder / "a/b/c", true));
+    EXPECT_FALSE(createFolder(folder / "a/b/c", false));
+    std::ofstream(folder / "file") << "x";
+    EXPECT_FALSE(createFolder(folder / "file", true));
+    EXPECT_FALSE(isDirectory(folder / "file"));
+}
+
+TEST(Files, AtomicWriteReplacesTheTargetKeepsItsModeAndLeavesNoTemporaryFile) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "config.plist";
+    ASSERT_TRUE(writeTextAtomically(path, "first"));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(writeTextAtomically(path, "second"));
+    EXPECT_EQ(contentOf(path), "second");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
+
+    auto bytes = readBytes(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "second");
+    EXPECT_FALSE(readBytes(folder / "missing"));
+    EXPECT_FALSE(readBytes(folder.path()));
+}
+
+TEST(Files, AtomicWriteIntoAMissingFolderFailsWithAReason) {
+    test::TemporaryFolder folder;
+    auto status = writeTextAtomically(folder / "missing/file.txt", "x");
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.error().find("file.txt"), std::string::npos);
+}
+
+TEST(Files, BundleExecutableComesFromInfoPlist) {
+    test::TemporaryFolder folder;
+    const auto bundle = folder / "AppleHDA.kext";
+    EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt);
+    fs::create_directories(bundle / "Contents");
+    const auto info = bundle / "Contents/Info.plist";
+    ASSERT_TRUE(plist::writeFile(
+        info, plist::Value(plist::Dictionary{{"CFBundleExecutable", "AppleHDA"}})));
+    EXPECT_EQ(bundleExecutablePath(bundle), bundle / "Contents/MacOS/AppleHDA");
+    for (const char* name : {"", "..", "../../etc/passwd"}) {
+        ASSERT_TRUE(
+            plist::writeFile(info, plist::Value(plist::Dictionary{{"CFBundleExecutable", name}})));
+        EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt) << name;
+    }
+    ASSERT_TRUE(plist::writeFile(info, plist::Value(plist::Dictionary{{"CFBundleExecutable", 1}})));
+    EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qv::files
