@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "patch/HexDigits.h"
+
 namespace qv::patch {
 
 namespace {
@@ -13,23 +15,6 @@ constexpr const char* kNullText = "(null)";
 
 std::string textOrNull(const std::optional<std::string>& text) {
     return text.value_or(kNullText);
-}
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-bool isWhiteSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 Dictionary patchRecord(std::string find, std::string replace, std::string comment,
@@ -111,7 +96,7 @@ std::string reverseBytes(std::string_view codecId) {
 
 std::uint64_t hextSringToNumber(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isWhiteSpace(text[i])) {
+    while (i < text.size() && isCSpace(text[i])) {
         ++i;
     }
     if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&

@@ -1,7 +1,6 @@
 #include "patch/DriverVersion.h"
 
-#include <cctype>
-#include <limits>
+#include "plist/Value.h"
 
 namespace qv::patch {
 
@@ -31,30 +30,6 @@ const std::vector<std::string> kList5 = {
     "10134206", "11d41983", "10ec0884", "10ec0261", "10de003f", "10de0013", "10de0007", "10de000a",
     "10de000c", "11d41984", "11d4198b", "10ec0262", "10ec0885", "1aec8800", "10de0014", "15ad1975"};
 
-// A version component as a decimal integer: leading white space and a sign allowed, reading
-// stops at the first other character, no digits give 0, overflow saturates.
-std::int64_t componentValue(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        const int digit = text[i] - '0';
-        if (value > (kLimit - digit) / 10) {
-            return negative ? std::numeric_limits<std::int64_t>::min() : kLimit;
-        }
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 std::vector<std::string_view> splitAtDots(std::string_view text) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -76,9 +51,9 @@ std::optional<DriverVersionRule> versionRule(std::string_view shortVersion) {
     if (parts.size() < 2) {
         return std::nullopt;
     }
-    const std::int64_t major = componentValue(parts[0]);
-    const std::int64_t minor = componentValue(parts[1]);
-    const std::int64_t third = parts.size() > 2 ? componentValue(parts[2]) : 0;
+    const std::int64_t major = plist::leadingInteger(parts[0]);
+    const std::int64_t minor = plist::leadingInteger(parts[1]);
+    const std::int64_t third = parts.size() > 2 ? plist::leadingInteger(parts[2]) : 0;
 
     if (major > 270 && minor > 18) {
         return DriverVersionRule{kList1, 2};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "patch/HexDigits.h"
 #include "patch/QVStringFormat.h"
 
 namespace qv::patch {
@@ -9,14 +10,6 @@ namespace qv::patch {
 namespace {
 
 constexpr char16_t kReplacementCharacter = 0xfffd;
-
-bool isLowerHexDigit(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-}
-
-int lowerHexDigitValue(char16_t c) {
-    return c <= u'9' ? c - u'0' : c - u'a' + 10;
-}
 
 // UTF-8 to UTF-16 code units; a malformed sequence becomes U+FFFD.
 std::u16string utf16(std::string_view utf8) {
@@ -75,11 +68,11 @@ HexPattern::HexPattern(std::string_view utf8) : text_(utf16(utf8)) {
         return;
     }
     for (std::size_t i = 0; i + 1 < text_.size(); i += 2) {
-        pairBytes_.push_back(static_cast<std::uint8_t>(lowerHexDigitValue(text_[i]) << 4 |
-                                                       lowerHexDigitValue(text_[i + 1])));
+        pairBytes_.push_back(
+            static_cast<std::uint8_t>(hexDigitValue(text_[i]) << 4 | hexDigitValue(text_[i + 1])));
     }
     if (text_.size() % 2 != 0) {
-        lastHalfDigit_ = lowerHexDigitValue(text_.back());
+        lastHalfDigit_ = hexDigitValue(text_.back());
     }
 }
 
@@ -176,8 +169,8 @@ std::optional<std::size_t> HexText::find(const HexPattern& pattern, std::size_t 
 
 void HexText::setPair(std::size_t byte, Pair pair) {
     if (isLowerHexDigit(pair[0]) && isLowerHexDigit(pair[1])) {
-        bytes_[byte] = static_cast<std::uint8_t>(lowerHexDigitValue(pair[0]) << 4 |
-                                                 lowerHexDigitValue(pair[1]));
+        bytes_[byte] =
+            static_cast<std::uint8_t>(hexDigitValue(pair[0]) << 4 | hexDigitValue(pair[1]));
         writtenPairs_.erase(byte);
     } else {
         writtenPairs_[byte] = pair;

@@ -5,7 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "patch/HexDigits.h"
+
 namespace {
+
+using qv::patch::hexDigitValue;
+using qv::patch::isCSpace;
+using qv::patch::isLowerHexDigit;
 
 constexpr std::string_view kNullText = "(null)";
 constexpr std::size_t kHexGroup = 8;
@@ -19,26 +25,8 @@ bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isLowerHexDigit(char c) {
-    return isAsciiDigit(c) || (c >= 'a' && c <= 'f');
-}
-
 char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The value of a hex digit of either case, or -1.
-int hexDigitValue(char c) {
-    if (isAsciiDigit(c)) {
-        return c - '0';
-    }
-    const char lower = asciiLower(c);
-    return (lower >= 'a' && lower <= 'f') ? lower - 'a' + 10 : -1;
-}
-
-// White space as the C library's isspace sees it in the "C" locale.
-bool isCSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Lower-cased hex digits of s, everything else dropped; "(null)" and empty give "". Only

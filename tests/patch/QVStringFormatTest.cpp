@@ -15,56 +15,51 @@ struct TextCase {
     std::string expected;
 };
 
-TEST(QVStringFormat, AcceptOnlyIntegersKeepsAsciiDigitsOnly) {
-    const TextCase cases[] = {
-        {std::nullopt, ""},
-        {"", ""},
-        {"(null)", ""},
-        {"a1b2-3.4 5", "12345"},
-        {"layout", ""},
-        {"\xd9\xa3"
-         "7",
-         "7"},
-        {"0042", "0042"},
-    };
+// Checks one cleaning operation against a table of inputs and results.
+void expectCleaning(std::string (*clean)(const std::optional<std::string>&),
+                    std::initializer_list<TextCase> cases) {
     for (const auto& c : cases) {
-        EXPECT_EQ(QVStringFormat::acceptOnlyIntegers(c.input), c.expected)
-            << c.input.value_or("<missing>");
+        EXPECT_EQ(clean(c.input), c.expected) << c.input.value_or("<missing>");
     }
+}
+
+TEST(QVStringFormat, AcceptOnlyIntegersKeepsAsciiDigitsOnly) {
+    // An Arabic-Indic digit three is not an ASCII digit.
+    expectCleaning(QVStringFormat::acceptOnlyIntegers, {{std::nullopt, ""},
+                                                        {"", ""},
+                                                        {"(null)", ""},
+                                                        {"a1b2-3.4 5", "12345"},
+                                                        {"layout", ""},
+                                                        {"٣7", "7"},
+                                                        {"0042", "0042"}});
 }
 
 TEST(QVStringFormat, FormatStringAsHexGroupsByEightWithTrailingSpaceOnMultiples) {
-    const TextCase cases[] = {
-        {std::nullopt, ""},
-        {"(null)", ""},
-        {"(NULL)", ""},
-        {"xyz", ""},
-        {"10ec0885", "10ec0885"},
-        {"10EC0885", "10ec0885"},
-        {"0x10ec:0885", "010ec088 5"},
-        {"10ec08851", "10ec0885 1"},
-        {"10ec088510ec0269", "10ec0885 10ec0269 "},
-        {"10ec088510ec0269ab", "10ec0885 10ec0269 ab"},
-        {"10ec088510ec026910ec0892", "10ec0885 10ec0269 10ec0892 "},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(QVStringFormat::formatStringAsHex(c.input), c.expected)
-            << c.input.value_or("<missing>");
-    }
+    expectCleaning(QVStringFormat::formatStringAsHex,
+                   {
+                       {std::nullopt, ""},
+                       {"(null)", ""},
+                       {"(NULL)", ""},
+                       {"xyz", ""},
+                       {"10ec0885", "10ec0885"},
+                       {"10EC0885", "10ec0885"},
+                       {"0x10ec:0885", "010ec088 5"},
+                       {"10ec08851", "10ec0885 1"},
+                       {"10ec088510ec0269", "10ec0885 10ec0269 "},
+                       {"10ec088510ec0269ab", "10ec0885 10ec0269 ab"},
+                       {"10ec088510ec026910ec0892", "10ec0885 10ec0269 10ec0892 "},
+                   });
 }
 
 TEST(QVStringFormat, FormatStringAsCodecIdKeepsTheFirstEightHexDigits) {
-    const TextCase cases[] = {
-        {std::nullopt, ""},
-        {"(null)", ""},
-        {"no. 10EC-0885 / 1002-77", "10ec0885"},
-        {"#10EC:0892:AB", "10ec0892"},
-        {"10ec", "10ec"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(QVStringFormat::formatStringAsCodecId(c.input), c.expected)
-            << c.input.value_or("<missing>");
-    }
+    expectCleaning(QVStringFormat::formatStringAsCodecId,
+                   {
+                       {std::nullopt, ""},
+                       {"(null)", ""},
+                       {"no. 10EC-0885 / 1002-77", "10ec0885"},
+                       {"#10EC:0892:AB", "10ec0892"},
+                       {"10ec", "10ec"},
+                   });
 }
 
 TEST(QVStringFormat, StringFromDataGivesLowerCaseHexOrUtf8Text) {
