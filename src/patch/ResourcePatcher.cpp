@@ -1,0 +1,144 @@
+#include "patch/ResourcePatcher.h"
+
+#include "patch/Compression.h"
+#include "platform/Files.h"
+#include "plist/Codec.h"
+
+namespace qv::patch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool plainResources(std::int64_t expected) {
+    return expected > 3;
+}
+
+fs::path resourcesFolder(const fs::path& workingCopy) {
+    return workingCopy / "Contents" / "Resources";
+}
+
+// Logs "<name> patched!" or, in red, "failed to patch <name>..", and passes the outcome on.
+bool report(bool patched, const std::string& name, Console& console) {
+    if (patched) {
+        console.appendText(name + " patched!");
+    } else {
+        console.appendText("failed to patch " + name + "..", Color::Red);
+    }
+    return patched;
+}
+
+bool deflateInto(const fs::path& source, const fs::path& target) {
+    Result<plist::Data> bytes = files::readBytes(source);
+    if (!bytes) {
+        return false;
+    }
+    std::optional<plist::Data> deflated = compression::zlibDeflate(*bytes);
+    return deflated && files::writeBytesAtomically(target, *deflated).ok();
+}
+
+bool inflateInto(const fs::path& source, const fs::path& target) {
+    Result<plist::Data> bytes = files::readBytes(source);
+    if (!bytes) {
+        return false;
+    }
+    std::optional<plist::Data> inflated = compression::zlibInflate(*bytes);
+    return inflated && files::writeBytesAtomically(target, *inflated).ok();
+}
+
+bool replacePathMaps(const fs::path& platforms, const plist::Value& pathMaps) {
+    Result<plist::Dictionary> dictionary = plist::readDictionary(platforms);
+    if (!dictionary) {
+        return false;
+    }
+    dictionary->set("PathMaps", pathMaps);
+    return plist::writeFile(platforms, *dictionary).ok();
+}
+
+const plist::Value* entryValue(const plist::Dictionary* entry, std::string_view key) {
+    return entry ? entry->find(key) : nullptr;
+}
+
+}  // namespace
+
+const char* sectionKey(CatalogueSection section) {
+    return section == CatalogueSection::Desktops ? "Desktops" : "Laptops";
+}
+
+const plist::Dictionary* codecEntry(const plist::Dictionary& catalogue, CatalogueSection section,
+                                    const std::optional<std::string>& codec) {
+    const plist::Dictionary* codecs = catalogue.dict(sectionKey(section));
+    return codecs && codec ? codecs->dict(*codec) : nullptr;
+}
+
+bool writeLayoutFile(const ResourceLocations& where, int layout, const plist::Value* value,
+                     std::int64_t expected, Console& console) {
+    const std::string number = std::to_string(layout);
+    const std::string name = "layout" + number + ".xml";
+    const fs::path resources = resourcesFolder(where.workingCopy);
+    if (plainResources(expected)) {
+        return report(value && plist::writeFile(resources / name, *value).ok(), name, console);
+    }
+    const fs::path scratch = where.scratchFolder / ("layout" + number + ".plist");
+    if (!value || !plist::writeFile(scratch, *value)) {
+        return false;
+    }
+    return report(deflateInto(scratch, resources / (name + ".zlib")), name + ".zlib", console);
+}
+
+bool patchLayoutFiles(const ResourceLocations& where, const plist::Dictionary* entry,
+                      CatalogueSection section, std::int64_t expected, Console& console) {
+    if (section == CatalogueSection::Laptops) {
+        return writeLayoutFile(where, 3, entryValue(entry, "Layout3"), expected, console);
+    }
+    bool all = true;
+    for (int layout : {5, 7, 9}) {
+        const std::string key = "Layout" + std::to_string(layout);
+        all = writeLayoutFile(where, layout, entryValue(entry, key), expected, console) && all;
+    }
+    return all;
+}
+
+bool patchPlatformFile(const ResourceLocations& where, const plist::Dictionary* entry,
+                       std::int64_t expected, Console& console) {
+    const fs::path resources = resourcesFolder(where.workingCopy);
+    const plist::Value* pathMaps = entryValue(entry, "PathMaps");
+    if (plainResources(expected)) {
+        return report(pathMaps && replacePathMaps(resources / "Platforms.xml", *pathMaps),
+                      "Platforms.xml", console);
+    }
+    // A catalogue entry without path maps leaves nothing to write: say so rather than fail
+    // without a word.
+    if (!pathMaps) {
+        return report(false, "Platforms.xml.zlib", console);
+    }
+    const fs::path compressed = resources / "Platforms.xml.zlib";
+    const fs::path scratch = where.scratchFolder / "Platforms.plist";
+    if (!inflateInto(compressed, scratch) || !replacePathMaps(scratch, *pathMaps)) {
+        return false;
+    }
+    return report(deflateInto(scratch, compressed), "Platforms.xml.zlib", console);
+}
+
+bool patchHardwareConfig(const fs::path& workingCopy, const plist::Dictionary* entry,
+                         Console& console) {
+    const fs::path info = workingCopy / "Contents" / "PlugIns" /
+                          "AppleHDAHardwareConfigDriver.kext" / "Contents" / "Info.plist";
+    Result<plist::Dictionary> dictionary = plist::readDictionary(info);
+    plist::Dictionary* personalities =
+        dictionary ? dictionary->dict("IOKitPersonalities") : nullptr;
+    plist::Dictionary* resource =
+        personalities ? personalities->dict("HDA Hardware Config Resource") : nullptr;
+    const plist::Value* configDefault = entryValue(entry, "HDAConfigDefault");
+    if (!resource || !configDefault) {
+        console.appendText(
+            "Problem encountered patching AppleHDAHardwareConfigDriver.kext/Contents/Info.plist, "
+            "aborting.",
+            Color::Red);
+        return false;
+    }
+    resource->set("HDAConfigDefault", *configDefault);
+    return plist::writeFile(info, *dictionary).ok();
+}
+
+}  // namespace qv::patch
