@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <map>
+#include <string>
+#include <vector>
 
 #include "SampleBundle.h"
 
@@ -26,12 +27,9 @@ int main(int argc, char** argv) {
                                    "Number of layout files (layouts 3, 5, 7 and 9 always)")
                         ->check(CLI::PositiveNumber);
     app.add_option("--seed", options.seed, "Seed of the generated content");
-    app.add_option("--resources", options.resources,
-                   "Layout and platform resources: by-version, plain or compressed")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, Resources>{{"by-version", Resources::ByVersion},
-                                             {"plain", Resources::Plain},
-                                             {"compressed", Resources::Compressed}}));
+    std::string resources = "by-version";
+    app.add_option("--resources", resources, "Form of the layout and platform resources")
+        ->check(CLI::IsMember(std::vector<std::string>{"by-version", "plain", "compressed"}));
 
     try {
         app.parse(argc, argv);
@@ -39,6 +37,9 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    options.resources = resources == "plain"        ? Resources::Plain
+                        : resources == "compressed" ? Resources::Compressed
+                                                    : Resources::ByVersion;
     if (realistic) {
         // Realistic sizes, unless sizes were given.
         const qv::sample::BundleOptions sizes = qv::sample::realisticOptions();

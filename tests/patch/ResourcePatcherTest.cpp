@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "patch/Compression.h"
+#include "patch/ResourcePatcher.h"
+#include "platform/Files.h"
+#include "plist/Codec.h"
+#include "samplebundle/SampleBundle.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::Color;
+using qv::ConsoleLine;
+using qv::patch::CatalogueSection;
+using qv::plist::Array;
+using qv::plist::Dictionary;
+using qv::plist::Value;
+using Lines = std::vector<ConsoleLine>;
+
+constexpr std::int64_t kPlain = 4;
+constexpr std::int64_t kCompressed = 2;
+
+Value layout(int number, const char* output) {
+    return Dictionary{{"LayoutID", number},
+                      {"PathMapRef", Array{Dictionary{{"CodecID", Array{283904146}},
+                                                      {"Inputs", Array{"Mic"}},
+                                                      {"Outputs", Array{output}},
+                                                      {"PathMapID", number}}}}};
+}
+
+// A catalogue codec entry with all it can hold; tests remove what they want missing.
+Dictionary codecEntry(const char* output = "LineOut") {
+    return {
+        {"Layout3", layout(3, output)},
+        {"Layout5", layout(5, output)},
+        {"Layout7", layout(7, output)},
+        {"Layout9", layout(9, output)},
+        {"PathMaps", Array{Dictionary{{"PathMap", Array{Array{}, Array{}}}, {"PathMapID", 892}}}},
+        {"HDAConfigDefault", Array{Dictionary{{"CodecID", 283904146},
+                                              {"ConfigData", qv::plist::Data{1, 0x47, 0x1c, 0x10}},
+                                              {"LayoutID", 5}}}},
+    };
+}
+
+std::optional<Value> readPlist(const fs::path& path, bool compressed) {
+    auto bytes = qv::files::readBytes(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    if (compressed) {
+        auto inflated = qv::compression::zlibInflate(*bytes);
+        if (!inflated) {
+            return std::nullopt;
+        }
+        *bytes = *inflated;
+    }
+    auto value = qv::plist::parse(*bytes);
+    return value ? std::optional<Value>(*value) : std::nullopt;
+}
+
+qv::plist::Data bytesOf(const fs::path& path) {
+    return qv::files::readBytes(path).value();
+}
+
+ino_t inodeOf(const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+// A sample driver bundle in a scratch work area, and a console whose lines the test reads.
+class ResourcePatcherTest : public ::testing::Test {
+  protected:
+    void makeBundle(bool compressed) {
+        qv::sample::BundleOptions options;
+        options.executableSize = 4096;
+        options.layoutCount = 4;
+        options.resources = compressed ? qv::sample::BundleOptions::Resources::Compressed
+                                       : qv::sample::BundleOptions::Resources::Plain;
+        ASSERT_TRUE(qv::sample::writeBundle(where.workingCopy, options).ok());
+    }
+    fs::path resource(const std::string& name) const {
+        return where.workingCopy / "Contents/Resources" / name;
+    }
+    fs::path hardwareConfig() const {
+        return where.workingCopy /
+               "Contents/PlugIns/AppleHDAHardwareConfigDriver.kext/Contents/Info.plist";
+    }
+    const Lines& lines() {
+        mainQueue.drain();
+        return sink->lines();
+    }
+    void SetUp() override { console.addSink(sink); }
+
+    qv::test::TemporaryFolder workArea;
+    qv::patch::ResourceLocations where{workArea / "AppleHDA.kext", workArea.path()};
+    qv::dispatch::MainQueue mainQueue;
+    qv::Console console{mainQueue};
+    std::shared_ptr<qv::MemorySink> sink = std::make_shared<qv::MemorySink>();
+};
+
+TEST_F(ResourcePatcherTest, DesktopLayoutsAreCompressedThroughScratchFilesWhenExpectedIsTwo) {
+    makeBundle(true);
+    const auto layout3 = bytesOf(resource("layout3.xml.zlib"));
+    const Dictionary entry = codecEntry();
+
+    EXPECT_TRUE(qv::patch::patchLayoutFiles(where, &entry, CatalogueSection::Desktops, kCompressed,
+                                            console));
+    EXPECT_EQ(lines(), (Lines{{"layout5.xml.zlib patched!\n", Color::Green},
+                              {"layout7.xml.zlib patched!\n", Color::Green},
+                              {"layout9.xml.zlib patched!\n", Color::Green}}));
+    for (int n : {5, 7, 9}) {
+        const std::string key = "Layout" + std::to_string(n);
+        const std::string file = "layout" + std::to_string(n);
+        EXPECT_EQ(readPlist(resource(file + ".xml.zlib"), true), *entry.find(key));
+        EXPECT_EQ(bytesOf(resource(file + ".xml.zlib"))[0], 0x78) << "a zlib stream";
+        EXPECT_EQ(readPlist(workArea / (file + ".plist"), false), *entry.find(key))
+            << "the scratch file stays for the clean-up";
+        EXPECT_FALSE(fs::exists(resource(file + ".xml")));
+    }
+    EXPECT_EQ(bytesOf(resource("layout3.xml.zlib")), layout3);
+}
+
+TEST_F(ResourcePatcherTest, DesktopLayoutsArePlainWithoutScratchFilesWhenExpectedIsFour) {
+    makeBundle(false);
+    const Dictionary entry = codecEntry();
+
+    EXPECT_TRUE(
+        qv::patch::patchLayoutFiles(where, &entry, CatalogueSection::Desktops, kPlain, console));
+    EXPECT_EQ(lines(), (Lines{{"layout5.xml patched!\n", Color::Green},
+                              {"layout7.xml patched!\n", Color::Green},
+                              {"layout9.xml patched!\n", Color::Green}}));
+    for (int n : {5, 7, 9}) {
+        EXPECT_EQ(readPlist(resource("layout" + std::to_string(n) + ".xml"), false),
+                  *entry.find("Layout" + std::to_string(n)));
+        EXPECT_FALSE(fs::exists(workArea / ("layout" + std::to_string(n) + ".plist")));
+    }
+}
+
+TEST_F(ResourcePatcherTest, ADesktopEntryWithoutLayout7WritesTheOthersAndFails) {
+    Dictionary entry = codecEntry();
+    entry.erase("Layout7");
+
+    // Compressed: layout 7 fails without a word.
+    makeBundle(true);
+    const auto layout7 = bytesOf(resource("layout7.xml.zlib"));
+    EXPECT_FALSE(qv::patch::patchLayoutFiles(where, &entry, CatalogueSection::Desktops, kCompressed,
+                                             console));
+    EXPECT_EQ(lines(), (Lines{{"layout5.xml.zlib patched!\n", Color::Green},
+                              {"layout9.xml.zlib patched!\n", Color::Green}}));
+    EXPECT_EQ(bytesOf(resource("layout7.xml.zlib")), layout7);
+    EXPECT_EQ(readPlist(resource("layout9.xml.zlib"), true), *entry.find("Layout9"));
+
+    // Plain: layout 7 says it failed.
+    sink->clear();
+    fs::remove_all(where.workingCopy);
+    makeBundle(false);
+    EXPECT_FALSE(
+        qv::patch::patchLayoutFiles(where, &entry, CatalogueSection::Desktops, kPlain, console));
+    EXPECT_EQ(lines(), (Lines{{"layout5.xml patched!\n", Color::Green},
+                              {"failed to patch layout7.xml..\n", Color::Red},
+                              {"layout9.xml patched!\n", Color::Green}}));
+}
+
+TEST_F(ResourcePatcherTest, LaptopsOnlyGetLayout3) {
+    makeBundle(true);
+    const Dictionary entry = codecEntry();
+    const auto layout5 = bytesOf(resource("layout5.xml.zlib"));
+
+    EXPECT_TRUE(qv::patch::patchLayoutFiles(where, &entry, CatalogueSection::Laptops, kCompressed,
+                                            console));
+    EXPECT_EQ(lines(), (Lines{{"layout3.xml.zlib patched!\n", Color::Green}}));
+    EXPECT_EQ(readPlist(resource("layout3.xml.zlib"), true), *entry.find("Layout3"));
+    EXPECT_EQ(bytesOf(resource("layout5.xml.zlib")), layout5);
+}
+
+TEST_F(ResourcePatcherTest, AnUnwritableCompressedLayoutSaysSo) {
+    makeBundle(true);
+    const Dictionary entry = codecEntry();
+    fs::remove_all(where.workingCopy / "Contents/Resources");
+
+    EXPECT_FALSE(qv::patch::patchLayoutFiles(where, &entry, CatalogueSection::Laptops, kCompressed,
+                                             console));
+    EXPECT_EQ(lines(), (Lines{{"failed to patch layout3.xml.zlib..\n", Color::Red}}));
+}
+
+TEST_F(ResourcePatcherTest, PlatformPathMapsAreReplacedAndEveryOtherEntryKeptInBothForms) {
+    const Dictionary entry = codecEntry();
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        fs::remove_all(where.workingCopy);
+        sink->clear();
+        makeBundle(compressed);
+        const std::string name = compressed ? "Platforms.xml.zlib" : "Platforms.xml";
+        auto before = readPlist(resource(name), compressed);
+        ASSERT_TRUE(before && before->dict());
+        Dictionary expectedPlatforms = *before->dict();
+        expectedPlatforms.set("PathMaps", *entry.find("PathMaps"));
+
+        EXPECT_TRUE(qv::patch::patchPlatformFile(where, &entry, compressed ? kCompressed : kPlain,
+                                                 console));
+        EXPECT_EQ(lines(), (Lines{{name + " patched!\n", Color::Green}}));
+        EXPECT_EQ(readPlist(resource(name), compressed), Value(expectedPlatforms));
+        EXPECT_NE(expectedPlatforms.array("CommonPeripheralDSP"), nullptr);
+        EXPECT_EQ(fs::exists(workArea / "Platforms.plist"), compressed);
+    }
+}
+
+TEST_F(ResourcePatcherTest, PlatformFailures) {
+    Dictionary withoutPathMaps = codecEntry();
+    withoutPathMaps.erase("PathMaps");
+    const Dictionary entry = codecEntry();
+    struct Case {
+        const char* what;
+        bool compressed;
+        std::function<void(const fs::path&)> spoil;
+        const Dictionary* entry;
+        Lines lines;
+    };
+    const std::vector<Case> cases{
+        {"a corrupt compressed file fails without a word",
+         true,
+         [](const fs::path& file) { ASSERT_TRUE(qv::files::writeTextAtomically(file, "xx").ok()); },
+         &entry,
+         {}},
+        {"a compressed file holding no dictionary fails without a word",
+         true,
+         [](const fs::path& file) {
+             auto array = qv::plist::serialize(Array{1, 2});
+             auto deflated = qv::compression::zlibDeflate(*array);
+             ASSERT_TRUE(qv::files::writeBytesAtomically(file, *deflated).ok());
+         },
+         &entry,
+         {}},
+        {"a missing plain file",
+         false,
+         [](const fs::path& file) { fs::remove(file); },
+         &entry,
+         {{"failed to patch Platforms.xml..\n", Color::Red}}},
+        {"an entry without path maps, compressed",
+         true,
+         [](const fs::path&) {},
+         &withoutPathMaps,
+         {{"failed to patch Platforms.xml.zlib..\n", Color::Red}}},
+        {"an entry without path maps, plain",
+         false,
+         [](const fs::path&) {},
+         &withoutPathMaps,
+         {{"failed to patch Platforms.xml..\n", Color::Red}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(where.workingCopy);
+        sink->clear();
+        makeBundle(c.compressed);
+        const fs::path file = resource(c.compressed ? "Platforms.xml.zlib" : "Platforms.xml");
+        c.spoil(file);
+        const auto before = qv::files::readBytes(file);
+
+        EXPECT_FALSE(qv::patch::patchPlatformFile(where, c.entry,
+                                                  c.compressed ? kCompressed : kPlain, console));
+        EXPECT_EQ(lines(), c.lines);
+        const auto after = qv::files::readBytes(file);
+        EXPECT_EQ(before.ok(), after.ok());
+        if (before && after) {
+            EXPECT_EQ(*before, *after) << "the platform file is not rewritten";
+        }
+    }
+}
+
+TEST_F(ResourcePatcherTest, HardwareConfigGetsTheEntrysDefaultsAndKeepsTheRest) {
+    makeBundle(true);
+    const Dictionary entry = codecEntry();
+
+    EXPECT_TRUE(qv::patch::patchHardwareConfig(where.workingCopy, &entry, console));
+    EXPECT_TRUE(lines().empty()) << "the caller logs the success";
+    auto info = qv::plist::readDictionary(hardwareConfig());
+    ASSERT_TRUE(info.ok());
+    const Dictionary* resource =
+        info->dict("IOKitPersonalities")->dict("HDA Hardware Config Resource");
+    EXPECT_EQ(*resource->find("HDAConfigDefault"), *entry.find("HDAConfigDefault"));
+    EXPECT_EQ(*resource->string("IOClass"), "AppleHDAHardwareConfigDriver");
+    EXPECT_EQ(*info->string("CFBundleIdentifier"), "com.apple.driver.AppleHDAHardwareConfigDriver");
+}
+
+TEST_F(ResourcePatcherTest, HardwareConfigRefusalsLeaveTheFileAlone) {
+    const std::string problem =
+        "Problem encountered patching AppleHDAHardwareConfigDriver.kext/Contents/Info.plist, "
+        "aborting.\n";
+    Dictionary withoutDefaults = codecEntry();
+    withoutDefaults.erase("HDAConfigDefault");
+    const Dictionary entry = codecEntry();
+    struct Case {
+        const char* what;
+        std::function<Dictionary(Dictionary)> spoil;
+        const Dictionary* entry;
+    };
+    const std::vector<Case> cases{
+        {"no IOKitPersonalities",
+         [](Dictionary info) {
+             info.erase("IOKitPersonalities");
+             return info;
+         },
+         &entry},
+        {"no HDA Hardware Config Resource",
+         [](Dictionary info) {
+             info.dict("IOKitPersonalities")->erase("HDA Hardware Config Resource");
+             return info;
+         },
+         &entry},
+        {"a personality that is no dictionary",
+         [](Dictionary info) {
+             info.dict("IOKitPersonalities")->set("HDA Hardware Config Resource", "text");
+             return info;
+         },
+         &entry},
+        {"an entry without HDAConfigDefault", [](Dictionary info) { return info; },
+         &withoutDefaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(where.workingCopy);
+        sink->clear();
+        makeBundle(true);
+        auto info = qv::plist::readDictionary(hardwareConfig());
+        ASSERT_TRUE(info.ok());
+        ASSERT_TRUE(qv::plist::writeFile(hardwareConfig(), c.spoil(*info)).ok());
+        const auto before = bytesOf(hardwareConfig());
+        const ino_t inode = inodeOf(hardwareConfig());
+
+        EXPECT_FALSE(qv::patch::patchHardwareConfig(where.workingCopy, c.entry, console));
+        EXPECT_EQ(lines(), (Lines{{problem, Color::Red}}));
+        EXPECT_EQ(bytesOf(hardwareConfig()), before);
+        EXPECT_EQ(inodeOf(hardwareConfig()), inode) << "not even rewritten with the same bytes";
+    }
+
+    sink->clear();
+    fs::remove_all(where.workingCopy);
+    EXPECT_FALSE(qv::patch::patchHardwareConfig(where.workingCopy, &entry, console));
+    EXPECT_EQ(lines(), (Lines{{problem, Color::Red}})) << "no plug-in at all";
+}
+
+// The controller picks the section and the codec from its selection state and works in its
+// private work area.
+class ControllerResourceSteps : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qv::sample::BundleOptions options;
+        options.executableSize = 4096;
+        options.layoutCount = 4;
+        ASSERT_TRUE(qv::sample::writeBundle(workingCopy, options).ok());
+        app->OstrelPlist = Dictionary{
+            {"Desktops", Dictionary{{"ALC892", codecEntry("Speaker")}}},
+            {"Laptops", Dictionary{{"ALC269", codecEntry("Headphone")}}},
+        };
+        app->expected = kCompressed;
+    }
+    Value inflated(const std::string& name) {
+        return readPlist(workingCopy / "Contents/Resources" / name, true).value_or(Value());
+    }
+    std::string text() {
+        app->mainQueue.drain();
+        return environment.consoleLines->text();
+    }
+
+    qv::test::TestEnvironment environment;
+    fs::path workingCopy = environment.paths.workArea / "AppleHDA.kext";
+    std::unique_ptr<AppDelegate> app = environment.makeAppDelegate();
+};
+
+TEST_F(ControllerResourceSteps, ALaptopCodecComesFromTheLaptopSection) {
+    app->isLaptop = true;
+    app->choosenCodec = "ALC269";
+    const Dictionary laptop = codecEntry("Headphone");
+
+    EXPECT_TRUE(app->patchLayoutXML());
+    EXPECT_TRUE(app->patchPlatformXML());
+    EXPECT_TRUE(app->patchAppleHDAHardwareConfigDriverInfo());
+    EXPECT_EQ(text(), "layout3.xml.zlib patched!\nPlatforms.xml.zlib patched!\n");
+    EXPECT_EQ(inflated("layout3.xml.zlib"), *laptop.find("Layout3"));
+    EXPECT_EQ(*inflated("Platforms.xml.zlib").dict()->find("PathMaps"), *laptop.find("PathMaps"));
+    EXPECT_TRUE(fs::exists(environment.paths.workArea / "layout3.plist"));
+}
+
+TEST_F(ControllerResourceSteps, ADesktopCodecComesFromTheDesktopSectionInPlainForm) {
+    fs::remove_all(workingCopy);
+    qv::sample::BundleOptions options;
+    options.shortVersion = "2.2.5";
+    options.executableSize = 4096;
+    options.layoutCount = 4;
+    ASSERT_TRUE(qv::sample::writeBundle(workingCopy, options).ok());
+    app->expected = kPlain;
+    app->isDesktop = true;
+    app->choosenCodec = "ALC892";
+
+    EXPECT_TRUE(app->patchLayoutXML());
+    EXPECT_TRUE(app->patchPlatformXML());
+    EXPECT_EQ(text(),
+              "layout5.xml patched!\nlayout7.xml patched!\nlayout9.xml patched!\n"
+              "Platforms.xml patched!\n");
+    EXPECT_EQ(readPlist(workingCopy / "Contents/Resources/layout7.xml", false),
+              *codecEntry("Speaker").find("Layout7"));
+}
+
+TEST_F(ControllerResourceSteps, NeitherDesktopNorLaptop) {
+    app->choosenCodec = "ALC892";
+
+    EXPECT_FALSE(app->patchLayoutXML());
+    EXPECT_EQ(text(), "") << "no layout step, no message";
+    EXPECT_FALSE(app->patchPlatformXML()) << "the laptop section has no ALC892";
+    EXPECT_FALSE(app->patchAppleHDAHardwareConfigDriverInfo());
+    EXPECT_EQ(text(),
+              "failed to patch Platforms.xml.zlib..\n"
+              "Problem encountered patching AppleHDAHardwareConfigDriver.kext/Contents/Info.plist, "
+              "aborting.\n");
+}
+
+}  // namespace
