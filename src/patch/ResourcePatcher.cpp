@@ -28,22 +28,16 @@ bool report(bool patched, const std::string& name, Console& console) {
     return patched;
 }
 
-bool deflateInto(const fs::path& source, const fs::path& target) {
+// Reads source, passes its bytes through convert (inflation or deflation) and writes the result
+// to target.
+bool convertInto(const fs::path& source, const fs::path& target,
+                 std::optional<plist::Data> (*convert)(const plist::Data&)) {
     Result<plist::Data> bytes = files::readBytes(source);
     if (!bytes) {
         return false;
     }
-    std::optional<plist::Data> deflated = compression::zlibDeflate(*bytes);
-    return deflated && files::writeBytesAtomically(target, *deflated).ok();
-}
-
-bool inflateInto(const fs::path& source, const fs::path& target) {
-    Result<plist::Data> bytes = files::readBytes(source);
-    if (!bytes) {
-        return false;
-    }
-    std::optional<plist::Data> inflated = compression::zlibInflate(*bytes);
-    return inflated && files::writeBytesAtomically(target, *inflated).ok();
+    std::optional<plist::Data> converted = convert(*bytes);
+    return converted && files::writeBytesAtomically(target, *converted).ok();
 }
 
 bool replacePathMaps(const fs::path& platforms, const plist::Value& pathMaps) {
@@ -83,7 +77,8 @@ bool writeLayoutFile(const ResourceLocations& where, int layout, const plist::Va
     if (!value || !plist::writeFile(scratch, *value)) {
         return false;
     }
-    return report(deflateInto(scratch, resources / (name + ".zlib")), name + ".zlib", console);
+    return report(convertInto(scratch, resources / (name + ".zlib"), compression::zlibDeflate),
+                  name + ".zlib", console);
 }
 
 bool patchLayoutFiles(const ResourceLocations& where, const plist::Dictionary* entry,
@@ -114,10 +109,12 @@ bool patchPlatformFile(const ResourceLocations& where, const plist::Dictionary* 
     }
     const fs::path compressed = resources / "Platforms.xml.zlib";
     const fs::path scratch = where.scratchFolder / "Platforms.plist";
-    if (!inflateInto(compressed, scratch) || !replacePathMaps(scratch, *pathMaps)) {
+    if (!convertInto(compressed, scratch, compression::zlibInflate) ||
+        !replacePathMaps(scratch, *pathMaps)) {
         return false;
     }
-    return report(deflateInto(scratch, compressed), "Platforms.xml.zlib", console);
+    return report(convertInto(scratch, compressed, compression::zlibDeflate), "Platforms.xml.zlib",
+                  console);
 }
 
 bool patchHardwareConfig(const fs::path& workingCopy, const plist::Dictionary* entry,
