@@ -91,11 +91,19 @@ Value valueOf(plist_t node) {
             return Value(Uid{uid});
         }
         case PLIST_ARRAY: {
+            // Indexed access walks the child list from the start, so iterate instead.
             Array array;
-            const std::uint32_t size = plist_array_get_size(node);
-            array.reserve(size);
-            for (std::uint32_t i = 0; i < size; ++i) {
-                array.push_back(valueOf(plist_array_get_item(node, i)));
+            array.reserve(plist_array_get_size(node));
+            plist_array_iter iter = nullptr;
+            plist_array_new_iter(node, &iter);
+            std::unique_ptr<void, MallocFree> iterOwner(iter);
+            for (;;) {
+                plist_t item = nullptr;
+                plist_array_next_item(node, iter, &item);
+                if (!item) {
+                    break;
+                }
+                array.push_back(valueOf(item));
             }
             return Value(std::move(array));
         }
