@@ -1,7 +1,11 @@
 #include "app/AppDelegate.h"
 
+#include "app/QVUpdateCodecs.h"
+
 AppDelegate::AppDelegate(qv::Paths p)
-    : paths(std::move(p)), AppleHDApath(paths.systemDriverBundle.string()) {}
+    : paths(std::move(p)),
+      updateURL(QVUpdateCodecs::manifestURL()),
+      AppleHDApath(paths.systemDriverBundle.string()) {}
 
 AppDelegate::~AppDelegate() {
     globalQueue.waitIdle();

@@ -1,0 +1,44 @@
+#include "app/AppDelegate.h"
+#include "app/CatalogueFile.h"
+#include "app/CatalogueLoading.h"
+#include "app/MenuFilling.h"
+#include "app/QVUpdateCodecs.h"
+#include "platform/Files.h"
+#include "selection/SupportedCodecTable.h"
+
+// Start-up: the catalogue, the hardware report, the default driver, then the menus on the
+// main queue and the update check on the global queue.
+void AppDelegate::applicationDidFinishLaunching() {
+    // One level only; a failure shows later, when the update check cannot write.
+    (void)qv::files::createFolder(paths.supportFolder, false);
+
+    std::optional<qv::catalogue::LoadedCatalogue> loaded =
+        qv::catalogue::loadStartupCatalogue(paths, globalQueue, console);
+    OstrelPlist = loaded ? std::move(loaded->catalogue) : qv::plist::Dictionary{};
+    catalogueVersion = loaded ? loaded->version : 0;
+
+    getcodecid();
+    AppleHDApath = paths.systemDriverBundle.string();
+
+    mainQueue.async([this] {
+        qv::fillMenu(codecsPopupDesktops,
+                     qv::sectionEntryNames(OstrelPlist, qv::catalogue::kDesktopsKey));
+        CustomizepopupButton(codecsPopupDesktops);
+        qv::fillMenu(codecsPopupLaptops,
+                     qv::sectionEntryNames(OstrelPlist, qv::catalogue::kLaptopsKey));
+        CustomizepopupButton(codecsPopupLaptops);
+        qv::fillMenu(fullCodecsListPopup, qv::selection::supportedCodecNamesSorted());
+    });
+
+    if (checkForUpdates) {
+        globalQueue.async([this, file = paths.updatedCatalogueFile(), version = catalogueVersion,
+                           address = updateURL] {
+            QVUpdateCodecs::Check check =
+                QVUpdateCodecs::getUpdateComparecurrentVersion(version, address);
+            if (QVUpdateCodecs::installUpdate(check.result, file).outcome ==
+                QVUpdateCodecs::Installation::Installed) {
+                appendText(QVUpdateCodecs::kUpdatedLine, qv::Color::Yellow);
+            }
+        });
+    }
+}
