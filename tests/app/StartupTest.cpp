@@ -219,7 +219,15 @@ TEST_F(StartupTest, TheUpdateCheckInstallsANewerCatalogueForTheNextStartOnly) {
     EXPECT_TRUE(startUp()->OstrelPlist.dict("Desktops")->contains("From the manifest"));
 }
 
-TEST_F(StartupTest, StylingAtLoadAndTerminationHelpers) {
+TEST_F(StartupTest, TerminationRemovesTheWorkingCopy) {
+    auto app = env.makeAppDelegate();
+    EXPECT_TRUE(app->applicationShouldTerminateAfterLastWindowClosed());
+    std::filesystem::create_directories(env.paths.workArea / "AppleHDA.kext/Contents");
+    app->applicationWillTerminate();
+    EXPECT_FALSE(std::filesystem::exists(env.paths.workArea / "AppleHDA.kext"));
+}
+
+TEST_F(StartupTest, StylingAtLoadAndTheStylingHelpers) {
     auto app = env.makeAppDelegate();
     app->awakeFromNib();
     EXPECT_EQ(app->patchButton.titleColor(), Color::White);
