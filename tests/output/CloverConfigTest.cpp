@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "output/CloverConfig.h"
+
+namespace {
+
+using qv::plist::Array;
+using qv::plist::Data;
+using qv::plist::Dictionary;
+using qv::plist::Value;
+
+Dictionary kextPatch(const char* name, std::uint8_t find) {
+    return Dictionary{{"Name", name}, {"Find", Data{find}}, {"Replace", Data{0}}};
+}
+
+const Array& kextsToPatch(const Dictionary& config) {
+    return *config.dict("KernelAndKextPatches")->array("KextsToPatch");
+}
+
+TEST(CloverConfig, BootLoaderPatchesCarryTheBytesOfTheHexTextsAndNoOccurrences) {
+    const Array engine{Dictionary{{"Find", "8408ec10"},
+                                  {"Replace", "00000000"},
+                                  {"Comment", "Zeroing 10ec0884 codec"},
+                                  {"Occurrences", 2}},
+                       Dictionary{{"Find", "8508ec10"},
+                                  {"Replace", "6902ec10"},
+                                  {"Comment", "Patching 10ec0885 with 10ec0269 codec"},
+                                  {"Occurrences", 2}}};
+    const Array expected{Dictionary{{"Name", "AppleHDA"},
+                                    {"Find", Data{0x84, 0x08, 0xec, 0x10}},
+                                    {"Replace", Data{0, 0, 0, 0}},
+                                    {"Comment", "Zeroing 10ec0884 codec"}},
+                         Dictionary{{"Name", "AppleHDA"},
+                                    {"Find", Data{0x85, 0x08, 0xec, 0x10}},
+                                    {"Replace", Data{0x69, 0x02, 0xec, 0x10}},
+                                    {"Comment", "Patching 10ec0885 with 10ec0269 codec"}}};
+    EXPECT_EQ(qv::output::bootLoaderPatches(engine), expected);
+}
+
+TEST(CloverConfig, NewConfigurationHoldsOnlyThePatchesAndTheLayout) {
+    Dictionary config;
+    const Array patches{kextPatch("AppleHDA", 1), kextPatch("AppleHDA", 2)};
+    qv::output::mergeKextPatches(config, patches);
+    qv::output::setAudioInject(config, 28);
+    const Dictionary expected{{"KernelAndKextPatches", Dictionary{{"KextsToPatch", patches}}},
+                              {"Devices", Dictionary{{"Audio", Dictionary{{"Inject", "28"}}}}}};
+    EXPECT_EQ(config, expected);
+}
+
+TEST(CloverConfig, OtherKextsStayInOrderAndOldDriverEntriesGo) {
+    Dictionary config{
+        {"GUI", Dictionary{{"Theme", "embedded"}}},
+        {"KernelAndKextPatches",
+         Dictionary{{"Debug", false},
+                    {"KextsToPatch",
+                     Array{kextPatch("IOAHCIFamily", 1), kextPatch("AppleHDA", 2),
+                           "not a dictionary", kextPatch("AppleHDA", 3),
+                           Dictionary{{"Comment", "no name"}}, kextPatch("AirPortBrcm4360", 4)}}}}};
+    const Array run{kextPatch("AppleHDA", 9)};
+    qv::output::mergeKextPatches(config, run);
+    EXPECT_EQ(
+        kextsToPatch(config),
+        (Array{kextPatch("IOAHCIFamily", 1), "not a dictionary", Dictionary{{"Comment", "no name"}},
+               kextPatch("AirPortBrcm4360", 4), kextPatch("AppleHDA", 9)}));
+    EXPECT_EQ(*config.dict("KernelAndKextPatches")->find("Debug"), Value(false));
+    EXPECT_EQ(config.keys(), (std::vector<std::string>{"GUI", "KernelAndKextPatches"}));
+
+    qv::output::mergeKextPatches(config, {});
+    EXPECT_EQ(kextsToPatch(config).size(), 4u) << "a second merge leaves no driver entry behind";
+}
+
+TEST(CloverConfig, SectionsOfTheWrongTypeAreReplaced) {
+    const Dictionary cases[] = {
+        Dictionary{{"KernelAndKextPatches", "a string"}, {"Devices", Array{}}},
+        Dictionary{{"KernelAndKextPatches", Dictionary{{"KextsToPatch", 7}}},
+                   {"Devices", Dictionary{{"Audio", "a string"}}}},
+    };
+    const Array run{kextPatch("AppleHDA", 1)};
+    for (Dictionary config : cases) {
+        qv::output::mergeKextPatches(config, run);
+        qv::output::setAudioInject(config, 3);
+        EXPECT_EQ(kextsToPatch(config), run);
+        EXPECT_EQ(*config.dict("Devices")->dict("Audio"), (Dictionary{{"Inject", "3"}}));
+    }
+}
+
+TEST(CloverConfig, InjectKeepsTheOtherAudioSettings) {
+    Dictionary config{
+        {"Devices", Dictionary{{"Audio", Dictionary{{"ResetHDA", true}, {"Inject", 1}}}}}};
+    qv::output::setAudioInject(config, 7);
+    EXPECT_EQ(*config.dict("Devices")->dict("Audio"),
+              (Dictionary{{"ResetHDA", true}, {"Inject", "7"}}));
+}
+
+}  // namespace

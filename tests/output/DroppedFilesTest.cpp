@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "output/DroppedFiles.h"
+#include "platform/Files.h"
+#include "plist/Codec.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::Color;
+using qv::ConsoleLine;
+using qv::output::DroppedKind;
+using qv::plist::Dictionary;
+
+const char* const kRefusal =
+    "Sorry but In order to patch your AppleHDA.kext you must provide these "
+    "files:\n\n1)AppleHDA.kext "
+    "unpatched/vanilla (optional, otherwise the one in /S/L/E will be used).\n2)Info.plist patched "
+    "for AppleHDAHardwareConfigDriver.kext.\n3)Patched Platforms.xml (uncompressed).\n4)One or "
+    "more patched layoutX.xml (uncompressed).\n\nIf you don't have these files select one among "
+    "those available patched by Ostrel.\nIf your AppleHDA.kext in /S/L/E is already patched, you "
+    "have to find an original one and drag it to this window (only AppleHDA.kext and no other "
+    "files)";
+
+std::string used(const std::string& what, const std::string& path) {
+    return "get user " + what + " at " + path + ",\nthat will be used!\n";
+}
+
+TEST(DroppedFiles, KindIsTakenFromTheNameExactly) {
+    const struct {
+        const char* path;
+        DroppedKind kind;
+    } cases[] = {{"/a/AppleHDA.kext", DroppedKind::DriverBundle},
+                 {"/a/applehda.kext", DroppedKind::Other},
+                 {"/a/config.plist", DroppedKind::Configuration},
+                 {"/a/Platforms.xml", DroppedKind::PlatformFile},
+                 {"/a/Platforms.xml.zlib", DroppedKind::Other},
+                 {"/a/Info.plist", DroppedKind::HardwareConfigFile},
+                 {"/a/layout3.xml", DroppedKind::LayoutFile},
+                 {"/a/layout.xml", DroppedKind::LayoutFile},
+                 {"/a/layout12.xml", DroppedKind::LayoutFile},
+                 {"/a/Layout3.xml", DroppedKind::Other},
+                 {"/a/layout3.XML", DroppedKind::Other},
+                 {"/a/layout3.xml.zlib", DroppedKind::Other},
+                 {"/a/mylayout3.xml", DroppedKind::Other}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(qv::output::droppedKind(c.path), c.kind) << c.path;
+    }
+}
+
+// Drops onto the controller, with files made in a temporary folder.
+struct Drop : ::testing::Test {
+    qv::test::TestEnvironment env;
+    std::unique_ptr<AppDelegate> app = env.makeAppDelegate();
+
+    std::string file(const std::string& relative, const qv::plist::Value& content = Dictionary{}) {
+        const fs::path path = env.root / "drop" / relative;
+        qv::files::createFolder(path.parent_path(), true);
+        EXPECT_TRUE(qv::plist::writeFile(path, content).ok());
+        return path.string();
+    }
+    std::vector<ConsoleLine> drop(const std::vector<std::string>& paths) {
+        EXPECT_TRUE(app->prepareForDragOperation(paths));
+        app->mainQueue.drain();
+        return env.consoleLines->lines();
+    }
+};
+
+TEST_F(Drop, DriverBundleAloneIsReadyToBePatched) {
+    app->console.appendText("an earlier line");
+    const std::string bundle = (env.root / "AppleHDA.kext").string();
+    EXPECT_EQ(
+        drop({bundle}),
+        (std::vector<ConsoleLine>{
+            {"Scanning dragged files..\n", Color::Green},
+            {bundle + " ready to be patched, please choose a default codec..\n", Color::White}}));
+    EXPECT_EQ(app->AppleHDApath, bundle);
+    EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown());
+}
+
+TEST_F(Drop, ConfigurationNeedsOneOfTheKnownSections) {
+    const struct {
+        qv::plist::Value content;
+        bool accepted;
+    } cases[] = {{Dictionary{{"GUI", Dictionary{}}}, true},
+                 {Dictionary{{"SystemParameters", "anything"}}, true},
+                 {Dictionary{{"Theme", "x"}}, false},
+                 {qv::plist::Array{"GUI"}, false}};
+    for (const auto& c : cases) {
+        const std::string config = file("config.plist", c.content);
+        const auto lines = drop({config});
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(app->isCloverConfig, c.accepted);
+        EXPECT_EQ(app->CloverConfig.has_value(), c.accepted);
+        EXPECT_EQ(lines[1],
+                  c.accepted ? ConsoleLine{used("config.plist", config), Color::White}
+                             : ConsoleLine{"refusing " + config +
+                                               ",\nbecause appear to be an invalid config.pist!\n",
+                                           Color::Red});
+    }
+}
+
+TEST_F(Drop, UnreadableConfigurationIsRefusedAndLeftAsItIs) {
+    const fs::path config = env.root / "drop/config.plist";
+    const std::string text = "<plist><dict><key>GUI</key>";
+    ASSERT_TRUE(qv::files::writeTextAtomically(config, text).ok());
+    const auto lines = drop({config.string()});
+    EXPECT_EQ(lines.back().color, Color::Red);
+    EXPECT_FALSE(app->isCloverConfig);
+    EXPECT_EQ(*qv::files::readBytes(config), qv::plist::Data(text.begin(), text.end()));
+}
+
+TEST_F(Drop, AnyLaterDropForgetsTheConfiguration) {
+    drop({file("config.plist", Dictionary{{"ACPI", Dictionary{}}})});
+    ASSERT_TRUE(app->isCloverConfig);
+    EXPECT_TRUE(app->prepareForDragOperation({}));
+    EXPECT_FALSE(app->isCloverConfig);
+    EXPECT_FALSE(app->CloverConfig);
+}
+
+TEST_F(Drop, TwoItemsTakeTheBundleAndIgnoreTheRest) {
+    const std::string bundle = (env.root / "AppleHDA.kext").string();
+    const auto lines = drop({bundle, file("layout3.xml")});
+    EXPECT_EQ(lines, (std::vector<ConsoleLine>{{"Scanning dragged files..\n", Color::Green},
+                                               {used("AppleHDA.kext", bundle), Color::White}}));
+    EXPECT_EQ(app->AppleHDApath, bundle);
+    EXPECT_FALSE(app->customUserFiles);
+}
+
+TEST_F(Drop, CompleteResourceDropOpensTheManualEntryWithTheFilesInOrder) {
+    const std::string layout5 = file("a/layout5.xml");
+    const std::string platform = file("Platforms.xml");
+    const std::string second = file("b/Platforms.xml");
+    const std::string layout3 = file("b/layout3.xml");
+    const std::string info = file("Info.plist");
+    const auto lines = drop({layout5, platform, second, layout3, info, file("notes.txt")});
+    EXPECT_EQ(lines, (std::vector<ConsoleLine>{{"Scanning dragged files..\n", Color::Green},
+                                               {used("Platform.xml", platform), Color::White},
+                                               {used("Info.plist", info), Color::White},
+                                               {used("layout5.xml", layout5), Color::White},
+                                               {used("layout3.xml", layout3), Color::White}}));
+    EXPECT_EQ(app->customUserFiles, (std::vector<std::string>{platform, info, layout5, layout3}));
+    EXPECT_TRUE(app->fullCodecsListWindow.isSheetShown());
+}
+
+TEST_F(Drop, IncompleteResourceDropIsRefusedButKeepsTheConfiguration) {
+    const std::string bundle = (env.root / "AppleHDA.kext").string();
+    const std::string config = file("config.plist", Dictionary{{"Boot", Dictionary{}}});
+    const std::string platform = file("Platforms.xml");
+    const std::string layout = file("layout7.xml");
+    const auto lines = drop({bundle, config, platform, layout});
+    EXPECT_EQ(lines, (std::vector<ConsoleLine>{{"Scanning dragged files..\n", Color::Green},
+                                               {used("config.plist", config), Color::White},
+                                               {used("AppleHDA.kext", bundle), Color::White},
+                                               {used("Platform.xml", platform), Color::White},
+                                               {used("layout7.xml", layout), Color::White},
+                                               {std::string(kRefusal) + "\n", Color::Red}}));
+    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
+    EXPECT_FALSE(app->customUserFiles);
+    EXPECT_TRUE(app->isCloverConfig);
+    EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown());
+}
+
+TEST_F(Drop, SingleLayoutFileIsARefusedResourceDrop) {
+    const std::string layout = file("layout3.xml");
+    app->AppleHDApath = "/somewhere/AppleHDA.kext";
+    const auto lines = drop({layout});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], (ConsoleLine{used("layout3.xml", layout), Color::White}));
+    EXPECT_EQ(lines[2].color, Color::Red);
+    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "output/EnablerKext.h"
+#include "platform/Files.h"
+#include "plist/Codec.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::plist::Data;
+using qv::plist::Dictionary;
+
+const fs::path kTemplate = fs::path(QV_RUNTIME_DIR) / "DUVIdovezi.kext";
+
+Data layoutIdIn(const fs::path& bundle) {
+    auto description = qv::plist::readDictionary(bundle / "Contents/Info.plist");
+    EXPECT_TRUE(description.ok());
+    const Data* bytes = description->dict("IOKitPersonalities")
+                            ->dict("DUVIdovezi")
+                            ->dict("HDAProperties")
+                            ->data("layout-id");
+    return bytes ? *bytes : Data{};
+}
+
+TEST(EnablerKext, LayoutIdIsTheLayoutAsFourBytesLeastSignificantFirst) {
+    qv::test::TemporaryFolder folder;
+    const struct {
+        std::int32_t layout;
+        const char* folderName;
+        Data bytes;
+    } cases[] = {{3, "DUVIdovezi3", {0x03, 0, 0, 0}},
+                 {28, "DUVIdovezi28", {0x1c, 0, 0, 0}},
+                 {0, "DUVIdovezi0", {0, 0, 0, 0}},
+                 {-1, "DUVIdovezi-1", {0xff, 0xff, 0xff, 0xff}}};
+    for (const auto& c : cases) {
+        const fs::path staging = folder / "DUVIdovezi.kext";
+        ASSERT_TRUE(qv::output::stageEnabler(kTemplate, staging, c.layout).ok()) << c.layout;
+        EXPECT_EQ(layoutIdIn(staging), c.bytes) << c.layout;
+        ASSERT_TRUE(qv::output::deliverEnabler(staging, folder / "out", c.layout).ok());
+        EXPECT_EQ(layoutIdIn(folder / "out" / c.folderName / "DUVIdovezi.kext"), c.bytes);
+    }
+}
+
+TEST(EnablerKext, StagingKeepsTheTemplateAndItsOtherProperties) {
+    qv::test::TemporaryFolder folder;
+    const fs::path staging = folder / "DUVIdovezi.kext";
+    ASSERT_TRUE(qv::output::stageEnabler(kTemplate, staging, 7).ok());
+    auto original = qv::plist::readDictionary(kTemplate / "Contents/Info.plist");
+    auto staged = qv::plist::readDictionary(staging / "Contents/Info.plist");
+    ASSERT_TRUE(original.ok() && staged.ok());
+    EXPECT_EQ(layoutIdIn(kTemplate), (Data{0, 0, 0, 0})) << "the template itself is not changed";
+    qv::output::setEnablerLayoutId(*original, 7);
+    EXPECT_EQ(*staged, *original);
+}
+
+TEST(EnablerKext, DescriptionWithoutHdaPropertiesIsRefused) {
+    Dictionary description{
+        {"IOKitPersonalities", Dictionary{{"DUVIdovezi", Dictionary{{"IOClass", "X"}}}}}};
+    const Dictionary before = description;
+    EXPECT_FALSE(qv::output::setEnablerLayoutId(description, 3));
+    EXPECT_EQ(description, before);
+}
+
+// The controller's enabler, as the enabler sheet and the configuration build it.
+struct EnablerAction : ::testing::Test {
+    qv::test::TestEnvironment env;
+    std::unique_ptr<AppDelegate> app = env.makeAppDelegate();
+    const std::vector<qv::ConsoleLine>& log() {
+        app->mainQueue.drain();
+        return env.consoleLines->lines();
+    }
+};
+
+TEST_F(EnablerAction, SecondEnablerForALayoutKeepsTheFirstAndStillSucceeds) {
+    ASSERT_TRUE(app->createDUVIdoveziforLayout(28));
+    const fs::path delivered = env.paths.outputRoot / "DUVIdovezi28/DUVIdovezi.kext";
+    const fs::path marker = delivered / "Contents/first";
+    ASSERT_TRUE(qv::files::writeTextAtomically(marker, "first").ok());
+    EXPECT_TRUE(app->createDUVIdoveziforLayout(28));
+    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_EQ(log(), (std::vector<qv::ConsoleLine>{
+                         {"\nDUVIdovezi.kext created with layout-id 28!\n", qv::Color::Green},
+                         {"\nDUVIdovezi.kext created with layout-id 28!\n", qv::Color::Green}}));
+}
+
+TEST_F(EnablerAction, TemplateWithoutHdaPropertiesGivesTheRedLineAndNoFolder) {
+    const fs::path resources = env.root / "resources";
+    const fs::path bundle = resources / "DUVIdovezi.kext";
+    ASSERT_TRUE(qv::files::copyItem(kTemplate, bundle).ok());
+    ASSERT_TRUE(qv::plist::writeFile(
+                    bundle / "Contents/Info.plist",
+                    Dictionary{{"IOKitPersonalities", Dictionary{{"DUVIdovezi", Dictionary{}}}}})
+                    .ok());
+    app->paths.resourcesFolder = resources;
+    EXPECT_FALSE(app->createDUVIdoveziforLayout(3));
+    EXPECT_FALSE(fs::exists(env.paths.outputRoot / "DUVIdovezi3"));
+    EXPECT_EQ(log(), (std::vector<qv::ConsoleLine>{
+                         {"\nError creating the DUVIdovezi.kext..\n", qv::Color::Red}}));
+}
+
+TEST_F(EnablerAction, UnwritableOutputFolderIsReported) {
+    ASSERT_TRUE(qv::files::writeTextAtomically(env.root / "a file", "").ok());
+    app->paths.outputRoot = env.root / "a file" / "OstrelAudio";
+    EXPECT_FALSE(app->createDUVIdoveziforLayout(5));
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].color, qv::Color::Red);
+    EXPECT_TRUE(log()[0].text.starts_with("Error copying DUVIdovezi.kext to ")) << log()[0].text;
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "output/OutputFolder.h"
+#include "output/WorkingArea.h"
+#include "platform/Files.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& file) {
+    auto bytes = qv::files::readBytes(file);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
+}
+
+TEST(OutputFolder, ItemsAreSortedByName) {
+    const qv::output::OutputFolder out{"/d/OstrelAudio", "10ec0892", "2.4.1fc1"};
+    const fs::path version = "/d/OstrelAudio/10ec0892/2.4.1fc1";
+    const struct {
+        const char* name;
+        fs::path folder;
+    } cases[] = {{"aDummyHDA.kext", version / "Clover"},
+                 {"config.plist", version / "Clover"},
+                 {"AppleHDA.kext", version / "full Patched AppleHDA"},
+                 {"HDEF_Patch.txt", version / "DSDT Patches"},
+                 {"system_IRQ.txt", version / "DSDT Patches"},
+                 {"Info.plist", version},
+                 {"applehda.kext", version}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(out.destinationFor(c.name), c.folder) << c.name;
+    }
+}
+
+TEST(OutputFolder, CopyReplacesTheItemOfTheSameNameAndKeepsLinks) {
+    qv::test::TemporaryFolder root;
+    const fs::path bundle = root / "work/aDummyHDA.kext";
+    ASSERT_TRUE(qv::files::createFolder(bundle / "Contents/MacOS", true).ok());
+    ASSERT_TRUE(qv::files::createSymbolicLink(bundle / "Contents/MacOS/AppleHDA",
+                                              "/System/Library/Extensions/AppleHDA.kext/Contents/"
+                                              "MacOS/AppleHDA")
+                    .ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(bundle / "Contents/Info.plist", "new").ok());
+    const fs::path folder = root / "out/Clover";
+    ASSERT_TRUE(qv::files::createFolder(folder / "aDummyHDA.kext/Contents", true).ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(folder / "aDummyHDA.kext/old", "old").ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(folder / "neighbour.txt", "stays").ok());
+
+    ASSERT_TRUE(qv::output::installCopy(bundle, folder).ok());
+    const fs::path link = folder / "aDummyHDA.kext/Contents/MacOS/AppleHDA";
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link),
+              "/System/Library/Extensions/AppleHDA.kext/Contents/MacOS/AppleHDA");
+    EXPECT_EQ(read(folder / "aDummyHDA.kext/Contents/Info.plist"), "new");
+    EXPECT_FALSE(fs::exists(folder / "aDummyHDA.kext/old"));
+    EXPECT_EQ(read(folder / "neighbour.txt"), "stays");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"aDummyHDA.kext", "neighbour.txt"}))
+        << "no staging item is left behind";
+}
+
+TEST(OutputFolder, FailedCopyKeepsWhatWasThereAndSaysWhy) {
+    qv::test::TemporaryFolder root;
+    const fs::path folder = root / "out";
+    ASSERT_TRUE(qv::files::writeTextAtomically(folder / "config.plist", "earlier run").ok());
+    auto copied = qv::output::installCopy(root / "missing/config.plist", folder);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_TRUE(copied.error().starts_with("Error copying config.plist to " + folder.string()))
+        << copied.error();
+    EXPECT_EQ(read(folder / "config.plist"), "earlier run");
+
+    ASSERT_TRUE(qv::files::writeTextAtomically(root / "a file", "").ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(root / "config.plist", "new").ok());
+    EXPECT_FALSE(qv::output::installCopy(root / "config.plist", root / "a file/Clover").ok());
+}
+
+TEST(WorkingArea, CleanRemovesTheRunsItemsOnly) {
+    qv::test::TemporaryFolder root;
+    const qv::output::WorkingArea area{root.path()};
+    for (const char* name : {"Platforms.plist", "layout3.plist", "layout9.plist", "config.plist",
+                             "HDEF_Patch.txt", "system_IRQ.txt", "unrelated.txt"}) {
+        ASSERT_TRUE(qv::files::writeTextAtomically(root / name, "x").ok());
+    }
+    for (const fs::path& bundle : {area.workingCopy(), area.dummyKext(), area.enablerKext()}) {
+        ASSERT_TRUE(qv::files::createFolder(bundle / "Contents", true).ok());
+    }
+    area.clean();
+    area.clean();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"unrelated.txt"});
+}
+
+}  // namespace
