@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/AppDelegate.h"
+#include "platform/Paths.h"
+
+// A controller started as the desktop application starts it, for one subcommand: a private
+// working area, the output root (the Desktop's OstrelAudio or the one given), no update check,
+// and the log console printed on standard output, in colour on a terminal.
+namespace qv::cli {
+
+class ControllerSession {
+  public:
+    explicit ControllerSession(const std::optional<std::filesystem::path>& outputRoot = {});
+    ~ControllerSession();
+    ControllerSession(const ControllerSession&) = delete;
+    ControllerSession& operator=(const ControllerSession&) = delete;
+
+    AppDelegate& app() { return *app_; }
+    // Whether a red line has reached the console (run the main queue first).
+    bool loggedFailure() const;
+
+  private:
+    class FailureWatch;
+    WorkArea workArea_;
+    std::unique_ptr<AppDelegate> app_;
+    std::shared_ptr<FailureWatch> failures_;
+};
+
+}  // namespace qv::cli

@@ -1,0 +1,64 @@
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/Command.h"
+#include "cli/ControllerSession.h"
+#include "plist/Value.h"
+
+// `quorvane enabler N`: the enabler sheet's path, an enabler kext for layout N in the output
+// folder.
+namespace qv::cli {
+
+namespace {
+
+struct EnablerOptions {
+    std::string layout;
+    std::optional<std::string> output;
+};
+
+bool isLayoutNumber(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+           plist::leadingInteger(text) != 0;
+}
+
+int runEnabler(const EnablerOptions& options) {
+    if (!isLayoutNumber(options.layout)) {
+        std::fprintf(stderr,
+                     "quorvane enabler: the layout must be a number other than 0, not \"%s\"\n",
+                     options.layout.c_str());
+        return kUsage;
+    }
+    ControllerSession session(options.output);
+    AppDelegate& app = session.app();
+    app.showDUVIdoveziWindow(&app.genEnablerButton);
+    app.mainQueue.drain();
+    app.DUVIdoveziTextField.setStringValue(options.layout);
+    app.controlTextDidChange(app.DUVIdoveziTextField);
+    app.endDUVIdoveziWindow(&app.genEnablerButton);
+    app.mainQueue.drain();
+    return session.loggedFailure() ? kFailure : kSuccess;
+}
+
+void setUpEnabler(CLI::App& app, int& exitStatus) {
+    auto options = std::make_shared<EnablerOptions>();
+    CLI::App* enabler = app.add_subcommand(
+        "enabler",
+        "Build the enabler kext DUVIdovezi.kext for a layout id into the output folder.");
+    enabler->add_option("N", options->layout, "The layout id")->required();
+    enabler
+        ->add_option("--output", options->output,
+                     "The output folder instead of Desktop/OstrelAudio")
+        ->type_name("DIR");
+    enabler->callback([options, &exitStatus] { exitStatus = runEnabler(*options); });
+}
+
+const RegisterCommand registered(setUpEnabler);
+
+}  // namespace
+
+}  // namespace qv::cli

@@ -1,0 +1,262 @@
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "cli/ControllerSession.h"
+
+// `quorvane patch`: a patch run driven through the controller's own actions, as a user drives
+// it in the window: a drop, a codec choice, the patch button, and the answers to the sheets.
+namespace qv::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PatchOptions {
+    std::optional<std::string> desktop;
+    std::optional<std::string> laptop;
+    std::optional<std::string> codecId;
+    std::optional<std::string> patchCodec;
+    std::optional<unsigned> layout;
+    std::optional<std::string> kext;
+    std::vector<std::string> dropped;
+    std::optional<std::string> output;
+};
+
+// A problem with the command line found while the run is prepared.
+struct UsageError {
+    std::string message;
+};
+
+int usage(const std::string& message) {
+    std::fprintf(stderr, "quorvane patch: %s\n", message.c_str());
+    return kUsage;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items) {
+        text += (text.empty() ? "" : ", ") + item;
+    }
+    return text;
+}
+
+int indexOfTitle(const PopUpButton& popup, const std::string& title, int from) {
+    const auto& titles = popup.itemTitles();
+    auto it = std::find(titles.begin() + std::min<int>(from, titles.size()), titles.end(), title);
+    return it == titles.end() ? -1 : static_cast<int>(it - titles.begin());
+}
+
+std::vector<std::string> titlesFrom(const PopUpButton& popup, int from) {
+    const auto& titles = popup.itemTitles();
+    return {titles.begin() + std::min<int>(from, titles.size()), titles.end()};
+}
+
+// Answers the sheets of one run as the options say, until the run has ended.
+class PatchSession {
+  public:
+    explicit PatchSession(const PatchOptions& options)
+        : options_(options),
+          session_(options.output ? std::optional<fs::path>(*options.output) : std::nullopt),
+          app_(session_.app()) {}
+
+    int run() {
+        dropFiles();
+        if (auto error = chooseCodec(); error) {
+            return usage(error->message);
+        }
+        if (auto error = answerSheetsUntilTheRunEnds(); error) {
+            return usage(error->message);
+        }
+        if (options_.patchCodec && !patchCodecAsked_) {
+            std::fputs(
+                "quorvane patch: --patch-codec was not asked for: the codec has one patch codec\n",
+                stderr);
+        }
+        return app_.lastRunCompleted ? kSuccess : kFailure;
+    }
+
+  private:
+    // The driver bundle and the files, in order, as one drop onto the window.
+    void dropFiles() {
+        std::vector<std::string> drop;
+        if (options_.kext) {
+            drop.push_back(*options_.kext);
+        }
+        drop.insert(drop.end(), options_.dropped.begin(), options_.dropped.end());
+        for (auto& path : drop) {
+            path = fs::absolute(path).lexically_normal().string();
+        }
+        if (!drop.empty()) {
+            app_.prepareForDragOperation(drop);
+            app_.mainQueue.drain();
+        }
+    }
+
+    std::optional<UsageError> chooseCodec() {
+        const bool manualEntry = app_.fullCodecsListWindow.isSheetShown();
+        if (manualEntry) {
+            if (!options_.codecId) {
+                return UsageError{
+                    "the dropped resource files are patched for a codec ID: give --codec-id"};
+            }
+            app_.fullCodecsListTextField.setStringValue(*options_.codecId);
+            app_.controlTextDidChange(app_.fullCodecsListTextField);
+            app_.endfullCodecsListWindow(&app_.goButton);
+            return std::nullopt;
+        }
+        if (options_.codecId) {
+            return UsageError{
+                "--codec-id patches dropped resource files: give Platforms.xml, Info.plist and "
+                "layout files"};
+        }
+        PopUpButton& menu = options_.desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
+        const std::string& name = options_.desktop ? *options_.desktop : *options_.laptop;
+        const int index = indexOfTitle(menu, name, 1);
+        if (index < 1) {
+            return UsageError{"no " + std::string(options_.desktop ? "desktop" : "laptop") +
+                              " codec named \"" + name + "\" (quorvane list shows them)"};
+        }
+        menu.selectItemAtIndex(index);
+        app_.popupPressed(&menu);
+        app_.mainQueue.drain();
+        if (app_.multipleCodecsWindow.isSheetShown()) {
+            if (auto error = answerPatchCodec(); error) {
+                return error;
+            }
+        }
+        app_.create(&app_.patchButton);
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> answerSheetsUntilTheRunEnds() {
+        for (;;) {
+            const bool settled = app_.mainQueue.runUntil([this] {
+                return app_.multipleCodecsWindow.isSheetShown() ||
+                       app_.layoutIdChooserWindow.isSheetShown() || app_.runState == RunState::Idle;
+            });
+            if (!settled) {
+                std::fputs("quorvane patch: the run did not end in time\n", stderr);
+                return std::nullopt;
+            }
+            std::optional<UsageError> error;
+            if (app_.multipleCodecsWindow.isSheetShown()) {
+                error = answerPatchCodec();
+            } else if (app_.layoutIdChooserWindow.isSheetShown()) {
+                error = answerLayout();
+            } else {
+                app_.mainQueue.drain();
+                return std::nullopt;
+            }
+            if (error) {
+                return error;
+            }
+        }
+    }
+
+    std::optional<UsageError> answerPatchCodec() {
+        patchCodecAsked_ = true;
+        PopUpButton& menu = app_.moreThanOneCodecPopup;
+        if (options_.patchCodec) {
+            const int index = indexOfTitle(menu, *options_.patchCodec, 0);
+            if (index < 0) {
+                return UsageError{"--patch-codec must be one of: " + joined(titlesFrom(menu, 0))};
+            }
+            menu.selectItemAtIndex(index);
+            app_.moreThanOneCodecPopupPressed(&menu);
+        }
+        app_.endMultipleCodecsWindow(&menu);
+        app_.mainQueue.drain();
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> answerLayout() {
+        if (options_.layout) {
+            const std::string layout = std::to_string(*options_.layout);
+            if (app_.layoutIdChooserTextfield.isEditable()) {
+                app_.layoutIdChooserTextfield.setStringValue(layout);
+                app_.controlTextDidChange(app_.layoutIdChooserTextfield);
+            } else {
+                const int index = indexOfTitle(app_.layoutIdPopup, layout, 0);
+                if (index < 0) {
+                    return UsageError{"--layout for a desktop codec must be one of: " +
+                                      joined(titlesFrom(app_.layoutIdPopup, 0))};
+                }
+                app_.layoutIdPopup.selectItemAtIndex(index);
+                app_.layoutIdPopupPressed(&app_.layoutIdPopup);
+            }
+        }
+        app_.endLayoutIdChooserWindow(&app_.layoutIdChooserOKbutton);
+        app_.mainQueue.drain();
+        return std::nullopt;
+    }
+
+    const PatchOptions& options_;
+    ControllerSession session_;
+    AppDelegate& app_;
+    bool patchCodecAsked_ = false;
+};
+
+int runPatch(const PatchOptions& options) {
+    const int codecChoices =
+        options.desktop.has_value() + options.laptop.has_value() + options.codecId.has_value();
+    if (codecChoices != 1) {
+        return usage("choose the codec with one of --desktop, --laptop or --codec-id");
+    }
+    if (options.kext && fs::path(*options.kext).filename() != "AppleHDA.kext") {
+        return usage("--kext must name a driver bundle called AppleHDA.kext");
+    }
+    if (options.laptop && options.layout) {
+        std::fputs("quorvane patch: --layout is not used: laptop codecs use layout 3\n", stderr);
+    }
+    return PatchSession(options).run();
+}
+
+void setUpPatch(CLI::App& app, int& exitStatus) {
+    auto options = std::make_shared<PatchOptions>();
+    CLI::App* patch = app.add_subcommand(
+        "patch",
+        "Patch a driver bundle for a codec and write the results into the output folder "
+        "(Desktop/OstrelAudio unless --output says otherwise).");
+    patch->add_option("--desktop", options->desktop, "A desktop codec of the catalogue")
+        ->type_name("NAME");
+    patch->add_option("--laptop", options->laptop, "A laptop codec of the catalogue (layout 3)")
+        ->type_name("NAME");
+    patch
+        ->add_option("--codec-id", options->codecId,
+                     "The codec ID (8 hex digits) for dropped resource files, as the manual "
+                     "codec entry takes it")
+        ->type_name("HEX");
+    patch
+        ->add_option("--patch-codec", options->patchCodec,
+                     "The patch codec, for codecs that offer two (default: the first)")
+        ->type_name("NAME");
+    patch
+        ->add_option("--layout", options->layout,
+                     "The layout id (desktop codecs: 5, 7 or 9; default 5; typed for dropped "
+                     "resources)")
+        ->type_name("N");
+    patch
+        ->add_option("--kext", options->kext,
+                     "A vanilla AppleHDA.kext to patch instead of the system's")
+        ->type_name("PATH");
+    patch->add_option("files", options->dropped,
+                      "Files dropped onto the window, in order: AppleHDA.kext, config.plist, "
+                      "Platforms.xml, Info.plist, layoutN.xml");
+    patch
+        ->add_option("--output", options->output,
+                     "The output folder instead of Desktop/OstrelAudio")
+        ->type_name("DIR");
+    patch->callback([options, &exitStatus] { exitStatus = runPatch(*options); });
+}
+
+const RegisterCommand registered(setUpPatch);
+
+}  // namespace
+
+}  // namespace qv::cli
