@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Files.h"
+#include "plist/Codec.h"
+#include "samplebundle/SampleBundle.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the quorvane program in a home of its own, its output captured.
+struct Quorvane : ::testing::Test {
+    qv::test::TemporaryFolder root;
+
+    Outcome run(const std::vector<std::string>& arguments) {
+        fs::create_directories(root / "home/Desktop");
+        std::string command = "HOME=" + quoted((root / "home").string()) +
+                              " XDG_CONFIG_HOME= XDG_DATA_HOME= " +
+                              quoted((fs::path(QV_RUNTIME_DIR) / "quorvane").string());
+        for (const auto& a : arguments) {
+            command += " " + quoted(a);
+        }
+        command += " >" + quoted((root / "out").string()) + " 2>" + quoted((root / "err").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(root / "out"),
+                readText(root / "err")};
+    }
+    fs::path sampleBundle() {
+        const fs::path bundle = root / "source/AppleHDA.kext";
+        fs::create_directories(bundle.parent_path());
+        EXPECT_TRUE(qv::sample::writeBundle(bundle, qv::sample::BundleOptions{}).ok());
+        return bundle;
+    }
+};
+
+TEST_F(Quorvane, PatchRunsADesktopCodecIntoTheOutputFolder) {
+    const fs::path bundle = sampleBundle();
+    const fs::path output = root / "results";
+    const Outcome o =
+        run({"patch", "--kext", bundle.string(), "--desktop", "Realtek ALC892", "--patch-codec",
+             "ADI 1988B", "--layout", "9", "--output", output.string()});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_NE(o.out.find("AppleHDA binary succesfully patched!\n"), std::string::npos);
+    EXPECT_EQ(o.out.find("\033["), std::string::npos) << "no colour when not on a terminal";
+    auto config = qv::plist::readDictionary(output / "10ec0892/2.4.1fc1/Clover/config.plist");
+    ASSERT_TRUE(config.ok());
+    const auto& patches = *config->dict("KernelAndKextPatches")->array("KextsToPatch");
+    EXPECT_EQ(*patches.back().dict()->data("Find"), (qv::plist::Data{0x8b, 0x19, 0xd4, 0x11}));
+    EXPECT_EQ(*config->dict("Devices")->dict("Audio")->string("Inject"), "9");
+    EXPECT_TRUE(fs::exists(output / "DUVIdovezi9/DUVIdovezi.kext"));
+    EXPECT_FALSE(fs::exists(root / "home/Desktop/OstrelAudio"));
+}
+
+TEST_F(Quorvane, PatchThatStopsWithARedLineExitsWithOne) {
+    const Outcome o =
+        run({"patch", "--desktop", "Realtek ALC887", "--output", (root / "results").string()});
+    EXPECT_EQ(o.status, 1) << o.out << o.err;
+    EXPECT_NE(o.out.find("No AppleHDA.kext at /System/Library/Extensions/AppleHDA.kext, aborting."),
+              std::string::npos)
+        << o.out;
+}
+
+TEST_F(Quorvane, PatchUsageErrorsExitWithTwo) {
+    const std::string bundle = sampleBundle().string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"patch"},
+        {"patch", "--desktop", "Realtek ALC887", "--laptop", "Realtek ALC269"},
+        {"patch", "--desktop", "No Such Codec"},
+        {"patch", "--kext", (root / "MyHDA.kext").string(), "--desktop", "Realtek ALC887"},
+        {"patch", "--kext", bundle, "--desktop", "Realtek ALC887", "--layout", "8"},
+        {"patch", "--kext", bundle, "--desktop", "Realtek ALC892", "--patch-codec", "ALC 888"},
+        {"patch", "--kext", bundle, "--codec-id", "10ec0887"},
+        {"patch", "--layout", "x", "--desktop", "Realtek ALC887"},
+    };
+    for (const auto& arguments : cases) {
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 2) << arguments.back() << "\n" << o.out << o.err;
+        EXPECT_FALSE(o.err.empty()) << arguments.back();
+    }
+}
+
+TEST_F(Quorvane, EnablerBuildsTheKextForALayout) {
+    const fs::path output = root / "results";
+    const Outcome o = run({"enabler", "28", "--output", output.string()});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_EQ(o.out, "\nDUVIdovezi.kext created with layout-id 28!\n");
+    auto description =
+        qv::plist::readDictionary(output / "DUVIdovezi28/DUVIdovezi.kext/Contents/Info.plist");
+    ASSERT_TRUE(description.ok());
+    EXPECT_EQ(*description->dict("IOKitPersonalities")
+                   ->dict("DUVIdovezi")
+                   ->dict("HDAProperties")
+                   ->data("layout-id"),
+              (qv::plist::Data{0x1c, 0, 0, 0}));
+    for (const char* layout : {"0", "-3", "abc"}) {
+        EXPECT_EQ(run({"enabler", layout, "--output", output.string()}).status, 2) << layout;
+    }
+}
+
+TEST_F(Quorvane, ListShowsTheCatalogueAndTheSupportedCodecs) {
+    const Outcome o = run({"list"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (const char* text :
+         {"Desktop codecs (--desktop NAME):", "Realtek ALC887",
+          "Laptop codecs (--laptop NAME):", "Realtek ALC269",
+          "Supported codecs (--codec-id HEX):", "10ec0899", "ALC 885 or ADI 1988B"}) {
+        EXPECT_NE(o.out.find(text), std::string::npos) << text;
+    }
+}
+
+}  // namespace

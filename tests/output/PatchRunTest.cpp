@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "output/DsdtPatches.h"
+#include "output/DummyKext.h"
+#include "output/PatchRunFixture.h"
+#include "output/PatchedExecutable.h"
+#include "patch/Compression.h"
+#include "plist/Codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::Color;
+using qv::ConsoleLine;
+using qv::plist::Array;
+using qv::plist::Data;
+using qv::plist::Dictionary;
+using qv::test::inOrder;
+using qv::test::treeSnapshot;
+
+const char* const kLayoutNote =
+    "\nOstrel use layout-id 3 for laptop's codecs,\nInstead for Desktop's codecs:\nlayout-id 5 for "
+    "3 ports supported (Pink, Green, Blue).\nlayout-id 7 for 5/6 ports supported (Grey, Black, "
+    "Orange, Pink, Green, Blue).\nlayout-id 9 for 5/6 ports supported (Grey, Black, Orange, Pink, "
+    "Green, Blue, CodecAddress: 2).\n\nUse that to activate  AppleHDA.kext using DSDT.aml, "
+    "DUVIdovezi.kext, Clover patches or Enoch embedded DUVIdovezi!\n";
+const ConsoleLine kRestored{
+    "\nTarghet AppleHDA.kext reset to /System/Library/Extensions/AppleHDA.kext.\nFor further "
+    "sessions, drag your vanilla kext to patch for specific version!\n",
+    Color::White};
+
+ConsoleLine green(const std::string& text) {
+    return {text + "\n", Color::Green};
+}
+
+std::string textOf(const fs::path& file) {
+    auto bytes = qv::files::readBytes(file);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>";
+}
+
+std::string fixture(const std::string& name) {
+    return textOf(fs::path(QV_FIXTURES_DIR) / "output" / name);
+}
+
+Dictionary configIn(const fs::path& versionFolder) {
+    auto config = qv::plist::readDictionary(versionFolder / "Clover/config.plist");
+    EXPECT_TRUE(config.ok()) << versionFolder;
+    return config ? *config : Dictionary{};
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct PatchRun : qv::test::PatchRunFixture {
+    fs::path source;
+    std::map<std::string, std::string> sourceBefore;
+
+    void useBundle(const std::string& shortVersion) {
+        source = sampleBundle(shortVersion);
+        sourceBefore = treeSnapshot(source);
+        drop({source.string()});
+        env.consoleLines->clear();
+    }
+    void TearDown() override {
+        if (!source.empty()) {
+            EXPECT_EQ(treeSnapshot(source), sourceBefore) << "the source bundle was changed";
+        }
+        EXPECT_EQ(app->runState, qv::RunState::Idle);
+    }
+    void expectWorkAreaEmpty() {
+        EXPECT_EQ(namesIn(env.paths.workArea), std::vector<std::string>{});
+    }
+};
+
+TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
+    useBundle("2.4.1");
+    choose(app->codecsPopupDesktops, "Realtek ALC887");
+    app->create(&app->patchButton);
+    finishRun("7");
+
+    ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
+    EXPECT_TRUE(chooserShown);
+    EXPECT_TRUE(redLines().empty()) << qv::test::describe(lines());
+    EXPECT_TRUE(
+        inOrder(lines(), {green("config.plist created and copied to ~/Desktop/OstrelAudio/!"),
+                          green("\nDUVIdovezi.kext created with layout-id 7!"),
+                          green("AppleHDA binary succesfully patched!"),
+                          green("AppleHDAHardwareConfigDriver.kext/Contents/Info.plist patched!"),
+                          green("AppleHDA.kext copied to ~/Desktop/OstrelAudio/!"),
+                          green("aDummyHDA.kext generated successfully (copied to "
+                                "~/Desktop/OstrelAudio/)!"),
+                          {kLayoutNote, Color::Green}}))
+        << qv::test::describe(lines());
+    EXPECT_EQ(lines().back(), kRestored);
+    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
+
+    const fs::path root = env.paths.outputRoot;
+    const fs::path version = versionFolder("10ec0887", "2.4.1fc1");
+    EXPECT_EQ(namesIn(root),
+              (std::vector<std::string>{"10ec0887", "CodecCommander", "DUVIdovezi7"}));
+    EXPECT_EQ(namesIn(version),
+              (std::vector<std::string>{"Clover", "DSDT Patches", "full Patched AppleHDA"}));
+    EXPECT_EQ(namesIn(version / "Clover"),
+              (std::vector<std::string>{"aDummyHDA.kext", "config.plist"}));
+    EXPECT_EQ(namesIn(version / "DSDT Patches"), std::vector<std::string>{"HDEF_Patch.txt"});
+    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"), qv::output::hdefPatchText(7));
+    EXPECT_EQ(namesIn(root / "DUVIdovezi7"), std::vector<std::string>{"DUVIdovezi.kext"});
+
+    const fs::path dummy = version / "Clover/aDummyHDA.kext";
+    EXPECT_EQ(namesIn(dummy / "Contents/Resources"),
+              (std::vector<std::string>{"Platforms.xml.zlib", "layout5.xml.zlib",
+                                        "layout7.xml.zlib", "layout9.xml.zlib"}));
+    ASSERT_TRUE(fs::is_symlink(dummy / "Contents/MacOS/AppleHDA"));
+    EXPECT_EQ(fs::read_symlink(dummy / "Contents/MacOS/AppleHDA"),
+              qv::output::kSystemDriverExecutable);
+
+    const Dictionary config = configIn(version);
+    EXPECT_EQ(config.keys(), (std::vector<std::string>{"KernelAndKextPatches", "Devices"}));
+    const Array& patches = *config.dict("KernelAndKextPatches")->array("KextsToPatch");
+    ASSERT_FALSE(patches.empty());
+    const Dictionary& idPatch = *patches.back().dict();
+    EXPECT_EQ(*idPatch.string("Name"), "AppleHDA");
+    EXPECT_EQ(*idPatch.data("Find"), (Data{0x8b, 0x19, 0xd4, 0x11}));
+    EXPECT_EQ(*idPatch.data("Replace"), (Data{0x87, 0x08, 0xec, 0x10}));
+    EXPECT_EQ(*config.dict("Devices")->dict("Audio")->string("Inject"), "7");
+
+    const fs::path patched = version / "full Patched AppleHDA/AppleHDA.kext";
+    EXPECT_NE(textOf(patched / "Contents/MacOS/AppleHDA"),
+              textOf(source / "Contents/MacOS/AppleHDA"));
+    EXPECT_EQ(textOf(patched / "Contents/Info.plist"), textOf(source / "Contents/Info.plist"));
+    expectWorkAreaEmpty();
+}
+
+TEST_F(PatchRun, LaptopCodecRunsWithLayoutThreeAndTheIrqText) {
+    useBundle("2.2.5");
+    choose(app->codecsPopupLaptops, "Realtek ALC269");
+    app->create(&app->patchButton);
+    finishRun();
+
+    ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
+    EXPECT_FALSE(chooserShown);
+    const fs::path version = versionFolder("10ec0269", "2.2.5fc1");
+    EXPECT_EQ(textOf(version / "DSDT Patches/system_IRQ.txt"), fixture("system_IRQ.txt"));
+    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"), fixture("HDEF_Patch.layout3.txt"));
+    EXPECT_EQ(namesIn(version / "Clover/aDummyHDA.kext/Contents/Resources"),
+              (std::vector<std::string>{"Platforms.xml", "layout3.xml"}));
+    EXPECT_EQ(*configIn(version).dict("Devices")->dict("Audio")->string("Inject"), "3");
+    EXPECT_TRUE(fs::exists(env.paths.outputRoot / "DUVIdovezi3/DUVIdovezi.kext"));
+    EXPECT_TRUE(logged("\nDUVIdovezi.kext created with layout-id 3!"));
+}
+
+TEST_F(PatchRun, EqualCodecIdsSkipTheBinaryPatch) {
+    useBundle("2.4.1");
+    choose(app->codecsPopupDesktops, "Realtek ALC887");
+    app->patch_id = app->target_id;
+    app->create(&app->patchButton);
+    finishRun();
+
+    ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
+    EXPECT_TRUE(logged("Skipping binary patch because not needed!"));
+    EXPECT_FALSE(logged("AppleHDA binary succesfully patched!"));
+    const fs::path version = versionFolder("10ec0887", "2.4.1fc1");
+    EXPECT_EQ(textOf(version / "full Patched AppleHDA/AppleHDA.kext/Contents/MacOS/AppleHDA"),
+              textOf(source / "Contents/MacOS/AppleHDA"));
+    EXPECT_EQ(namesIn(version / "Clover"), std::vector<std::string>{"aDummyHDA.kext"});
+    EXPECT_EQ(namesIn(env.paths.outputRoot),
+              (std::vector<std::string>{"10ec0887", "CodecCommander"}));
+    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"), qv::output::hdefPatchText(5))
+        << "the chooser confirmed as it opened: layout 5";
+}
+
+TEST_F(PatchRun, AlreadyPatchedDriverStopsAfterTheConfigurationAndTheEnabler) {
+    useBundle("2.4.1");
+    choose(app->codecsPopupDesktops, "Realtek ALC887");
+    app->create(&app->patchButton);
+    finishRun("9");
+    ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
+
+    const fs::path patched = env.root / "patched/AppleHDA.kext";
+    ASSERT_TRUE(qv::files::createFolder(patched.parent_path(), true).ok());
+    ASSERT_TRUE(
+        qv::files::copyItem(
+            versionFolder("10ec0887", "2.4.1fc1") / "full Patched AppleHDA/AppleHDA.kext", patched)
+            .ok());
+    drop({patched.string()});
+    env.consoleLines->clear();
+    app->create(&app->patchButton);
+    finishRun("9");
+
+    EXPECT_FALSE(app->lastRunCompleted);
+    EXPECT_TRUE(inOrder(
+        lines(), {green("config.plist created and copied to ~/Desktop/OstrelAudio/!"),
+                  green("\nDUVIdovezi.kext created with layout-id 9!"),
+                  {"No substitutions made (already patched?), nothing done.\n", Color::Red}}))
+        << qv::test::describe(lines());
+    EXPECT_EQ(lines().back().color, Color::Red);
+    EXPECT_FALSE(logged("AppleHDA binary succesfully patched!"));
+    EXPECT_EQ(app->AppleHDApath, patched.string()) << "a stopped run keeps the dropped bundle";
+}
+
+TEST_F(PatchRun, DroppedConfigurationIsMergedWithTheRunsPatches) {
+    source = sampleBundle("2.4.1");
+    sourceBefore = treeSnapshot(source);
+    const Dictionary other1{{"Name", "IOAHCIFamily"}, {"Find", Data{1}}, {"Replace", Data{2}}};
+    const Dictionary other2{{"Name", "AirPortBrcm4360"}, {"Find", Data{3}}, {"Replace", Data{4}}};
+    const Dictionary userConfig{
+        {"GUI", Dictionary{{"Theme", "embedded"}}},
+        {"KernelAndKextPatches", Dictionary{{"KextsToPatch", Array{other1,
+                                                                   Dictionary{{"Name", "AppleHDA"},
+                                                                              {"Find", Data{5}},
+                                                                              {"Replace", Data{6}}},
+                                                                   other2}}}},
+        {"Devices", "not a dictionary"}};
+    const fs::path configFile = env.root / "user/config.plist";
+    ASSERT_TRUE(qv::files::createFolder(configFile.parent_path(), true).ok());
+    ASSERT_TRUE(qv::plist::writeFile(configFile, userConfig).ok());
+    const std::string configBytes = textOf(configFile);
+    drop({source.string(), configFile.string()});
+    ASSERT_TRUE(app->isCloverConfig);
+
+    choose(app->codecsPopupDesktops, "Realtek ALC887");
+    app->create(&app->patchButton);
+    finishRun("9");
+    ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
+
+    const Dictionary config = configIn(versionFolder("10ec0887", "2.4.1fc1"));
+    EXPECT_EQ(*config.dict("GUI"), (Dictionary{{"Theme", "embedded"}}));
+    const Array& kexts = *config.dict("KernelAndKextPatches")->array("KextsToPatch");
+    ASSERT_GE(kexts.size(), 3u);
+    EXPECT_EQ(kexts[0], qv::plist::Value(other1));
+    EXPECT_EQ(kexts[1], qv::plist::Value(other2));
+    for (std::size_t i = 2; i < kexts.size(); ++i) {
+        EXPECT_EQ(*kexts[i].dict()->string("Name"), "AppleHDA");
+        EXPECT_NE(*kexts[i].dict()->data("Find"), Data{5});
+    }
+    EXPECT_EQ(*config.dict("Devices"), (Dictionary{{"Audio", Dictionary{{"Inject", "9"}}}}));
+    EXPECT_EQ(textOf(configFile), configBytes) << "the user's file itself is not changed";
+}
+
+// A user-files run in each resource format: the driver's version decides.
+struct UserFilesRun : PatchRun, ::testing::WithParamInterface<const char*> {
+    std::vector<std::string> userFiles(const Dictionary& personality) {
+        const fs::path folder = env.root / "user";
+        qv::files::createFolder(folder, true);
+        EXPECT_TRUE(qv::plist::writeFile(folder / "Platforms.xml",
+                                         Dictionary{{"PathMaps", Array{}}, {"Mine", true}})
+                        .ok());
+        EXPECT_TRUE(qv::plist::writeFile(
+                        folder / "Info.plist",
+                        Dictionary{{"IOKitPersonalities",
+                                    Dictionary{{"HDA Hardware Config Resource", personality}}}})
+                        .ok());
+        EXPECT_TRUE(qv::plist::writeFile(folder / "layout3.xml", Dictionary{{"LayoutID", 3}}).ok());
+        EXPECT_TRUE(
+            qv::plist::writeFile(folder / "layout12.xml", Dictionary{{"LayoutID", 12}}).ok());
+        return {source.string(), (folder / "Platforms.xml").string(),
+                (folder / "Info.plist").string(), (folder / "layout3.xml").string(),
+                (folder / "layout12.xml").string()};
+    }
+};
+
+TEST_P(UserFilesRun, UsersResourcesGoIntoBothBundles) {
+    const bool compressed = std::string(GetParam()) == "2.4.1";
+    source = sampleBundle(GetParam());
+    sourceBefore = treeSnapshot(source);
+    const Dictionary personality{{"IOClass", "AppleHDAHardwareConfigDriver"}, {"Mine", true}};
+    const auto dropped = userFiles(personality);
+    const auto userBefore = treeSnapshot(env.root / "user");
+    drop(dropped);
+    enterCodecId("10ec0887");
+    finishRun("12");
+
+    ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
+    EXPECT_TRUE(chooserShown);
+    const std::string zlib = compressed ? ".zlib" : "";
+    EXPECT_TRUE(logged(compressed ? "layout3.xml compressed and copied!" : "layout3.xml copied!"));
+    EXPECT_TRUE(
+        logged(compressed ? "Platforms.xml compressed and copied!" : "Platforms.xml and copied!"));
+    EXPECT_TRUE(logged("Info.plist copied!"));
+    EXPECT_FALSE(logged(std::string(kLayoutNote, std::strlen(kLayoutNote) - 1)));
+
+    const fs::path version = versionFolder("10ec0887", std::string(GetParam()) + "fc1");
+    const fs::path dummy = version / "Clover/aDummyHDA.kext";
+    EXPECT_EQ(namesIn(dummy / "Contents/Resources"),
+              (std::vector<std::string>{"Platforms.xml" + zlib, "layout12.xml" + zlib,
+                                        "layout3.xml" + zlib}));
+    auto bytes = qv::files::readBytes(dummy / "Contents/Resources" / ("layout12.xml" + zlib));
+    ASSERT_TRUE(bytes.ok());
+    const Data xml = compressed ? qv::compression::zlibInflate(*bytes).value_or(Data{}) : *bytes;
+    EXPECT_EQ(xml, *qv::files::readBytes(env.root / "user/layout12.xml"));
+    auto description = qv::plist::readDictionary(dummy / "Contents/Info.plist");
+    ASSERT_TRUE(description.ok());
+    EXPECT_EQ(*description->dict("IOKitPersonalities")->dict("HDA Hardware Config Resource"),
+              personality);
+    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"), fixture("HDEF_Patch.layout12.txt"));
+    EXPECT_FALSE(fs::exists(version / "DSDT Patches/system_IRQ.txt"));
+    EXPECT_EQ(treeSnapshot(env.root / "user"), userBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, UserFilesRun, ::testing::Values("2.4.1", "2.2.5"));
+
+TEST_F(PatchRun, UnreadableDroppedFileIsReportedAndNothingIsLost) {
+    source = sampleBundle("2.4.1");
+    sourceBefore = treeSnapshot(source);
+    const fs::path folder = env.root / "user";
+    ASSERT_TRUE(qv::files::createFolder(folder, true).ok());
+    ASSERT_TRUE(qv::plist::writeFile(folder / "Platforms.xml", Dictionary{}).ok());
+    ASSERT_TRUE(qv::plist::writeFile(folder / "Info.plist", Dictionary{}).ok());
+    ASSERT_TRUE(qv::files::createSymbolicLink(folder / "layout3.xml", folder / "gone.xml").ok());
+    const auto userBefore = treeSnapshot(folder);
+    drop({(folder / "Platforms.xml").string(), (folder / "Info.plist").string(),
+          (folder / "layout3.xml").string()});
+    app->AppleHDApath = source.string();
+    enterCodecId("10ec0887");
+    finishRun("12");
+
+    EXPECT_FALSE(app->lastRunCompleted);
+    EXPECT_TRUE(inOrder(lines(), {{"Error compressing layout3.xml\n", Color::Red},
+                                  {"Problem patching xml files, aborting\n", Color::Red}}))
+        << qv::test::describe(lines());
+    EXPECT_EQ(lines().back().text, "Problem patching xml files, aborting\n");
+    EXPECT_EQ(treeSnapshot(folder), userBefore);
+    EXPECT_FALSE(fs::exists(versionFolder("10ec0887", "2.4.1fc1") / "full Patched AppleHDA"));
+}
+
+TEST_F(PatchRun, UnwritableOutputFolderStopsTheRunWithOneRedLine) {
+    useBundle("2.4.1");
+    ASSERT_TRUE(qv::files::writeTextAtomically(env.root / "a file", "kept").ok());
+    app->paths.outputRoot = env.root / "a file/OstrelAudio";
+    choose(app->codecsPopupDesktops, "Realtek ALC887");
+    app->create(&app->patchButton);
+    finishRun("5");
+
+    EXPECT_FALSE(app->lastRunCompleted);
+    ASSERT_EQ(redLines().size(), 1u) << qv::test::describe(lines());
+    EXPECT_TRUE(redLines()[0].text.starts_with("Error copying config.plist to " +
+                                               (env.root / "a file/OstrelAudio").string()))
+        << redLines()[0].text;
+    EXPECT_EQ(lines().back(), redLines()[0]);
+    EXPECT_EQ(textOf(env.root / "a file"), "kept");
+}
+
+TEST_F(PatchRun, MissingDriverBundleIsOneRedLine) {
+    choose(app->codecsPopupDesktops, "Realtek ALC887");
+    app->create(&app->patchButton);
+    finishRun();
+
+    EXPECT_FALSE(app->lastRunCompleted);
+    EXPECT_EQ(redLines(),
+              (std::vector<ConsoleLine>{
+                  {"No AppleHDA.kext at " + env.paths.systemDriverBundle.string() + ", aborting.\n",
+                   Color::Red}}));
+    EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+}
+
+TEST(PatchedExecutable, FailedWriteIsAnError) {
+    qv::test::TemporaryFolder folder;
+    const fs::path bundle = folder / "AppleHDA.kext";
+    ASSERT_TRUE(qv::files::createFolder(bundle / "Contents", true).ok());
+    ASSERT_TRUE(
+        qv::files::writeTextAtomically(bundle / "Contents/MacOS", "a file, not a folder").ok());
+    EXPECT_FALSE(qv::output::writePatchedExecutable(bundle, Data{1, 2, 3}).ok());
+
+    ASSERT_TRUE(qv::files::removeItem(bundle / "Contents/MacOS").ok());
+    ASSERT_TRUE(qv::files::createFolder(bundle / "Contents/MacOS", true).ok());
+    ASSERT_TRUE(
+        qv::files::writeBytesAtomically(bundle / "Contents/MacOS/AppleHDA", Data{0, 0, 0}).ok());
+    fs::permissions(bundle / "Contents/MacOS/AppleHDA", fs::perms(0755));
+    ASSERT_TRUE(qv::output::writePatchedExecutable(bundle, Data{1, 2, 3}).ok());
+    EXPECT_EQ(*qv::files::readBytes(bundle / "Contents/MacOS/AppleHDA"), (Data{1, 2, 3}));
+    EXPECT_EQ(fs::status(bundle / "Contents/MacOS/AppleHDA").permissions(), fs::perms(0755));
+}
+
+}  // namespace
