@@ -1,14 +1,11 @@
-#include <filesystem>
-#include <system_error>
-
 #include "app/AppDelegate.h"
 #include "output/CloverConfig.h"
+#include "output/PatchedExecutable.h"
 #include "output/WorkingArea.h"
 #include "platform/Files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using qv::Color;
 
 const char* const kLayoutNote =
@@ -18,21 +15,6 @@ const char* const kLayoutNote =
     "layout-id 9 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue, CodecAddress: "
     "2).\n\nUse that to activate  AppleHDA.kext using DSDT.aml, DUVIdovezi.kext, Clover patches "
     "or Enoch embedded DUVIdovezi!";
-
-// Writes the patched executable over the working copy's, keeping its permissions.
-qv::Status writeExecutable(const fs::path& bundle, const qv::plist::Data& bytes) {
-    const fs::path executable =
-        qv::files::bundleExecutablePath(bundle).value_or(bundle / "Contents/MacOS/AppleHDA");
-    std::error_code ec;
-    const auto permissions = fs::status(executable, ec).permissions();
-    if (auto written = qv::files::writeBytesAtomically(executable, bytes); !written) {
-        return written;
-    }
-    if (!ec) {
-        fs::permissions(executable, permissions, ec);
-    }
-    return qv::success();
-}
 
 // Makes a fresh working copy of the bundle the run starts from.
 bool copyDriverBundle(AppDelegate& app, const qv::output::WorkingArea& area) {
@@ -64,7 +46,7 @@ bool patchBinary(AppDelegate& app, const qv::output::WorkingArea& area) {
     if (!patched) {
         return false;
     }
-    if (auto written = writeExecutable(area.workingCopy(), *patched); !written) {
+    if (auto written = qv::output::writePatchedExecutable(area.workingCopy(), *patched); !written) {
         app.appendText(
             "Problem writing the patched AppleHDA binary: " + written.error() + ", aborting.",
             Color::Red);

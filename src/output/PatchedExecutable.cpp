@@ -1,0 +1,25 @@
+#include "output/PatchedExecutable.h"
+
+#include <system_error>
+
+#include "platform/Files.h"
+
+namespace qv::output {
+
+namespace fs = std::filesystem;
+
+Status writePatchedExecutable(const fs::path& bundle, const plist::Data& bytes) {
+    const fs::path executable =
+        files::bundleExecutablePath(bundle).value_or(bundle / "Contents/MacOS/AppleHDA");
+    std::error_code ec;
+    const auto permissions = fs::status(executable, ec).permissions();
+    if (auto written = files::writeBytesAtomically(executable, bytes); !written) {
+        return written;
+    }
+    if (!ec) {
+        fs::permissions(executable, permissions, ec);
+    }
+    return success();
+}
+
+}  // namespace qv::output
