@@ -93,17 +93,19 @@ TEST_F(Drop, ConfigurationNeedsOneOfTheKnownSections) {
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(app->isCloverConfig, c.accepted);
         EXPECT_EQ(app->CloverConfig.has_value(), c.accepted);
-        EXPECT_EQ(lines[1],
-                  c.accepted ? ConsoleLine{used("config.plist", config), Color::White}
-                             : ConsoleLine{"refusing " + config +
-                                               ",\nbecause appear to be an invalid config.pist!\n",
-                                           Color::Red});
+        const ConsoleLine expected =
+            c.accepted ? ConsoleLine{used("config.plist", config), Color::White}
+                       : ConsoleLine{"refusing " + config +
+                                         ",\nbecause appear to be an invalid config.pist!\n",
+                                     Color::Red};
+        EXPECT_EQ(lines[1], expected);
     }
 }
 
 TEST_F(Drop, UnreadableConfigurationIsRefusedAndLeftAsItIs) {
     const fs::path config = env.root / "drop/config.plist";
     const std::string text = "<plist><dict><key>GUI</key>";
+    ASSERT_TRUE(qv::files::createFolder(config.parent_path(), true).ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(config, text).ok());
     const auto lines = drop({config.string()});
     EXPECT_EQ(lines.back().color, Color::Red);

@@ -87,6 +87,7 @@ TEST_F(EnablerAction, SecondEnablerForALayoutKeepsTheFirstAndStillSucceeds) {
 TEST_F(EnablerAction, TemplateWithoutHdaPropertiesGivesTheRedLineAndNoFolder) {
     const fs::path resources = env.root / "resources";
     const fs::path bundle = resources / "DUVIdovezi.kext";
+    ASSERT_TRUE(qv::files::createFolder(resources, true).ok());
     ASSERT_TRUE(qv::files::copyItem(kTemplate, bundle).ok());
     ASSERT_TRUE(qv::plist::writeFile(
                     bundle / "Contents/Info.plist",

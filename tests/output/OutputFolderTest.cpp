@@ -66,6 +66,7 @@ TEST(OutputFolder, CopyReplacesTheItemOfTheSameNameAndKeepsLinks) {
 TEST(OutputFolder, FailedCopyKeepsWhatWasThereAndSaysWhy) {
     qv::test::TemporaryFolder root;
     const fs::path folder = root / "out";
+    ASSERT_TRUE(qv::files::createFolder(folder, true).ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(folder / "config.plist", "earlier run").ok());
     auto copied = qv::output::installCopy(root / "missing/config.plist", folder);
     ASSERT_FALSE(copied.ok());

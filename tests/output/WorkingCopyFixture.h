@@ -51,6 +51,7 @@ struct WorkingCopy : ::testing::Test {
         write(area.hardwareConfigInfo(),
               Dictionary{{"IOKitPersonalities", Dictionary{{"HDA Hardware Config Resource",
                                                             kHardwareConfigPersonality}}}});
+        files::createFolder(area.workingResources(), true);
         for (const char* name : {"layout3.xml", "layout5.xml", "layout7.xml", "layout9.xml",
                                  "Platforms.xml", "layout3.xml.zlib", "layout5.xml.zlib",
                                  "layout7.xml.zlib", "layout9.xml.zlib", "Platforms.xml.zlib"}) {
