@@ -1,7 +1,13 @@
 #include "app/AppDelegate.h"
 #include "output/DroppedFiles.h"
+#include "selection/PatchRunStart.h"
 
+// A drop changes what a run reads, so none is taken while a run is under way.
 bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& dropped) {
+    if (runState != qv::RunState::Idle) {
+        appendText(qv::selection::kRunUnderWayMessage, qv::Color::Red);
+        return true;
+    }
     CloverConfig.reset();
     isCloverConfig = false;
     if (dropped.empty()) {

@@ -121,6 +121,18 @@ TEST_F(Drop, AnyLaterDropForgetsTheConfiguration) {
     EXPECT_FALSE(app->CloverConfig);
 }
 
+TEST_F(Drop, NothingIsTakenWhileARunIsUnderWay) {
+    drop({file("config.plist", Dictionary{{"ACPI", Dictionary{}}})});
+    app->runState = qv::RunState::WaitingForSheet;
+    const std::string bundle = (env.root / "AppleHDA.kext").string();
+    const auto lines = drop({bundle});
+    EXPECT_EQ(lines.back(),
+              (ConsoleLine{"A patch run is already under way, wait for it to end.\n", Color::Red}));
+    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
+    EXPECT_TRUE(app->isCloverConfig);
+    app->runState = qv::RunState::Idle;
+}
+
 TEST_F(Drop, TwoItemsTakeTheBundleAndIgnoreTheRest) {
     const std::string bundle = (env.root / "AppleHDA.kext").string();
     const auto lines = drop({bundle, file("layout3.xml")});
