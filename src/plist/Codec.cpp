@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "plist/BinaryWriter.h"
 #include "plist/NestingGuard.h"
 
 namespace qv::plist {
@@ -279,17 +280,16 @@ Result<Dictionary> readDictionary(const std::filesystem::path& path) {
 }
 
 Result<Data> serialize(const Value& value, Format format) {
+    if (format == Format::Binary) {
+        return writeBinary(value);
+    }
     auto node = nodeOf(value, 0);
     if (!node) {
         return Error{node.error()};
     }
     char* raw = nullptr;
     std::uint32_t length = 0;
-    if (format == Format::Xml) {
-        plist_to_xml(node->get(), &raw, &length);
-    } else {
-        plist_to_bin(node->get(), &raw, &length);
-    }
+    plist_to_xml(node->get(), &raw, &length);
     CString out(raw);
     if (!out) {
         return Error{"libplist could not write the property list"};

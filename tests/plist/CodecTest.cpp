@@ -30,6 +30,7 @@ Dictionary everyType() {
         {"true", true},
         {"false", false},
         {"text", "h\xC3\xA9llo <&> \"quoted\""},
+        {"beyond the basic plane", "\xF0\x9F\x8E\xB5 notes"},
         {"empty text", ""},
         {"data", Data{0x00, 0xFF, 0x10, 0x80}},
         {"empty data", Data{}},
@@ -85,6 +86,26 @@ TEST(Codec, BinaryDatesKeepFractionsOfASecond) {
         auto back = parse(*serialize(Value(Date{t}), Format::Binary));
         ASSERT_TRUE(back) << back.error();
         EXPECT_DOUBLE_EQ(back->date()->secondsSinceReferenceDate, t);
+    }
+}
+
+// Past 255 and 65535 objects, references and offsets take two and then four bytes.
+TEST(Codec, BinaryKeepsLargeListsOfObjects) {
+    for (std::size_t count : {300, 70000}) {
+        Array items;
+        for (std::size_t i = 0; i < count; ++i) {
+            items.push_back(i % 2 ? Value("item " + std::to_string(i)) : Value(i));
+        }
+        const Value original(Dictionary{{"items", items}, {"blob", Data(100000, 7)}});
+        auto back = parse(*serialize(original, Format::Binary));
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(*back, original);
+    }
+}
+
+TEST(Codec, BinaryRefusesTextThatIsNotUtf8) {
+    for (const char* text : {"\xC3", "\xFF", "\xED\xA0\x80", "\xC0\xAF"}) {
+        EXPECT_FALSE(serialize(Value(Array{text}), Format::Binary)) << text;
     }
 }
 
