@@ -1,0 +1,142 @@
+// Pressing the patch button and the layout-id chooser that the run opens: its two modes, its
+// menu, and what confirming it hands to the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "selection/LayoutChooser.h"
+#include "selection/SelectionFixture.h"
+
+namespace {
+
+using qv::Color;
+using qv::ConsoleLine;
+using qv::RunState;
+using qv::test::SelectionTest;
+
+class LayoutChooser : public SelectionTest {
+  protected:
+    // A desktop catalogue codec with its patch codec chosen, then the patch button.
+    void pressPatchButtonForADesktopCodec() {
+        chooseCatalogueEntry("Desktops", "Realtek ALC892");
+        app->endMultipleCodecsWindow(&app->goButton);
+        app->create(&app->patchButton);
+    }
+
+    // A manual entry of a codec with one patch codec: the run starts with the sheet's go.
+    void confirmManualEntry(const std::string& entry) {
+        app->showfullCodecsListWindow();
+        app->fullCodecsListTextField.setStringValue(entry);
+        app->endfullCodecsListWindow(&app->goButton);
+    }
+};
+
+TEST_F(LayoutChooser, ThePatchButtonWithNothingChosenTouchesNothing) {
+    app->create(&app->patchButton);
+    ASSERT_TRUE(waitFor([this] { return app->runState == RunState::Idle; }));
+    EXPECT_EQ(consoleLines(),
+              (std::vector<ConsoleLine>{{"\nYou need to select a codec!\n", Color::Red}}));
+    EXPECT_FALSE(app->layoutIdChooserWindow.isSheetShown());
+    EXPECT_EQ(app->theSender, &app->patchButton);
+    EXPECT_FALSE(app->lastRunCompleted);
+    EXPECT_TRUE(std::filesystem::is_empty(env.paths.workArea));
+    EXPECT_FALSE(std::filesystem::exists(env.paths.outputRoot));
+}
+
+TEST_F(LayoutChooser, ADesktopCodecOpensTheDesktopMode) {
+    pressPatchButtonForADesktopCodec();
+    EXPECT_NE(app->runState, RunState::Idle) << "the run is under way as soon as it is asked for";
+    ASSERT_TRUE(chooserOpens());
+    EXPECT_EQ(app->runState, RunState::WaitingForSheet);
+    EXPECT_EQ(app->theSender, &app->patchButton);
+    EXPECT_EQ(app->_layoutChoosen, std::nullopt);
+    EXPECT_EQ(app->layoutIdChooserTextfield.stringValue(), "5");
+    EXPECT_FALSE(app->layoutIdChooserTextfield.isEditable());
+    EXPECT_EQ(app->layoutIdInfoTextfield.stringValue(),
+              "Ostrel use for Desktop's codec these layouts:\n\n5 for 3 ports supported (Pink, "
+              "Green, Blue).\n7 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, "
+              "Blue).\n9 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue, "
+              "CodecAddress: 2).");
+    EXPECT_TRUE(app->layoutIdPopup.isEnabled());
+    EXPECT_FALSE(app->layoutIdPopup.isHidden());
+    EXPECT_EQ(app->layoutIdPopup.itemTitles(), (std::vector<std::string>{"5", "7", "9"}));
+    EXPECT_EQ(app->layoutIdPopup.indexOfSelectedItem(), 0);
+
+    // The menu writes its choice into the field and shows its first item again.
+    for (const auto& [index, layout] : {std::pair{1, "7"}, std::pair{2, "9"}, std::pair{0, "5"}}) {
+        app->layoutIdPopup.selectItemAtIndex(index);
+        app->layoutIdPopupPressed(&app->layoutIdPopup);
+        EXPECT_EQ(app->layoutIdChooserTextfield.stringValue(), layout);
+        EXPECT_EQ(app->layoutIdPopup.indexOfSelectedItem(), 0);
+    }
+
+    confirmChooserAndFinishRun();
+    EXPECT_FALSE(app->layoutIdChooserWindow.isSheetShown());
+    EXPECT_EQ(app->_layoutChoosen, 5);
+}
+
+TEST_F(LayoutChooser, ASecondRunIsRefusedWhileOneIsUnderWay) {
+    pressPatchButtonForADesktopCodec();
+    ASSERT_TRUE(chooserOpens());
+    env.consoleLines->clear();
+    app->create(&app->goButton);
+    EXPECT_EQ(consoleLines(),
+              (std::vector<ConsoleLine>{
+                  {"A patch run is already under way, wait for it to end.\n", Color::Red}}));
+    app->globalQueue.waitIdle();
+    app->mainQueue.drain();
+    EXPECT_EQ(app->theSender, &app->patchButton);
+    EXPECT_EQ(app->runState, RunState::WaitingForSheet);
+    EXPECT_EQ(app->layoutIdChooserTextfield.stringValue(), "5");
+}
+
+TEST_F(LayoutChooser, AManualRunTypesItsLayoutAfterADesktopRun) {
+    pressPatchButtonForADesktopCodec();
+    ASSERT_TRUE(chooserOpens());
+    confirmChooserAndFinishRun();
+
+    confirmManualEntry("10ec0887");
+    ASSERT_TRUE(chooserOpens());
+    EXPECT_EQ(app->theSender, &app->goButton);
+    EXPECT_EQ(app->_layoutChoosen, std::nullopt) << "each run starts without a layout";
+    EXPECT_TRUE(app->layoutIdChooserTextfield.isEditable());
+    EXPECT_EQ(app->layoutIdChooserTextfield.stringValue(), "");
+    EXPECT_EQ(app->layoutIdInfoTextfield.stringValue(),
+              "type the layout id number you want to use:");
+    EXPECT_FALSE(app->layoutIdPopup.isEnabled());
+    EXPECT_TRUE(app->layoutIdPopup.isHidden());
+
+    type(app->layoutIdChooserTextfield, "1a2");
+    EXPECT_EQ(app->layoutIdChooserTextfield.stringValue(), "12");
+    confirmChooserAndFinishRun();
+    EXPECT_EQ(app->_layoutChoosen, 12);
+}
+
+TEST_F(LayoutChooser, AnEmptyOrZeroLayoutStillContinuesTheRun) {
+    for (const std::string typed : {"", "0", "x"}) {
+        confirmManualEntry("10ec0221");
+        ASSERT_TRUE(chooserOpens()) << typed;
+        type(app->layoutIdChooserTextfield, typed);
+        confirmChooserAndFinishRun();
+        EXPECT_EQ(app->_layoutChoosen, std::nullopt) << typed;
+    }
+}
+
+TEST_F(LayoutChooser, EndingTheEditFiltersTheLayoutFields) {
+    for (auto* field : {&app->layoutIdChooserTextfield, &app->DUVIdoveziTextField}) {
+        field->setStringValue("-3 x7");
+        app->controlTextDidEndEditing(*field);
+        EXPECT_EQ(field->stringValue(), "37") << field->name();
+    }
+}
+
+TEST_F(LayoutChooser, ALaptopCodecRunsWithLayoutThreeWithoutTheChooser) {
+    chooseCatalogueEntry("Laptops", "Conexant CX20588");
+    app->create(&app->patchButton);
+    ASSERT_TRUE(waitFor([this] { return app->runState == RunState::Idle; }));
+    EXPECT_FALSE(app->layoutIdChooserWindow.isSheetShown());
+    EXPECT_EQ(app->theSender, &app->patchButton);
+    EXPECT_EQ(app->_layoutChoosen, 3);
+}
+
+}  // namespace
