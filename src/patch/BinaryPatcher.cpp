@@ -92,12 +92,17 @@ std::size_t applyPatch(HexText& text, const ValidPatch& patch, Console& console)
 
 std::optional<plist::Data> patchBinary(const plist::Data& binary, const plist::Array& patterns,
                                        Console& console) {
+    return patchBinary(plist::Data(binary), patterns, console);
+}
+
+std::optional<plist::Data> patchBinary(plist::Data&& binary, const plist::Array& patterns,
+                                       Console& console) {
     const std::vector<ValidPatch> valid = checkPatches(patterns, console);
     if (valid.empty()) {
         console.appendText("No valid patches to apply, aborting.", Color::Red);
         return std::nullopt;
     }
-    HexText text(binary);
+    HexText text(std::move(binary));
     std::size_t total = 0;
     for (const ValidPatch& patch : valid) {
         total += applyPatch(text, patch, console);

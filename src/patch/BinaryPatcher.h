@@ -17,6 +17,9 @@ namespace qv::patch {
 // matched or the result cannot be turned back into bytes.
 std::optional<plist::Data> patchBinary(const plist::Data& binary, const plist::Array& patterns,
                                        Console& console);
+// The same, patching the given buffer itself instead of a copy.
+std::optional<plist::Data> patchBinary(plist::Data&& binary, const plist::Array& patterns,
+                                       Console& console);
 
 // Patches the executable of the bundle at path (or path itself when it is a plain file).
 std::optional<plist::Data> patchKextAtPath(const std::filesystem::path& path,

@@ -44,12 +44,12 @@ std::optional<plist::Data> patchKextAtPath(const fs::path& path, const plist::Ar
         console.appendText(name + " has no executable, aborting.", Color::Red);
         return std::nullopt;
     }
-    const Result<plist::Data> bytes = files::readBytes(*executable);
+    Result<plist::Data> bytes = files::readBytes(*executable);
     if (!bytes) {
         console.appendText("Oops, problem loading the executable, aborting.", Color::Red);
         return std::nullopt;
     }
-    return patchBinary(*bytes, *patterns, console);
+    return patchBinary(std::move(*bytes), *patterns, console);
 }
 
 }  // namespace qv::patch
