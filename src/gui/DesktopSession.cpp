@@ -1,0 +1,40 @@
+#include "gui/DesktopSession.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "app/AppDelegate.h"
+#include "gui/DarkStyle.h"
+#include "gui/MainQueuePump.h"
+#include "gui/MainWindow.h"
+
+namespace qv::gui {
+
+DesktopSession::DesktopSession(Paths paths)
+    : controller_(std::make_unique<AppDelegate>(std::move(paths))),
+      pump_(std::make_unique<MainQueuePump>(controller_->mainQueue)) {
+    applyDarkStyle();
+    controller_->openURL = [](const std::string& url) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    };
+    window_ = std::make_unique<MainWindow>(*controller_);
+}
+
+DesktopSession::~DesktopSession() {
+    // The window goes first: its widgets observe the controller's models.
+    window_.reset();
+    pump_.reset();
+    controller_.reset();
+}
+
+void DesktopSession::launch() {
+    controller_->awakeFromNib();
+    controller_->applicationDidFinishLaunching();
+    window_->show();
+}
+
+void DesktopSession::terminate() {
+    controller_->applicationWillTerminate();
+}
+
+}  // namespace qv::gui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Paths.h"
+
+class AppDelegate;
+
+// The desktop program's pieces in start-up order: the controller, the pump that runs its main
+// queue on the Qt event loop, and the main window bound to it. Tests adjust the controller
+// between construction and launch().
+namespace qv::gui {
+
+class MainQueuePump;
+class MainWindow;
+
+class DesktopSession {
+  public:
+    // paths.workArea must be set (a WorkArea's folder).
+    explicit DesktopSession(Paths paths);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    AppDelegate& controller() { return *controller_; }
+    MainWindow& window() { return *window_; }
+
+    // The controller styles the window and starts up (catalogue, hardware report, menus filled
+    // through the main queue, update check); then the window shows.
+    void launch();
+    // The application is quitting: the controller cleans the working area.
+    void terminate();
+
+  private:
+    std::unique_ptr<AppDelegate> controller_;
+    std::unique_ptr<MainQueuePump> pump_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace qv::gui

@@ -1,0 +1,57 @@
+#include "gui/SheetDialog.h"
+
+#include <QPainter>
+#include <QPointer>
+
+#include "gui/Palette.h"
+
+namespace qv::gui {
+
+SheetDialog::SheetDialog(Window& model, QWidget* mainWindow, std::function<void()> dismiss)
+    : QDialog(mainWindow), dismiss_(std::move(dismiss)) {
+    setObjectName(QString::fromStdString(model.name()));
+    // Window-modal dialogs are the platform's sheets on macOS.
+    setWindowModality(Qt::WindowModal);
+    showModel(model);
+    model.observe([&model, self = QPointer<SheetDialog>(this)] {
+        if (self) {
+            self->showModel(model);
+        }
+    });
+}
+
+void SheetDialog::showModel(const Window& model) {
+    if (model.isSheetShown() && !isVisible()) {
+        answered_ = false;
+        if (parentWidget()) {
+            // Centred over the top of the main window, where a sheet hangs.
+            const QRect owner = parentWidget()->frameGeometry();
+            adjustSize();
+            move(owner.center().x() - width() / 2, owner.top() + 40);
+        }
+        show();
+        raise();
+        activateWindow();
+    } else if (!model.isSheetShown() && isVisible()) {
+        hide();
+    }
+}
+
+void SheetDialog::answer(const std::function<void()>& action) {
+    if (answered_) {
+        return;
+    }
+    answered_ = true;
+    action();
+}
+
+void SheetDialog::reject() {
+    answer(dismiss_);
+}
+
+void SheetDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), sheetColor());
+}
+
+}  // namespace qv::gui

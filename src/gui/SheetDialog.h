@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "platform/Controls.h"
+
+// A secondary window shown as a window-modal sheet over the main window while its model says
+// so. The user's answers (the buttons that end the sheet) go through answer(), which lets one
+// answer through per showing, so a double click cannot end the sheet twice. Escape or closing
+// the window sends the sheet's dismissing action.
+namespace qv::gui {
+
+class SheetDialog : public QDialog {
+    Q_OBJECT
+  public:
+    SheetDialog(Window& model, QWidget* mainWindow, std::function<void()> dismiss);
+    void answer(const std::function<void()>& action);
+
+  protected:
+    void reject() override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void showModel(const Window& model);
+
+    std::function<void()> dismiss_;
+    bool answered_ = false;
+};
+
+}  // namespace qv::gui

@@ -1,0 +1,176 @@
+#include "gui/Sheets.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "app/AppDelegate.h"
+#include "gui/Bindings.h"
+#include "gui/PopUpButton.h"
+#include "gui/PushButton.h"
+#include "gui/SheetDialog.h"
+
+namespace qv::gui {
+
+namespace {
+
+QString toQString(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QLabel* staticText(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+PopUpButton* popUp(qv::PopUpButton& model, QWidget* parent, std::function<void()> action) {
+    auto* widget = new PopUpButton(parent);
+    widget->setObjectName(toQString(model.name()));
+    bindPopUpButton(model, widget, std::move(action));
+    return widget;
+}
+
+QLineEdit* textField(AppDelegate& controller, TextField& model, QWidget* parent) {
+    auto* widget = new QLineEdit(parent);
+    widget->setObjectName(toQString(model.name()));
+    bindTextField(
+        model, widget, [&controller, &model] { controller.controlTextDidChange(model); },
+        [&controller, &model] { controller.controlTextDidEndEditing(model); });
+    return widget;
+}
+
+// A button that ends the sheet: its press goes through the sheet's answer guard.
+PushButton* answerButton(SheetDialog* sheet, const QString& title, Button* model,
+                         std::function<void()> action) {
+    auto* widget = new PushButton(title, sheet);
+    auto answer = [sheet, action = std::move(action)] { sheet->answer(action); };
+    if (model) {
+        widget->setObjectName(toQString(model->name()));
+        bindButton(*model, widget, answer);
+    } else {
+        QObject::connect(widget, &QAbstractButton::clicked, sheet, answer);
+    }
+    return widget;
+}
+
+// The buttons along the bottom edge, the last one being the default (Return presses it).
+QHBoxLayout* buttonRow(std::initializer_list<PushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (PushButton* b : buttons) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    (*std::prev(buttons.end()))->setDefault(true);
+    return row;
+}
+
+SheetDialog* sheet(Window& model, QWidget* mainWindow, const QString& title,
+                   std::function<void()> dismiss) {
+    auto* dialog = new SheetDialog(model, mainWindow, std::move(dismiss));
+    dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(420);
+    return dialog;
+}
+
+void buildMultipleCodecsSheet(AppDelegate& c, QWidget* mainWindow) {
+    auto end = [&c] { c.endMultipleCodecsWindow(nullptr); };
+    SheetDialog* s = sheet(c.multipleCodecsWindow, mainWindow, "Choose the codec to replace", end);
+    auto* layout = new QVBoxLayout(s);
+    layout->addWidget(
+        staticText("Your codec can take the place of more than one codec of AppleHDA.kext.\n"
+                   "Choose the codec to replace:",
+                   s));
+    layout->addWidget(popUp(c.moreThanOneCodecPopup, s,
+                            [&c] { c.moreThanOneCodecPopupPressed(&c.moreThanOneCodecPopup); }));
+    PushButton* ok = answerButton(s, "OK", nullptr, end);
+    ok->setObjectName("multipleCodecsOKButton");
+    layout->addLayout(buttonRow({ok}));
+}
+
+void buildFullCodecsListSheet(AppDelegate& c, QWidget* mainWindow) {
+    auto abort = [&c] { c.endfullCodecsListWindow(&c.abortButton); };
+    SheetDialog* s = sheet(c.fullCodecsListWindow, mainWindow, "Your codec", abort);
+    auto* layout = new QVBoxLayout(s);
+    layout->addWidget(staticText(
+        "Confirm the codec ID found on this machine, type yours (8 hex digits, vendor first) or "
+        "pick your codec from the list:",
+        s));
+    layout->addWidget(popUp(c.fullCodecsListPopup, s,
+                            [&c] { c.fullCodecsListPopupPressed(&c.fullCodecsListPopup); }));
+    QLineEdit* field = textField(c, c.fullCodecsListTextField, s);
+    field->setPlaceholderText("10ec0892");
+    layout->addWidget(field);
+    layout->addLayout(buttonRow(
+        {answerButton(s, "Abort", &c.abortButton, abort),
+         answerButton(s, "Go", &c.goButton, [&c] { c.endfullCodecsListWindow(&c.goButton); })}));
+}
+
+void buildLayoutIdChooserSheet(AppDelegate& c, QWidget* mainWindow) {
+    auto confirm = [&c] { c.endLayoutIdChooserWindow(&c.layoutIdChooserOKbutton); };
+    SheetDialog* s = sheet(c.layoutIdChooserWindow, mainWindow, "Layout id", confirm);
+    auto* layout = new QVBoxLayout(s);
+    auto* info = new QLabel(s);
+    info->setObjectName(toQString(c.layoutIdInfoTextfield.name()));
+    info->setWordWrap(true);
+    bindLabel(c.layoutIdInfoTextfield, info);
+    layout->addWidget(info);
+    auto* choice = new QHBoxLayout;
+    QLineEdit* field = textField(c, c.layoutIdChooserTextfield, s);
+    field->setMaximumWidth(120);
+    choice->addWidget(field);
+    choice->addWidget(
+        popUp(c.layoutIdPopup, s, [&c] { c.layoutIdPopupPressed(&c.layoutIdPopup); }));
+    choice->addStretch();
+    layout->addLayout(choice);
+    layout->addLayout(buttonRow({answerButton(s, "OK", &c.layoutIdChooserOKbutton, confirm)}));
+}
+
+void buildDUVIdoveziSheet(AppDelegate& c, QWidget* mainWindow) {
+    auto close = [&c] { c.endDUVIdoveziWindow(nullptr); };
+    SheetDialog* s = sheet(c.DUVIdoveziWindow, mainWindow, "Enabler kext", close);
+    auto* layout = new QVBoxLayout(s);
+    layout->addWidget(staticText(
+        "The enabler kext (DUVIdovezi.kext) injects the audio layout-id.\nLayout id number:", s));
+    QLineEdit* field = textField(c, c.DUVIdoveziTextField, s);
+    field->setMaximumWidth(120);
+    layout->addWidget(field);
+    PushButton* closeButton = answerButton(s, "Close", nullptr, close);
+    closeButton->setObjectName("DUVIdoveziCloseButton");
+    layout->addLayout(
+        buttonRow({closeButton, answerButton(s, "Generate", &c.genEnablerButton, [&c] {
+                       c.endDUVIdoveziWindow(&c.genEnablerButton);
+                   })}));
+}
+
+void buildAudioInfoSheet(AppDelegate& c, QWidget* mainWindow) {
+    auto close = [&c] { c.endAudioInfoWindow(nullptr); };
+    SheetDialog* s = sheet(c.AudioInfoWindow, mainWindow, "Audio information", close);
+    s->setMinimumSize(460, 220);
+    auto* layout = new QVBoxLayout(s);
+    auto* report = new QPlainTextEdit(s);
+    report->setObjectName(toQString(c.HWInfotextView.name()));
+    report->setReadOnly(true);
+    report->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    bindTextView(c.HWInfotextView, report);
+    layout->addWidget(report);
+    PushButton* closeButton = answerButton(s, "Close", nullptr, close);
+    closeButton->setObjectName("AudioInfoCloseButton");
+    layout->addLayout(buttonRow({closeButton}));
+}
+
+}  // namespace
+
+void buildSheets(AppDelegate& controller, QWidget* mainWindow) {
+    buildMultipleCodecsSheet(controller, mainWindow);
+    buildFullCodecsListSheet(controller, mainWindow);
+    buildLayoutIdChooserSheet(controller, mainWindow);
+    buildDUVIdoveziSheet(controller, mainWindow);
+    buildAudioInfoSheet(controller, mainWindow);
+}
+
+}  // namespace qv::gui
