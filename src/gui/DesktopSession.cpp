@@ -10,8 +10,8 @@
 
 namespace qv::gui {
 
-DesktopSession::DesktopSession(Paths paths)
-    : controller_(std::make_unique<AppDelegate>(std::move(paths))),
+DesktopSession::DesktopSession(std::unique_ptr<AppDelegate> controller)
+    : controller_(std::move(controller)),
       pump_(std::make_unique<MainQueuePump>(controller_->mainQueue)) {
     applyDarkStyle();
     controller_->openURL = [](const std::string& url) {

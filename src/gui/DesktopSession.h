@@ -2,13 +2,10 @@
 
 #include <memory>
 
-#include "platform/Paths.h"
-
 class AppDelegate;
 
 // The desktop program's pieces in start-up order: the controller, the pump that runs its main
-// queue on the Qt event loop, and the main window bound to it. Tests adjust the controller
-// between construction and launch().
+// queue on the Qt event loop, and the main window bound to it.
 namespace qv::gui {
 
 class MainQueuePump;
@@ -16,8 +13,8 @@ class MainWindow;
 
 class DesktopSession {
   public:
-    // paths.workArea must be set (a WorkArea's folder).
-    explicit DesktopSession(Paths paths);
+    // The controller's paths.workArea must be set (a WorkArea's folder).
+    explicit DesktopSession(std::unique_ptr<AppDelegate> controller);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;

@@ -124,6 +124,7 @@ QWidget* MainWindow::buildContent() {
     console_ = new QPlainTextEdit(content);
     console_->setObjectName(toQString(c.textView.name()));
     console_->setReadOnly(true);
+    console_->setAcceptDrops(false);  // files dropped onto the console go to the window
     console_->setFrameShape(QFrame::NoFrame);
     console_->setFont(ConsoleWidgetSink::consoleFont());
     console_->setStyleSheet("QPlainTextEdit { background: transparent; }");

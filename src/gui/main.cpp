@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     qv::Paths paths = qv::defaultPaths();
     paths.workArea = workArea.path();
 
-    qv::gui::DesktopSession session(paths);
+    qv::gui::DesktopSession session(std::make_unique<AppDelegate>(paths));
     qv::gui::MainWindow& window = session.window();
     QApplication::setQuitOnLastWindowClosed(false);
     if (session.controller().applicationShouldTerminateAfterLastWindowClosed()) {
