@@ -95,7 +95,10 @@ QWidget* MainWindow::buildContent() {
     auto* patch = new PushButton("Patch", content);
     patch->setObjectName(toQString(c.patchButton.name()));
     patch->setMinimumWidth(110);
-    bindButton(c.patchButton, patch, [&c] { c.create(&c.patchButton); });
+    bindButton(c.patchButton, patch, [this, &c] {
+        c.create(&c.patchButton);
+        refreshPatchButton();  // the run state changes at once; its end comes through the poll
+    });
     c.patchButton.observe([this] { refreshPatchButton(); });
     patchButton_ = patch;
     controls->addWidget(patch, 0, 2, 2, 1);
