@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -127,6 +128,21 @@ Status copyTree(const fs::path& source, const fs::path& destination) {
     return success();
 }
 
+// True when `path` is `folder` or lies below it, once links and dot components are resolved.
+bool isInside(const fs::path& path, const fs::path& folder) {
+    std::error_code pathError;
+    std::error_code folderError;
+    const fs::path p = fs::weakly_canonical(path, pathError);
+    fs::path f = fs::weakly_canonical(folder, folderError);
+    if (pathError || folderError) {
+        return false;
+    }
+    if (f.filename().empty()) {
+        f = f.parent_path();
+    }
+    return std::mismatch(f.begin(), f.end(), p.begin(), p.end()).first == f.end();
+}
+
 }  // namespace
 
 bool exists(const fs::path& path) {
@@ -168,9 +184,12 @@ Status copyItem(const fs::path& source, const fs::path& destination) {
     if (files::exists(destination)) {
         return failure(destination, std::make_error_code(std::errc::file_exists));
     }
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(source, ec)) && isInside(destination, source)) {
+        return Error{"cannot copy " + source.string() + " into itself"};
+    }
     Status copied = copyTree(source, destination);
     if (!copied) {
-        std::error_code ec;
         fs::remove_all(destination, ec);
     }
     return copied;
@@ -183,7 +202,8 @@ Status createSymbolicLink(const fs::path& link, const fs::path& target) {
 }
 
 Result<plist::Data> readBytes(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe would wait for a writer that may never come.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return failure(path, errno);
     }
@@ -195,10 +215,11 @@ Result<plist::Data> readBytes(const fs::path& path) {
     if (S_ISDIR(info.st_mode)) {
         return failure(path, EISDIR);
     }
-    plist::Data bytes;
-    if (S_ISREG(info.st_mode)) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (!S_ISREG(info.st_mode)) {
+        return Error{path.string() + ": not a regular file"};
     }
+    plist::Data bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

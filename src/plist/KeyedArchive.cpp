@@ -348,7 +348,7 @@ class Archiver {
             if (!uid) {
                 return Error{uid.error()};
             }
-            refs.push_back(*uid);
+            refs.emplace_back(*uid);
         }
         return refs;
     }
@@ -377,7 +377,7 @@ class Archiver {
         Array keys;
         std::vector<const Value*> values;
         for (const auto& entry : dict) {
-            keys.push_back(encodeString(entry.key));
+            keys.emplace_back(encodeString(entry.key));
             values.push_back(&entry.value);
         }
         auto valueRefs = encodeAll(values, depth);

@@ -55,6 +55,18 @@ TEST(Files, CopyRefusesAnExistingDestinationAndAMissingSource) {
     EXPECT_FALSE(files::exists(folder / "other"));
 }
 
+TEST(Files, CopyRefusesAFolderIntoItself) {
+    test::TemporaryFolder folder;
+    makeTree(folder / "src.kext");
+    for (const char* inside : {"src.kext/Contents/copy", "src.kext/./inner"}) {
+        auto status = copyItem(folder / "src.kext", folder / inside);
+        ASSERT_FALSE(status) << inside;
+        EXPECT_NE(status.error().find("into itself"), std::string::npos) << status.error();
+        EXPECT_FALSE(files::exists(folder / inside));
+    }
+    EXPECT_TRUE(copyItem(folder / "src.kext", folder / "src.kext2"));
+}
+
 TEST(Files, CopyOfASingleLinkCopiesTheLink) {
     test::TemporaryFolder folder;
     ASSERT_TRUE(createSymbolicLink(folder / "link", "/nowhere/at/all"));
@@ -108,6 +120,10 @@ TEST(Files, AtomicWriteReplacesTheTargetKeepsItsModeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "second");
     EXPECT_FALSE(readBytes(folder / "missing"));
     EXPECT_FALSE(readBytes(folder.path()));
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    auto pipe = readBytes(folder / "pipe");
+    ASSERT_FALSE(pipe);
+    EXPECT_NE(pipe.error().find("not a regular file"), std::string::npos);
 }
 
 TEST(Files, AtomicWriteIntoAMissingFolderFailsWithAReason) {
