@@ -31,7 +31,7 @@ UNUSED_PIN = 0x411111F0
 
 def config_default(connectivity, location, device, connection, colour, association, sequence,
                    no_presence_detect=False):
-    """The 32-bit configuration default of a pin complex, as the HDA specification lays it out."""
+    """The 32-bit configuration default of a pin complex, field by field as the codec holds it."""
     return (CONNECTIVITY[connectivity] << 30 | LOCATION[location] << 24 | DEVICE[device] << 20
             | CONNECTION[connection] << 16 | COLOUR[colour] << 12
             | (1 if no_presence_detect else 0) << 8 | association << 4 | sequence)
