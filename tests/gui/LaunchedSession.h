@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -71,6 +73,16 @@ inline bool chooseItem(gui::PopUpButton* popUp, const QString& title) {
     QTest::mouseMove(menu->viewport(), where);
     QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, where);
     return QTest::qWaitFor([menu] { return !menu->isVisible(); });
+}
+
+// The action of the window's menus with the text (without its mnemonic marks).
+inline QAction* menuAction(QMainWindow& window, const QString& text) {
+    for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
+        if (action->text().remove('&') == text) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 inline void click(QAbstractButton* button) {

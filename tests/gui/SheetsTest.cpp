@@ -1,6 +1,4 @@
-#include <QAction>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
@@ -13,15 +11,6 @@ namespace fs = std::filesystem;
 using qv::test::shownLineStartingWith;
 
 namespace {
-
-QAction* menuAction(QMainWindow& window, const QString& text) {
-    for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
-        if (action->text().remove('&') == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
 
 void writeFile(const fs::path& path, const std::string& content) {
     fs::create_directories(path.parent_path());
@@ -116,7 +105,7 @@ class SheetsTest : public QObject {
     // button builds the enabler kext for the layout into the output folder.
     void enablerSheetBuildsForLayout28() {
         qv::test::LaunchedSession s;
-        QAction* open = menuAction(s.window(), "Build Enabler Kext…");
+        QAction* open = qv::test::menuAction(s.window(), "Build Enabler Kext…");
         QVERIFY(open);
         open->trigger();
         QDialog* sheet = s.sheet("DUVIdoveziWindow");
