@@ -1,18 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "output/DsdtPatches.h"
+#include "output/OutputFiles.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(QV_FIXTURES_DIR) + "/output/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(DsdtPatches, HdefTextCarriesTheLayoutAsFourBytesLeastSignificantFirst) {
     const struct {
@@ -23,14 +14,14 @@ TEST(DsdtPatches, HdefTextCarriesTheLayoutAsFourBytesLeastSignificantFirst) {
                  {28, "HDEF_Patch.layout28.txt"},
                  {std::nullopt, "HDEF_Patch.no-layout.txt"}};
     for (const auto& c : cases) {
-        const std::string expected = fixture(c.expected);
+        const std::string expected = qv::test::outputFixture(c.expected);
         ASSERT_FALSE(expected.empty()) << c.expected;
         EXPECT_EQ(qv::output::hdefPatchText(c.layout), expected) << c.expected;
     }
 }
 
 TEST(DsdtPatches, IrqTextIsWrittenAsItStands) {
-    EXPECT_EQ(qv::output::irqPatchText(), fixture("system_IRQ.txt"));
+    EXPECT_EQ(qv::output::irqPatchText(), qv::test::outputFixture("system_IRQ.txt"));
 }
 
 }  // namespace

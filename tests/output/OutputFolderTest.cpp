@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "output/OutputFiles.h"
 #include "output/OutputFolder.h"
 #include "output/WorkingArea.h"
 #include "platform/Files.h"
@@ -8,11 +9,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& file) {
-    auto bytes = qv::files::readBytes(file);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
-}
 
 TEST(OutputFolder, ItemsAreSortedByName) {
     const qv::output::OutputFolder out{"/d/OstrelAudio", "10ec0892", "2.4.1fc1"};
@@ -51,15 +47,11 @@ TEST(OutputFolder, CopyReplacesTheItemOfTheSameNameAndKeepsLinks) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link),
               "/System/Library/Extensions/AppleHDA.kext/Contents/MacOS/AppleHDA");
-    EXPECT_EQ(read(folder / "aDummyHDA.kext/Contents/Info.plist"), "new");
+    EXPECT_EQ(qv::test::textOf(folder / "aDummyHDA.kext/Contents/Info.plist"), "new");
     EXPECT_FALSE(fs::exists(folder / "aDummyHDA.kext/old"));
-    EXPECT_EQ(read(folder / "neighbour.txt"), "stays");
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"aDummyHDA.kext", "neighbour.txt"}))
+    EXPECT_EQ(qv::test::textOf(folder / "neighbour.txt"), "stays");
+    EXPECT_EQ(qv::test::namesIn(folder),
+              (std::vector<std::string>{"aDummyHDA.kext", "neighbour.txt"}))
         << "no staging item is left behind";
 }
 
@@ -72,7 +64,7 @@ TEST(OutputFolder, FailedCopyKeepsWhatWasThereAndSaysWhy) {
     ASSERT_FALSE(copied.ok());
     EXPECT_TRUE(copied.error().starts_with("Error copying config.plist to " + folder.string()))
         << copied.error();
-    EXPECT_EQ(read(folder / "config.plist"), "earlier run");
+    EXPECT_EQ(qv::test::textOf(folder / "config.plist"), "earlier run");
 
     ASSERT_TRUE(qv::files::writeTextAtomically(root / "a file", "").ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(root / "config.plist", "new").ok());
@@ -91,11 +83,7 @@ TEST(WorkingArea, CleanRemovesTheRunsItemsOnly) {
     }
     area.clean();
     area.clean();
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(root.path())) {
-        left.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(left, std::vector<std::string>{"unrelated.txt"});
+    EXPECT_EQ(qv::test::namesIn(root.path()), std::vector<std::string>{"unrelated.txt"});
 }
 
 }  // namespace

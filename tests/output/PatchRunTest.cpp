@@ -4,6 +4,7 @@
 
 #include "output/DsdtPatches.h"
 #include "output/DummyKext.h"
+#include "output/OutputFiles.h"
 #include "output/PatchRunFixture.h"
 #include "output/PatchedExecutable.h"
 #include "patch/Compression.h"
@@ -18,6 +19,9 @@ using qv::plist::Array;
 using qv::plist::Data;
 using qv::plist::Dictionary;
 using qv::test::inOrder;
+using qv::test::namesIn;
+using qv::test::outputFixture;
+using qv::test::textOf;
 using qv::test::treeSnapshot;
 
 const char* const kLayoutNote =
@@ -35,29 +39,10 @@ ConsoleLine green(const std::string& text) {
     return {text + "\n", Color::Green};
 }
 
-std::string textOf(const fs::path& file) {
-    auto bytes = qv::files::readBytes(file);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>";
-}
-
-std::string fixture(const std::string& name) {
-    return textOf(fs::path(QV_FIXTURES_DIR) / "output" / name);
-}
-
 Dictionary configIn(const fs::path& versionFolder) {
     auto config = qv::plist::readDictionary(versionFolder / "Clover/config.plist");
     EXPECT_TRUE(config.ok()) << versionFolder;
     return config ? *config : Dictionary{};
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct PatchRun : qv::test::PatchRunFixture {
@@ -149,8 +134,9 @@ TEST_F(PatchRun, LaptopCodecRunsWithLayoutThreeAndTheIrqText) {
     ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
     EXPECT_FALSE(chooserShown);
     const fs::path version = versionFolder("10ec0269", "2.2.5fc1");
-    EXPECT_EQ(textOf(version / "DSDT Patches/system_IRQ.txt"), fixture("system_IRQ.txt"));
-    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"), fixture("HDEF_Patch.layout3.txt"));
+    EXPECT_EQ(textOf(version / "DSDT Patches/system_IRQ.txt"), outputFixture("system_IRQ.txt"));
+    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"),
+              outputFixture("HDEF_Patch.layout3.txt"));
     EXPECT_EQ(namesIn(version / "Clover/aDummyHDA.kext/Contents/Resources"),
               (std::vector<std::string>{"Platforms.xml", "layout3.xml"}));
     EXPECT_EQ(*configIn(version).dict("Devices")->dict("Audio")->string("Inject"), "3");
@@ -301,7 +287,8 @@ TEST_P(UserFilesRun, UsersResourcesGoIntoBothBundles) {
     ASSERT_TRUE(description.ok());
     EXPECT_EQ(*description->dict("IOKitPersonalities")->dict("HDA Hardware Config Resource"),
               personality);
-    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"), fixture("HDEF_Patch.layout12.txt"));
+    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"),
+              outputFixture("HDEF_Patch.layout12.txt"));
     EXPECT_FALSE(fs::exists(version / "DSDT Patches/system_IRQ.txt"));
     EXPECT_EQ(treeSnapshot(env.root / "user"), userBefore);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "output/OutputFiles.h"
 #include "output/WorkingArea.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -18,15 +19,6 @@ using plist::Dictionary;
 
 inline const Dictionary kHardwareConfigPersonality{{"IOClass", "AppleHDAHardwareConfigDriver"},
                                                    {"HDAConfigDefault", plist::Array{}}};
-
-inline std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 inline Data bytesOf(const std::string& text) {
     return Data(text.begin(), text.end());
