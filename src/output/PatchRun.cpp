@@ -90,8 +90,7 @@ bool deliverDummy(AppDelegate& app, bool built, const qv::output::WorkingArea& a
 }
 
 // The second stage of a run, from the working copy to the output folder. Answers whether the
-// run went through to its end; every stop of a run started by one of the two buttons has
-// logged its reason in red.
+// run went through to its end; every stop has logged its reason in red.
 bool runSecondStage(AppDelegate& app) {
     const qv::output::WorkingArea area{app.paths.workArea};
     if (area.root.empty()) {
@@ -107,11 +106,8 @@ bool runSecondStage(AppDelegate& app) {
         app.appendText("No codec to patch for, aborting.", Color::Red);
         return false;
     }
+    // The patch button starts a standard run; the sheets' go starts a run of the user's files.
     const bool standardRun = app.theSender == &app.patchButton;
-    const bool userFilesRun = !standardRun && app.theSender == &app.goButton;
-    if (!standardRun && !userFilesRun) {
-        return false;
-    }
     const bool needsBinaryPatch = *app.target_id != *app.patch_id;
     if (!copyDriverBundle(app, area)) {
         return false;
