@@ -52,6 +52,13 @@ int indexOfTitle(const PopUpButton& popup, const std::string& title, int from) {
     return it == titles.end() ? -1 : static_cast<int>(it - titles.begin());
 }
 
+// A path as the window hands dropped items over: absolute, without a trailing separator (as a
+// shell's completion of a bundle folder leaves it).
+fs::path droppedPath(const std::string& path) {
+    fs::path absolute = fs::absolute(path).lexically_normal();
+    return absolute.has_filename() ? absolute : absolute.parent_path();
+}
+
 std::vector<std::string> titlesFrom(const PopUpButton& popup, int from) {
     const auto& titles = popup.itemTitles();
     return {titles.begin() + std::min<int>(from, titles.size()), titles.end()};
@@ -90,7 +97,7 @@ class PatchSession {
         }
         drop.insert(drop.end(), options_.dropped.begin(), options_.dropped.end());
         for (auto& path : drop) {
-            path = fs::absolute(path).lexically_normal().string();
+            path = droppedPath(path).string();
         }
         if (!drop.empty()) {
             app_.prepareForDragOperation(drop);
@@ -208,7 +215,7 @@ int runPatch(const PatchOptions& options) {
     if (codecChoices != 1) {
         return usage("choose the codec with one of --desktop, --laptop or --codec-id");
     }
-    if (options.kext && fs::path(*options.kext).filename() != "AppleHDA.kext") {
+    if (options.kext && droppedPath(*options.kext).filename() != "AppleHDA.kext") {
         return usage("--kext must name a driver bundle called AppleHDA.kext");
     }
     if (options.laptop && options.layout) {
