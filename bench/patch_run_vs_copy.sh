@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
-if [ ! -x "$build/bin/bench_patch_run" ]; then
-    scripts/build.sh "$build" -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=ON
-fi
+mkdir -p "$build"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF -DQV_BUILD_GUI=OFF \
+    -DQV_BUILD_BENCH=ON > "$build/configure.log"
+cmake --build "$build" -j2 --target bench_patch_run qv_resources > "$build/build.log"
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 "$build/bin/bench_patch_run" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
