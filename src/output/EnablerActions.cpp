@@ -6,7 +6,8 @@ bool AppDelegate::createDUVIdoveziforLayout(std::int64_t layout) {
     const auto n = static_cast<std::int32_t>(layout);
     const auto staging = qv::output::WorkingArea{paths.workArea}.enablerKext();
     const auto templateBundle = paths.resource("DUVIdovezi.kext");
-    if (!templateBundle || !qv::output::stageEnabler(*templateBundle, staging, n)) {
+    if (paths.workArea.empty() || !templateBundle ||
+        !qv::output::stageEnabler(*templateBundle, staging, n)) {
         appendText("\nError creating the DUVIdovezi.kext..", qv::Color::Red);
         return false;
     }
