@@ -8,5 +8,6 @@ AppDelegate::AppDelegate(qv::Paths p)
       AppleHDApath(paths.systemDriverBundle.string()) {}
 
 AppDelegate::~AppDelegate() {
+    terminating = true;
     globalQueue.waitIdle();
 }

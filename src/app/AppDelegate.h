@@ -102,6 +102,9 @@ class AppDelegate {
     std::atomic<qv::RunState> runState{qv::RunState::Idle};
     // Whether the last run that ended went through to its end.
     std::atomic<bool> lastRunCompleted{false};
+    // Set when the program quits: background work that can stop early (the update check's
+    // download) does so.
+    std::atomic<bool> terminating{false};
 
     // ---- application shell ----
     void awakeFromNib();

@@ -17,7 +17,8 @@ Result<plist::Dictionary> unpackCatalogue(const plist::Dictionary& file) {
         return Error{file.contains(kSupportKey) ? "its \"Support\" value is not data"
                                                 : "it has no \"Support\" value"};
     }
-    std::optional<plist::Data> archive = compression::zlibInflate(*support);
+    std::optional<plist::Data> archive =
+        compression::zlibInflateAtMost(*support, kMaxUnpackedCatalogueBytes);
     if (!archive) {
         return Error{"its \"Support\" value is not a zlib stream"};
     }

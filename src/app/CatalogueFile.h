@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 
@@ -16,6 +17,9 @@ inline constexpr const char* kSupportKey = "Support";
 inline constexpr const char* kDesktopsKey = "Desktops";
 inline constexpr const char* kLaptopsKey = "Laptops";
 inline constexpr const char* kCodecsMapKey = "codecs_map";
+
+// A catalogue unpacks to a few megabytes; a payload that inflates beyond this is refused.
+inline constexpr std::size_t kMaxUnpackedCatalogueBytes = 256 * 1024 * 1024;
 
 // The integer value of "version"; a missing key gives 0.
 std::int64_t versionOfCatalogueFile(const plist::Dictionary& file);

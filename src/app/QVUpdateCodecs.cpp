@@ -12,12 +12,14 @@ std::string QVUpdateCodecs::manifestURL() {
 }
 
 QVUpdateCodecs::Check QVUpdateCodecs::getUpdateComparecurrentVersion(
-    std::int64_t currentVersion, const std::string& manifestAddress) {
+    std::int64_t currentVersion, const std::string& manifestAddress,
+    const std::atomic<bool>* cancelled) {
     Check check;
     URLConnection::Request request{manifestAddress};
     URLConnection::Error error;
-    std::optional<qv::plist::Data> body =
-        URLConnection::sendSynchronousRequest(&request, nullptr, &error);
+    URLConnection connection;
+    connection.limits.cancelled = cancelled;
+    std::optional<qv::plist::Data> body = connection.sendRequest(&request, nullptr, &error);
     if (!body) {
         check.problem = "cannot fetch " + manifestAddress + ": " + error.description;
     } else if (qv::Result<qv::plist::Value> manifest = qv::plist::parse(*body); !manifest) {

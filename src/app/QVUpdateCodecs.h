@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -33,9 +34,11 @@ class QVUpdateCodecs {
     };
 
     // Fetches the manifest and compares its "version" (missing counts as 0) with the current
-    // one: strictly greater means an update.
+    // one: strictly greater means an update. The download stops early when `cancelled` turns
+    // true.
     static Check getUpdateComparecurrentVersion(std::int64_t currentVersion,
-                                                const std::string& manifestAddress);
+                                                const std::string& manifestAddress,
+                                                const std::atomic<bool>* cancelled = nullptr);
 
     enum class Installation { NoUpdate, InvalidManifest, WriteFailed, Installed };
     struct Install {

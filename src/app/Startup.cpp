@@ -34,7 +34,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         globalQueue.async([this, file = paths.updatedCatalogueFile(), version = catalogueVersion,
                            address = updateURL] {
             QVUpdateCodecs::Check check =
-                QVUpdateCodecs::getUpdateComparecurrentVersion(version, address);
+                QVUpdateCodecs::getUpdateComparecurrentVersion(version, address, &terminating);
             if (QVUpdateCodecs::installUpdate(check.result, file).outcome ==
                 QVUpdateCodecs::Installation::Installed) {
                 appendText(QVUpdateCodecs::kUpdatedLine, qv::Color::Yellow);

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
 void AppDelegate::applicationWillTerminate() {
+    terminating = true;
     clean();
 }

@@ -32,6 +32,13 @@ std::size_t receiveBody(char* bytes, std::size_t size, std::size_t count, void* 
     return length;
 }
 
+// Asked by libcurl now and then during the transfer; a non-zero answer stops it.
+int checkCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* context = static_cast<TransferContext*>(userData);
+    const std::atomic<bool>* cancelled = context->connection->limits.cancelled;
+    return cancelled && cancelled->load() ? 1 : 0;
+}
+
 // Each header block ends with an empty line; that is when a response is complete.
 std::size_t receiveHeader(char* bytes, std::size_t size, std::size_t count, void* userData) {
     auto* context = static_cast<TransferContext*>(userData);
@@ -154,6 +161,9 @@ void URLConnection::transfer(std::string url) {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, receiveHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &context);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, checkCancelled);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &context);
     const CURLcode code = curl_easy_perform(handle);
     curl_easy_cleanup(handle);
     if (context.tooLarge) {

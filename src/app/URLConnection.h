@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -31,6 +32,8 @@ class URLConnection {
         std::chrono::seconds connectTimeout{10};
         std::chrono::seconds totalTimeout{60};
         std::size_t maxBodyBytes = 64 * 1024 * 1024;
+        // When set, the transfer stops as soon as the flag turns true (the program is quitting).
+        const std::atomic<bool>* cancelled = nullptr;
     };
 
     URLConnection();

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace qv::compression {
@@ -20,8 +21,10 @@ uInt roomAfter(const plist::Data& buffer, std::size_t used) {
 }
 
 // Inflates the whole input. The output starts at 1.5 times the input and grows by half the
-// input whenever it is full; any status other than progress or the stream's end is a failure.
-std::optional<plist::Data> inflateAll(const plist::Data& input, int windowBits) {
+// input whenever it is full; any status other than progress or the stream's end is a failure,
+// and so is output beyond maxOutput bytes.
+std::optional<plist::Data> inflateAll(const plist::Data& input, int windowBits,
+                                      std::size_t maxOutput = SIZE_MAX) {
     if (input.empty()) {
         return input;
     }
@@ -40,6 +43,9 @@ std::optional<plist::Data> inflateAll(const plist::Data& input, int windowBits) 
     bool finished = false;
     for (;;) {
         if (stream.total_out >= output.size()) {
+            if (output.size() > maxOutput) {
+                break;
+            }
             output.resize(output.size() + half);
         }
         stream.next_out = output.data() + stream.total_out;
@@ -54,7 +60,7 @@ std::optional<plist::Data> inflateAll(const plist::Data& input, int windowBits) 
         }
     }
     const std::size_t produced = stream.total_out;
-    if (inflateEnd(&stream) != Z_OK || !finished) {
+    if (inflateEnd(&stream) != Z_OK || !finished || produced > maxOutput) {
         return std::nullopt;
     }
     output.resize(produced);
@@ -102,6 +108,10 @@ std::optional<plist::Data> deflateAll(const plist::Data& input, bool gzipWrapper
 
 std::optional<plist::Data> zlibInflate(const plist::Data& input) {
     return inflateAll(input, kZlibWindowBits);
+}
+
+std::optional<plist::Data> zlibInflateAtMost(const plist::Data& input, std::size_t maxOutput) {
+    return inflateAll(input, kZlibWindowBits, maxOutput);
 }
 
 std::optional<plist::Data> zlibDeflate(const plist::Data& input) {

@@ -9,6 +9,9 @@
 namespace qv::compression {
 
 std::optional<plist::Data> zlibInflate(const plist::Data& input);
+// zlibInflate that fails once the output would pass maxOutput bytes: for input from outside,
+// where a small stream could otherwise expand without bound.
+std::optional<plist::Data> zlibInflateAtMost(const plist::Data& input, std::size_t maxOutput);
 std::optional<plist::Data> zlibDeflate(const plist::Data& input);
 // Accepts zlib or gzip input (header type detected).
 std::optional<plist::Data> gzipInflate(const plist::Data& input);

@@ -108,3 +108,16 @@ TEST(Compression, StreamAskingForAPresetDictionaryFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Compression, BoundedInflationRefusesOutputBeyondItsLimit) {
+    const Data zeros(2 * 1024 * 1024, 0);
+    const std::optional<Data> deflated = zlibDeflate(zeros);
+    ASSERT_TRUE(deflated);
+    EXPECT_EQ(zlibInflateAtMost(*deflated, zeros.size()), zeros);
+    EXPECT_FALSE(zlibInflateAtMost(*deflated, zeros.size() - 1));
+    EXPECT_FALSE(zlibInflateAtMost(*deflated, 1024));
+}
+
+}  // namespace
