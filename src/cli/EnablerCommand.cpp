@@ -47,8 +47,7 @@ int runEnabler(const EnablerOptions& options) {
 void setUpEnabler(CLI::App& app, int& exitStatus) {
     auto options = std::make_shared<EnablerOptions>();
     CLI::App* enabler = app.add_subcommand(
-        "enabler",
-        "Build the enabler kext DUVIdovezi.kext for a layout id into the output folder.");
+        "enabler", "Build the enabler kext DUVIdovezi.kext for a layout id into the output folder");
     enabler->add_option("N", options->layout, "The layout id")->required();
     enabler
         ->add_option("--output", options->output,

@@ -51,7 +51,7 @@ int runList() {
 
 void setUpList(CLI::App& app, int& exitStatus) {
     CLI::App* list = app.add_subcommand(
-        "list", "List the catalogue's desktop and laptop codecs and the supported codec table.");
+        "list", "List the catalogue's desktop and laptop codecs and the supported codec table");
     list->callback([&exitStatus] { exitStatus = runList(); });
 }
 

@@ -229,7 +229,7 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
     CLI::App* patch = app.add_subcommand(
         "patch",
         "Patch a driver bundle for a codec and write the results into the output folder "
-        "(Desktop/OstrelAudio unless --output says otherwise).");
+        "(Desktop/OstrelAudio unless --output says otherwise)");
     patch->add_option("--desktop", options->desktop, "A desktop codec of the catalogue")
         ->type_name("NAME");
     patch->add_option("--laptop", options->laptop, "A laptop codec of the catalogue (layout 3)")
