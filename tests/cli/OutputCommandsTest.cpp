@@ -78,6 +78,31 @@ TEST_F(Quorvane, PatchRunsADesktopCodecIntoTheOutputFolder) {
     EXPECT_FALSE(fs::exists(root / "home/Desktop/OstrelAudio"));
 }
 
+TEST_F(Quorvane, PatchTakesDroppedResourcesWithTheirCodecId) {
+    const fs::path bundle = sampleBundle();
+    const fs::path user = root / "user";
+    fs::create_directories(user);
+    const qv::plist::Dictionary personality{{"IOClass", "AppleHDAHardwareConfigDriver"}};
+    ASSERT_TRUE(qv::plist::writeFile(user / "Platforms.xml", qv::plist::Dictionary{}).ok());
+    ASSERT_TRUE(qv::plist::writeFile(
+                    user / "Info.plist",
+                    qv::plist::Dictionary{
+                        {"IOKitPersonalities",
+                         qv::plist::Dictionary{{"HDA Hardware Config Resource", personality}}}})
+                    .ok());
+    ASSERT_TRUE(qv::plist::writeFile(user / "layout12.xml", qv::plist::Dictionary{}).ok());
+    const fs::path output = root / "results";
+    const Outcome o =
+        run({"patch", "--kext", bundle.string(), (user / "Platforms.xml").string(),
+             (user / "Info.plist").string(), (user / "layout12.xml").string(), "--codec-id",
+             "10EC-0887", "--layout", "12", "--output", output.string()});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_NE(o.out.find("layout12.xml compressed and copied!\n"), std::string::npos) << o.out;
+    EXPECT_TRUE(fs::exists(
+        output / "10ec0887/2.4.1fc1/Clover/aDummyHDA.kext/Contents/Resources/layout12.xml.zlib"));
+    EXPECT_TRUE(fs::exists(output / "DUVIdovezi12/DUVIdovezi.kext"));
+}
+
 TEST_F(Quorvane, PatchThatStopsWithARedLineExitsWithOne) {
     const Outcome o =
         run({"patch", "--desktop", "Realtek ALC887", "--output", (root / "results").string()});
