@@ -9,8 +9,10 @@
 // Start-up: the catalogue, the hardware report, the default driver, then the menus on the
 // main queue and the update check on the global queue.
 void AppDelegate::applicationDidFinishLaunching() {
-    // One level only; a failure shows later, when the update check cannot write.
-    (void)qv::files::createFolder(paths.supportFolder, false);
+    // With its parents: the data folder that holds it ($XDG_DATA_HOME, ~/.local/share) need not
+    // exist on a fresh account, and without it no update could ever be installed. A failure
+    // shows later, when the update check cannot write.
+    (void)qv::files::createFolder(paths.supportFolder, true);
 
     std::optional<qv::catalogue::LoadedCatalogue> loaded =
         qv::catalogue::loadStartupCatalogue(paths, globalQueue, console);

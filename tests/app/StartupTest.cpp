@@ -80,16 +80,24 @@ TEST_F(StartupTest, TheMarkerDecidesOnlyWhenAnUpdatedCatalogueExists) {
     }
 }
 
-TEST_F(StartupTest, CreatesTheSupportFolderOneLevelDeepAndSetsTheDriverPath) {
+TEST_F(StartupTest, CreatesTheSupportFolderWithItsDataFolderAndSetsTheDriverPath) {
     ASSERT_FALSE(std::filesystem::exists(env.paths.supportFolder));
     auto app = startUp();
     EXPECT_TRUE(std::filesystem::is_directory(env.paths.supportFolder));
     EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
 
-    env.paths.supportFolder = env.paths.home / "missing/parent/Quorvane";
-    auto deeper = startUp();
+    // A fresh account may have no ~/.local/share yet.
+    env.paths.supportFolder = env.paths.home / ".local/share/Quorvane";
+    auto fresh = startUp();
+    EXPECT_TRUE(std::filesystem::is_directory(env.paths.supportFolder));
+
+    // A folder that cannot be made does not stop start-up.
+    std::filesystem::path file = env.paths.home / "a file";
+    std::ofstream(file) << "x";
+    env.paths.supportFolder = file / "Quorvane";
+    auto blocked = startUp();
     EXPECT_FALSE(std::filesystem::exists(env.paths.supportFolder));
-    EXPECT_FALSE(deeper->OstrelPlist.empty()) << "start-up goes on with the shipped catalogue";
+    EXPECT_FALSE(blocked->OstrelPlist.empty()) << "start-up goes on with the shipped catalogue";
 }
 
 TEST_F(StartupTest, VersionComesFromTheCatalogueFileAndIsZeroWhenMissing) {
