@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -346,6 +347,47 @@ TEST_F(PatchRun, MissingDriverBundleIsOneRedLine) {
               (std::vector<ConsoleLine>{
                   {"No AppleHDA.kext at " + env.paths.systemDriverBundle.string() + ", aborting.\n",
                    Color::Red}}));
+    EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+}
+
+// The row "ADI 1984" has no patch codec: its run stops with a red line instead of silently.
+TEST_F(PatchRun, CodecWithoutPatchCodecIsOneRedLine) {
+    source = sampleBundle("2.4.1");
+    sourceBefore = treeSnapshot(source);
+    const fs::path folder = env.root / "user";
+    ASSERT_TRUE(qv::files::createFolder(folder, true).ok());
+    for (const char* name : {"Platforms.xml", "Info.plist", "layout3.xml"}) {
+        ASSERT_TRUE(qv::plist::writeFile(folder / name, Dictionary{}).ok());
+    }
+    drop({source.string(), (folder / "Platforms.xml").string(), (folder / "Info.plist").string(),
+          (folder / "layout3.xml").string()});
+    enterCodecId("11d41984");
+    EXPECT_EQ(app->choosenCodec, "ADI 1984");
+    EXPECT_EQ(app->patch_id, std::nullopt);
+    finishRun("12");
+
+    EXPECT_FALSE(app->lastRunCompleted);
+    EXPECT_EQ(redLines(),
+              (std::vector<ConsoleLine>{{"No codec to patch for, aborting.\n", Color::Red}}));
+    EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+    EXPECT_EQ(app->AppleHDApath, source.string()) << "a stopped run keeps the dropped bundle";
+}
+
+// A working copy that could not be made whole is not patched and delivered as if it were.
+TEST_F(PatchRun, BundleThatCannotBeCopiedStopsTheRun) {
+    useBundle("2.4.1");
+    const fs::path pipe = source / "Contents/Resources/pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    sourceBefore = treeSnapshot(source);
+    choose(app->codecsPopupDesktops, "Realtek ALC887");
+    app->create(&app->patchButton);
+    finishRun("5");
+
+    EXPECT_FALSE(app->lastRunCompleted);
+    ASSERT_EQ(redLines().size(), 1u) << qv::test::describe(lines());
+    EXPECT_TRUE(redLines()[0].text.starts_with("Problem copying " + source.string()))
+        << redLines()[0].text;
+    EXPECT_FALSE(logged("Unknown AppleHDA version, or malformed bundle..."));
     EXPECT_FALSE(fs::exists(env.paths.outputRoot));
 }
 
