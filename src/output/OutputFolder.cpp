@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/Files.h"
@@ -9,6 +10,22 @@
 namespace qv::output {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::string folderName(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '_');
+    if (name == "." || name == "..") {
+        name.assign(name.size(), '_');
+    }
+    return name;
+}
+
+}  // namespace
+
+fs::path OutputFolder::versionFolder() const {
+    return root / folderName(targetId) / folderName(driverVersion);
+}
 
 fs::path OutputFolder::destinationFor(const std::string& name) const {
     if (name == "aDummyHDA.kext" || name == "config.plist") {

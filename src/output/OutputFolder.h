@@ -14,7 +14,10 @@ struct OutputFolder {
     std::string targetId;
     std::string driverVersion;
 
-    std::filesystem::path versionFolder() const { return root / targetId / driverVersion; }
+    // The codec ID and the driver version (read from the bundle's description) each name one
+    // folder: a separator becomes "_" and "." or ".." become underscores, so neither a path
+    // in the version nor an absolute one can lead out of the root.
+    std::filesystem::path versionFolder() const;
     // The folder an item goes to, by its name: the dummy kext and the configuration to "Clover",
     // the driver bundle to "full Patched AppleHDA", the DSDT texts to "DSDT Patches", anything
     // else to the version folder itself.

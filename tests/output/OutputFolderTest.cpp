@@ -28,6 +28,24 @@ TEST(OutputFolder, ItemsAreSortedByName) {
     }
 }
 
+// The driver version comes from the bundle being patched: whatever it holds, results land in one
+// folder of the codec's folder, never elsewhere.
+TEST(OutputFolder, DriverVersionNamesOneFolderBelowTheCodecsFolder) {
+    const struct {
+        const char* version;
+        fs::path folder;
+    } cases[] = {{"2.4.1fc1", "/d/OstrelAudio/10ec0892/2.4.1fc1"},
+                 {"/etc", "/d/OstrelAudio/10ec0892/_etc"},
+                 {"../../..", "/d/OstrelAudio/10ec0892/.._.._.."},
+                 {"..", "/d/OstrelAudio/10ec0892/__"},
+                 {".", "/d/OstrelAudio/10ec0892/_"}};
+    for (const auto& c : cases) {
+        const qv::output::OutputFolder out{"/d/OstrelAudio", "10ec0892", c.version};
+        EXPECT_EQ(out.versionFolder(), c.folder) << c.version;
+        EXPECT_EQ(out.destinationFor("config.plist"), c.folder / "Clover") << c.version;
+    }
+}
+
 TEST(OutputFolder, CopyReplacesTheItemOfTheSameNameAndKeepsLinks) {
     qv::test::TemporaryFolder root;
     const fs::path bundle = root / "work/aDummyHDA.kext";
