@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "selection/LayoutChooser.h"
+#include "selection/PatchRunStart.h"
 #include "selection/Sheet.h"
 #include "selection/WebPages.h"
 
@@ -10,13 +11,18 @@ void AppDelegate::showDUVIdoveziWindow(const qv::Control*) {
     beginSheet(mainQueue, DUVIdoveziWindow);
 }
 
-// Only the generate button builds; any other button of the sheet just closes it.
+// Only the generate button builds; any other button of the sheet just closes it. The enabler
+// is staged in the working area, which a run under way also uses for its own enabler.
 void AppDelegate::endDUVIdoveziWindow(const qv::Control* sender) {
     endSheet(mainQueue, DUVIdoveziWindow);
     if (sender != &genEnablerButton) {
         return;
     }
     if (const auto layout = enablerLayout(DUVIdoveziTextField.stringValue())) {
+        if (runState != qv::RunState::Idle) {
+            appendText(kRunUnderWayMessage, qv::Color::Red);
+            return;
+        }
         createDUVIdoveziforLayout(*layout);
     }
 }

@@ -1,6 +1,8 @@
 // The enabler sheet, the audio information sheet and the two web pages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "selection/SelectionFixture.h"
 
 namespace {
@@ -43,6 +45,18 @@ TEST_F(InfoSheets, TheEnablerIsBuiltOnlyByTheGenerateButtonWithALayout) {
     }
     EXPECT_EQ(app->runState, qv::RunState::Idle);
     EXPECT_EQ(app->target_id, std::nullopt);
+}
+
+TEST_F(InfoSheets, TheEnablerWaitsForARunUnderWay) {
+    app->runState = qv::RunState::WaitingForSheet;
+    app->showDUVIdoveziWindow(&app->infoButton);
+    type(app->DUVIdoveziTextField, "28");
+    app->endDUVIdoveziWindow(&app->genEnablerButton);
+    EXPECT_EQ(consoleLines(),
+              (std::vector<ConsoleLine>{
+                  {"A patch run is already under way, wait for it to end.\n", Color::Red}}));
+    EXPECT_FALSE(std::filesystem::exists(app->paths.outputRoot / "DUVIdovezi28"));
+    app->runState = qv::RunState::Idle;
 }
 
 TEST_F(InfoSheets, TheAudioInformationSheetShowsTheReportUnchanged) {
