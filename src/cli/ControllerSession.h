@@ -1,8 +1,11 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/AppDelegate.h"
 #include "platform/Paths.h"
@@ -29,5 +32,11 @@ class ControllerSession {
     std::unique_ptr<AppDelegate> app_;
     std::shared_ptr<FailureWatch> failures_;
 };
+
+// The "--output DIR" option of the commands that write into the output folder.
+inline void addOutputOption(CLI::App& command, std::optional<std::string>& output) {
+    command.add_option("--output", output, "The output folder instead of Desktop/OstrelAudio")
+        ->type_name("DIR");
+}
 
 }  // namespace qv::cli

@@ -49,10 +49,7 @@ void setUpEnabler(CLI::App& app, int& exitStatus) {
     CLI::App* enabler = app.add_subcommand(
         "enabler", "Build the enabler kext DUVIdovezi.kext for a layout id into the output folder");
     enabler->add_option("N", options->layout, "The layout id")->required();
-    enabler
-        ->add_option("--output", options->output,
-                     "The output folder instead of Desktop/OstrelAudio")
-        ->type_name("DIR");
+    addOutputOption(*enabler, options->output);
     enabler->callback([options, &exitStatus] { exitStatus = runEnabler(*options); });
 }
 

@@ -255,10 +255,7 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
     patch->add_option("files", options->dropped,
                       "Files dropped onto the window, in order: AppleHDA.kext, config.plist, "
                       "Platforms.xml, Info.plist, layoutN.xml");
-    patch
-        ->add_option("--output", options->output,
-                     "The output folder instead of Desktop/OstrelAudio")
-        ->type_name("DIR");
+    addOutputOption(*patch, options->output);
     patch->callback([options, &exitStatus] { exitStatus = runPatch(*options); });
 }
 
