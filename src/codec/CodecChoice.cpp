@@ -1,0 +1,53 @@
+#include "codec/CodecChoice.h"
+
+#include <string>
+
+#include "codec/PinRoles.h"
+
+namespace qv::codec {
+
+namespace {
+
+std::string addressList(const std::vector<Codec>& codecs) {
+    std::string list;
+    for (const Codec& codec : codecs) {
+        list += (list.empty() ? "" : ", ") + std::to_string(codec.address);
+    }
+    return list;
+}
+
+}  // namespace
+
+Result<std::size_t> chooseCodec(const std::vector<Codec>& codecs, const CodecChoice& choice) {
+    if (codecs.empty()) {
+        return Error{"the text holds no codec"};
+    }
+    if (choice.index && choice.address) {
+        return Error{"--index and --address each choose a codec: give one of them"};
+    }
+    if (choice.index) {
+        if (*choice.index >= codecs.size()) {
+            return Error{"there is no codec " + std::to_string(*choice.index) +
+                         ": the text holds " + std::to_string(codecs.size()) + " (--index 0 to " +
+                         std::to_string(codecs.size() - 1) + ")"};
+        }
+        return std::size_t{*choice.index};
+    }
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < codecs.size(); ++i) {
+        if (choice.address && codecs[i].address != *choice.address) {
+            continue;
+        }
+        if (hasWiredAnalogPins(codecs[i])) {
+            return i;
+        }
+        first = first.value_or(i);
+    }
+    if (!first) {
+        return Error{"no codec of the text sits at address " + std::to_string(*choice.address) +
+                     " (addresses in the text: " + addressList(codecs) + ")"};
+    }
+    return *first;
+}
+
+}  // namespace qv::codec

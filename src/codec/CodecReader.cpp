@@ -1,0 +1,315 @@
+#include "codec/CodecReader.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "codec/DumpFields.h"
+
+namespace qv::codec {
+
+namespace {
+
+using dump::after;
+
+struct Line {
+    std::size_t number = 0;
+    std::size_t indent = 0;
+    // Without indentation and trailing white space (a CR included).
+    std::string_view text;
+};
+
+Line splitLine(std::string_view raw, std::size_t number) {
+    while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) {
+        raw.remove_suffix(1);
+    }
+    std::size_t indent = 0;
+    while (indent < raw.size() && (raw[indent] == ' ' || raw[indent] == '\t')) {
+        ++indent;
+    }
+    return Line{number, indent, raw.substr(indent)};
+}
+
+Error lineError(std::size_t number, const std::string& reason) {
+    return Error{"line " + std::to_string(number) + ": " + reason};
+}
+
+std::optional<unsigned> parseDecimal(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The reader's state between lines: the codecs so far and what the next lines may continue.
+class CodecTextReader {
+  public:
+    Status read(const Line& line) {
+        if (pendingEntries_ > 0) {
+            if (line.indent > 0 && dump::isConnectionEntryLine(line.text)) {
+                return readEntries(line);
+            }
+            return shortConnectionList();
+        }
+        if (skipEntries_ && line.indent > 0 && dump::isConnectionEntryLine(line.text)) {
+            return success();
+        }
+        skipEntries_ = false;
+        if (line.text.empty()) {
+            return success();
+        }
+        return line.indent == 0 ? readTopLine(line) : readNodeField(line);
+    }
+
+    Result<std::vector<Codec>> finish() {
+        if (pendingEntries_ > 0) {
+            return Error{shortConnectionList().error()};
+        }
+        if (Status closed = closeCodec(); !closed) {
+            return Error{closed.error()};
+        }
+        if (codecs_.empty()) {
+            return Error{"no codec in the text (no line \"Codec: ...\")"};
+        }
+        return std::move(codecs_);
+    }
+
+  private:
+    Status readTopLine(const Line& line) {
+        std::optional<std::string_view> name = after(line.text, "Codec:");
+        // Some dumps in circulation lost the first byte of the file.
+        if (!name && line.number == 1) {
+            name = after(line.text, "odec:");
+        }
+        if (name) {
+            if (Status closed = closeCodec(); !closed) {
+                return closed;
+            }
+            openCodec(*name, line.number);
+            return success();
+        }
+        // The section markers of an alsa-info report end a codec.
+        if (line.text.starts_with("!!") || line.text.starts_with("--")) {
+            return closeCodec();
+        }
+        const std::optional<std::string_view> node = after(line.text, "Node ");
+        if (!inCodec_) {
+            if (node) {
+                return lineError(line.number, "a node outside a codec (no \"Codec:\" line above)");
+            }
+            return success();
+        }
+        if (node) {
+            return readNodeLine(*node, line.number);
+        }
+        Codec& codec = codecs_.back();
+        if (const auto address = after(line.text, "Address:")) {
+            const std::optional<unsigned> value = parseDecimal(*address);
+            if (!value || *value > 15) {
+                return lineError(line.number, "the codec address \"" + std::string(*address) +
+                                                  "\" is not a number from 0 to 15");
+            }
+            codec.address = *value;
+            hasAddress_ = true;
+            return success();
+        }
+        struct Header {
+            std::string_view prefix;
+            std::uint32_t Codec::*field;
+        };
+        static constexpr Header kHeaders[] = {{"Vendor Id:", &Codec::vendorId},
+                                              {"Subsystem Id:", &Codec::subsystemId},
+                                              {"Revision Id:", &Codec::revisionId}};
+        for (const Header& header : kHeaders) {
+            if (const auto value = after(line.text, header.prefix)) {
+                Result<std::uint32_t> number = dump::parseLeadingHex(
+                    *value, std::string(header.prefix.substr(0, header.prefix.size() - 1)));
+                if (!number) {
+                    return lineError(line.number, number.error());
+                }
+                codec.*header.field = *number;
+                hasVendorId_ = hasVendorId_ || header.field == &Codec::vendorId;
+                return success();
+            }
+        }
+        return success();
+    }
+
+    Status readNodeLine(std::string_view rest, std::size_t number) {
+        Result<Node> node = dump::parseNodeLine(rest);
+        if (!node) {
+            return lineError(number, node.error());
+        }
+        if (!nodeIds_.insert(node->nid).second) {
+            return lineError(number,
+                             "the codec describes node " + nodeIdText(node->nid) + " twice");
+        }
+        node->line = number;
+        codecs_.back().nodes.push_back(std::move(*node));
+        return success();
+    }
+
+    Status readNodeField(const Line& line) {
+        if (!inCodec_) {
+            return success();
+        }
+        Node* node = codecs_.back().nodes.empty() ? nullptr : &codecs_.back().nodes.back();
+        struct Amp {
+            std::string_view prefix;
+            std::optional<AmpCaps> Node::*field;
+        };
+        static constexpr Amp kAmps[] = {{"Amp-In caps:", &Node::ampIn},
+                                        {"Amp-Out caps:", &Node::ampOut}};
+        for (const Amp& amp : kAmps) {
+            if (const auto value = after(line.text, amp.prefix)) {
+                if (!node) {
+                    return outsideNode(line);
+                }
+                Result<std::optional<AmpCaps>> caps = dump::parseAmpCaps(*value);
+                if (!caps) {
+                    return lineError(line.number, caps.error());
+                }
+                (*node).*amp.field = *caps;
+                return success();
+            }
+        }
+        if (const auto value = after(line.text, "Pincap")) {
+            return readHex(line, node, *value, "pin caps",
+                           [](Node& target, std::uint32_t caps) { target.pinCaps = caps; });
+        }
+        if (const auto value = after(line.text, "Pin Default")) {
+            return readHex(line, node, *value, "pin default", [](Node& target, std::uint32_t raw) {
+                target.pinDefault = decodePinConfig(raw);
+            });
+        }
+        if (const auto value = after(line.text, "EAPD ")) {
+            return readHex(line, node, *value, "EAPD value",
+                           [](Node& target, std::uint32_t eapd) { target.eapd = eapd; });
+        }
+        if (const auto count = after(line.text, "Connection:")) {
+            if (!node) {
+                return outsideNode(line);
+            }
+            const std::optional<unsigned> entries = parseDecimal(*count);
+            if (!entries || *entries > 0xFFFFu) {
+                return lineError(line.number, "the connection count \"" + std::string(*count) +
+                                                  "\" is not a number");
+            }
+            node->connections.clear();
+            node->selected.reset();
+            pendingEntries_ = *entries;
+            announced_ = *entries;
+            connectionLine_ = line.number;
+            return success();
+        }
+        if (after(line.text, "In-driver Connection:")) {
+            skipEntries_ = true;
+        }
+        return success();
+    }
+
+    template <class Assign>
+    Status readHex(const Line& line, Node* node, std::string_view value, std::string_view what,
+                   Assign assign) {
+        if (!node) {
+            return outsideNode(line);
+        }
+        Result<std::uint32_t> number = dump::parseLeadingHex(value, what);
+        if (!number) {
+            return lineError(line.number, number.error());
+        }
+        assign(*node, *number);
+        return success();
+    }
+
+    Status readEntries(const Line& line) {
+        Node& node = codecs_.back().nodes.back();
+        if (Status parsed =
+                dump::parseConnectionEntries(line.text, node.connections, node.selected);
+            !parsed) {
+            return lineError(line.number, parsed.error());
+        }
+        if (node.connections.size() > announced_) {
+            return lineError(line.number, "the connection list gives " +
+                                              std::to_string(node.connections.size()) +
+                                              " entries where " + std::to_string(announced_) +
+                                              " were announced");
+        }
+        pendingEntries_ = announced_ - node.connections.size();
+        return success();
+    }
+
+    Status shortConnectionList() {
+        const std::size_t given = codecs_.back().nodes.back().connections.size();
+        pendingEntries_ = 0;
+        return lineError(connectionLine_, "the connection list announces " +
+                                              std::to_string(announced_) +
+                                              " entries, the text gives " + std::to_string(given));
+    }
+
+    Status outsideNode(const Line& line) {
+        return lineError(line.number, "\"" + std::string(line.text.substr(0, 20)) +
+                                          "\" outside a node (no \"Node\" line above)");
+    }
+
+    void openCodec(std::string_view name, std::size_t number) {
+        Codec codec;
+        codec.name = std::string(name);
+        codec.line = number;
+        codecs_.push_back(std::move(codec));
+        inCodec_ = true;
+        hasAddress_ = false;
+        hasVendorId_ = false;
+        nodeIds_.clear();
+    }
+
+    Status closeCodec() {
+        if (!inCodec_) {
+            return success();
+        }
+        inCodec_ = false;
+        const Codec& codec = codecs_.back();
+        if (!hasAddress_) {
+            return lineError(codec.line, "the codec has no \"Address:\" line");
+        }
+        if (!hasVendorId_) {
+            return lineError(codec.line, "the codec has no \"Vendor Id:\" line");
+        }
+        return success();
+    }
+
+    std::vector<Codec> codecs_;
+    bool inCodec_ = false;
+    bool hasAddress_ = false;
+    bool hasVendorId_ = false;
+    std::unordered_set<NodeId> nodeIds_;
+    std::size_t pendingEntries_ = 0;
+    std::size_t announced_ = 0;
+    std::size_t connectionLine_ = 0;
+    bool skipEntries_ = false;
+};
+
+}  // namespace
+
+Result<std::vector<Codec>> readCodecs(std::string_view text) {
+    CodecTextReader reader;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (raw.find('\0') != std::string_view::npos) {
+            return lineError(number, "a NUL byte: this is not a codec dump text");
+        }
+        if (Status status = reader.read(splitLine(raw, number)); !status) {
+            return Error{status.error()};
+        }
+    }
+    return reader.finish();
+}
+
+}  // namespace qv::codec
