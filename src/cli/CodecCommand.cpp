@@ -1,0 +1,49 @@
+#include "cli/CodecCommand.h"
+
+#include "codec/CodecChoice.h"
+#include "codec/CodecFile.h"
+
+namespace qv::cli {
+
+CLI::App& codecCommand(CLI::App& app) {
+    const std::vector<CLI::App*> existing =
+        app.get_subcommands([](CLI::App* command) { return command->get_name() == "codec"; });
+    if (!existing.empty()) {
+        return *existing.front();
+    }
+    CLI::App* codec = app.add_subcommand(
+        "codec", "Read a Linux codec dump (/proc/asound/card0/codec#0 or an alsa-info report)");
+    codec->require_subcommand(1);
+    return *codec;
+}
+
+void addCodecDumpOptions(CLI::App& command, CodecDumpOptions& options) {
+    command
+        .add_option("DUMP", options.dump,
+                    "Codec dump: /proc/asound/cardN/codec#A, a copy of it, an alsa-info report, "
+                    "or - for standard input")
+        ->required();
+    CLI::Option* address =
+        command
+            .add_option("--address", options.address,
+                        "The codec at this address (with wired analog pins if several)")
+            ->type_name("A")
+            ->check(CLI::Range(0, 15));
+    command.add_option("--index", options.index, "The N-th codec of the text, from 0")
+        ->type_name("N")
+        ->excludes(address);
+}
+
+Result<CodecDump> loadCodecDump(const CodecDumpOptions& options) {
+    Result<std::vector<codec::Codec>> codecs = codec::readCodecFile(options.dump);
+    if (!codecs) {
+        return Error{codecs.error()};
+    }
+    Result<std::size_t> chosen = codec::chooseCodec(*codecs, {options.index, options.address});
+    if (!chosen) {
+        return Error{options.dump + ": " + chosen.error()};
+    }
+    return CodecDump{std::move(*codecs), *chosen};
+}
+
+}  // namespace qv::cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/CodecGraph.h"
+#include "platform/Result.h"
+
+// The `codec` subcommand group and the options its subcommands share: the dump to read and
+// the choice of one of its codecs.
+namespace qv::cli {
+
+// The `codec` subcommand of the program, made on first use; each `codec ...` subcommand adds
+// itself to it from its own setup function.
+CLI::App& codecCommand(CLI::App& app);
+
+struct CodecDumpOptions {
+    std::string dump;
+    std::optional<unsigned> address;
+    std::optional<unsigned> index;
+};
+
+// The DUMP argument ("-" for standard input), --address A and --index N.
+void addCodecDumpOptions(CLI::App& command, CodecDumpOptions& options);
+
+// The codecs of the dump and the one chosen among them.
+struct CodecDump {
+    std::vector<codec::Codec> codecs;
+    std::size_t chosen = 0;
+
+    const codec::Codec& codec() const { return codecs[chosen]; }
+};
+
+// Reads the dump and chooses the codec; an error names the file and the reason.
+Result<CodecDump> loadCodecDump(const CodecDumpOptions& options);
+
+}  // namespace qv::cli
