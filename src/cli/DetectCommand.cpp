@@ -3,22 +3,45 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
 #include "cli/SysfsOption.h"
+#include "codec/CodecName.h"
+#include "codec/ProcAsound.h"
 #include "hardware/Getcodecid.h"
 #include "hardware/HardwareReport.h"
 
-// `quorvane detect`: the hardware report of the start-up screen and the codec ID the manual
-// entry would propose.
+// `quorvane detect`: the hardware report of the start-up screen, the codec ID the manual entry
+// would propose, and the codecs the kernel describes under /proc/asound.
 namespace qv::cli {
 
 namespace {
 
 struct DetectOptions {
     std::string sysfsRoot = "/sys";
+    std::string procRoot = "/proc";
     std::string voodooDump;
 };
+
+// Each codec file under <proc>/asound with its card and address; nothing without any.
+void printProcCodecs(const std::filesystem::path& procRoot) {
+    const std::vector<qv::codec::ProcCodec> codecs = qv::codec::readProcCodecs(procRoot);
+    if (codecs.empty()) {
+        return;
+    }
+    std::printf("\nCodecs in %s:\n", (procRoot / "asound").c_str());
+    for (const qv::codec::ProcCodec& entry : codecs) {
+        if (!entry.codec) {
+            std::printf("- card %u, %s: %s\n", entry.card, entry.file.filename().c_str(),
+                        entry.codec.error().c_str());
+            continue;
+        }
+        const qv::codec::Codec& codec = *entry.codec;
+        std::printf("- card %u, address %u: %s (codec ID 0x%08x)\n", entry.card, codec.address,
+                    qv::codec::codecDisplayName(codec).c_str(), codec.vendorId);
+    }
+}
 
 int runDetect(const DetectOptions& options) {
     std::optional<std::filesystem::path> dump;
@@ -29,6 +52,7 @@ int runDetect(const DetectOptions& options) {
         qv::hardware::hardwareReport(Getcodecid::getCodecIdList(options.sysfsRoot, dump));
     std::printf("%s\n\nProposed codec ID: %s\n", report.text.c_str(),
                 report.proposal.value_or("none").c_str());
+    printProcCodecs(options.procRoot);
     return kSuccess;
 }
 
@@ -39,6 +63,12 @@ void setupDetect(CLI::App& app, int& exitStatus) {
                            "Detect the machine's HD Audio codecs, show the hardware report and the "
                            "proposed codec ID");
     addSysfsOption(*detect, options->sysfsRoot);
+    detect
+        ->add_option("--proc", options->procRoot,
+                     "Root of the proc tree whose asound/card*/codec#* to read")
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory.description(""))
+        ->capture_default_str();
     detect
         ->add_option("--voodoo-dump", options->voodooDump,
                      "A VoodooHDA dump text whose \"Codec ID:\" lines are read as well")

@@ -38,9 +38,10 @@ std::string quoted(const std::filesystem::path& path) {
 }
 
 TEST(DetectCommand, PrintsTheReportAndTheProposal) {
-    const auto result =
-        runQuorvane("detect --sysfs " + quoted(qv::test::fakeSysfs()) + " --voodoo-dump " +
-                    quoted(qv::test::hardwareFixture("voodoo-dump.txt")));
+    qv::test::TemporaryFolder noProc;
+    const auto result = runQuorvane("detect --proc " + quoted(noProc.path()) + " --sysfs " +
+                                    quoted(qv::test::fakeSysfs()) + " --voodoo-dump " +
+                                    quoted(qv::test::hardwareFixture("voodoo-dump.txt")));
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out,
               "Hardware info:\n- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
@@ -50,13 +51,15 @@ TEST(DetectCommand, PrintsTheReportAndTheProposal) {
 
 TEST(DetectCommand, NoCodecsAndUsageErrors) {
     qv::test::TemporaryFolder emptySysfs;
-    const auto none = runQuorvane("detect --sysfs " + quoted(emptySysfs.path()));
+    const auto none = runQuorvane("detect --proc " + quoted(emptySysfs.path()) + " --sysfs " +
+                                  quoted(emptySysfs.path()));
     EXPECT_EQ(none.exitStatus, 0);
     EXPECT_EQ(none.out,
               "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n\n"
               "Proposed codec ID: none\n");
     EXPECT_EQ(runQuorvane("detect --sysfs /nonexistent/sys").exitStatus, 2);
     EXPECT_EQ(runQuorvane("detect --voodoo-dump /nonexistent/dump.txt").exitStatus, 2);
+    EXPECT_EQ(runQuorvane("detect --proc /nonexistent/proc").exitStatus, 2);
 }
 
 TEST(PciCommand, ListsEveryDeviceWithIdsAndNames) {
