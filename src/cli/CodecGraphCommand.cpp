@@ -1,0 +1,64 @@
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/CodecCommand.h"
+#include "cli/Command.h"
+#include "codec/GraphDrawing.h"
+#include "platform/Files.h"
+
+// `quorvane codec graph`: the chosen codec of a dump drawn as its codec graph (SVG, PNG or
+// Graphviz's own text).
+namespace qv::cli {
+
+namespace {
+
+struct GraphOptions {
+    CodecDumpOptions dump;
+    std::string output;
+};
+
+int runGraph(const GraphOptions& options) {
+    const std::optional<codec::GraphFormat> format = codec::graphFormatForPath(options.output);
+    if (!format) {
+        std::fprintf(stderr, "%s: the picture's name must end in .svg, .png or .dot\n",
+                     options.output.c_str());
+        return kUsage;
+    }
+    Result<CodecDump> dump = loadCodecDump(options.dump);
+    if (!dump) {
+        std::fprintf(stderr, "%s\n", dump.error().c_str());
+        return kFailure;
+    }
+    Result<std::string> picture = codec::drawCodecGraph(dump->codec(), *format);
+    if (!picture) {
+        std::fprintf(stderr, "%s\n", picture.error().c_str());
+        return kFailure;
+    }
+    if (Status written = files::writeTextAtomically(options.output, *picture); !written) {
+        std::fprintf(stderr, "%s\n", written.error().c_str());
+        return kFailure;
+    }
+    std::printf("Wrote the graph of codec 0x%08x at address %u to %s\n", dump->codec().vendorId,
+                dump->codec().address, options.output.c_str());
+    return kSuccess;
+}
+
+void setupGraph(CLI::App& app, int& exitStatus) {
+    auto options = std::make_shared<GraphOptions>();
+    CLI::App* graph = codecCommand(app).add_subcommand(
+        "graph", "Draw the codec graph of a dump as a picture (laid out by Graphviz)");
+    addCodecDumpOptions(*graph, options->dump);
+    graph
+        ->add_option("-o,--output", options->output, "The picture to write: FILE.svg, .png or .dot")
+        ->type_name("FILE")
+        ->required();
+    graph->callback([options, &exitStatus] { exitStatus = runGraph(*options); });
+}
+
+RegisterCommand registerGraph(&setupGraph);
+
+}  // namespace
+
+}  // namespace qv::cli

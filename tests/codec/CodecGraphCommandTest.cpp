@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "codec/CodecReader.h"
+#include "codec/CodecTexts.h"
+#include "codec/GraphDrawing.h"
+#include "support/CommandRun.h"
+#include "support/TemporaryFolder.h"
+
+namespace qv::test {
+namespace {
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t count(const std::string& text, const std::string& word) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++found;
+    }
+    return found;
+}
+
+TEST(CodecGraphCommand, WritesEachFormat) {
+    TemporaryFolder folder;
+    const std::string dump = codecFixture("handmade.txt").string();
+    struct Case {
+        const char* name;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"graph.svg", "<?xml"}, {"graph.PNG", "\x89PNG"}, {"graph.dot", "digraph"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = (folder / c.name).string();
+        const CommandRun run = runQuorvane({"codec", "graph", dump, "-o", picture});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output,
+                  "Wrote the graph of codec 0x10ec0887 at address 0 to " + picture + "\n");
+        EXPECT_TRUE(fileText(picture).starts_with(c.start));
+    }
+    EXPECT_NE(fileText(folder / "graph.svg").find("0x14"), std::string::npos);
+    EXPECT_EQ(runQuorvane({"codec", "graph", dump, "-o", (folder / "graph.jpg").string()}).exitCode,
+              2);
+    EXPECT_FALSE(std::filesystem::exists(folder / "graph.jpg"));
+    EXPECT_EQ(runQuorvane({"codec", "graph", dump}).exitCode, 2);
+    EXPECT_EQ(runQuorvane({"codec", "graph", (folder / "none.txt").string(), "-o",
+                           (folder / "none.svg").string()})
+                  .exitCode,
+              1);
+}
+
+// The layout's text names the shapes, the bold selected connections and the highlights.
+TEST(CodecGraphCommand, DrawsShapesSelectionsAndHighlightedChains) {
+    const codec::Codec codec = codec::readCodecs(handmadeCodecText())->front();
+    Result<std::string> dot =
+        codec::drawCodecGraph(codec, codec::GraphFormat::Dot, {{0x14, 0x0c, 0x02}});
+    ASSERT_TRUE(dot) << dot.error();
+    // 0x14, 0x15 and 0x22 select one source each; 0x1e's single entry is not marked.
+    EXPECT_EQ(count(*dot, "style=bold"), 3u);
+    for (const char* shape :
+         {"shape=box,", "shape=box3d", "shape=ellipse", "shape=diamond", "shape=house"}) {
+        EXPECT_NE(dot->find(shape), std::string::npos) << shape;
+    }
+    EXPECT_EQ(count(*dot, "filled,dashed"), 1u);
+    EXPECT_EQ(count(*dot, "color=\"#d9480f\""), 5u);  // three nodes, two connections
+    EXPECT_NE(dot->find("label=\"0x14\\nPin Complex\\nLine Out\\nGreen, Ext Rear\""),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::test
