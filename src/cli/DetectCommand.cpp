@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,11 +10,13 @@
 #include "cli/SysfsOption.h"
 #include "codec/CodecName.h"
 #include "codec/ProcAsound.h"
+#include "hardware/DevicePath.h"
 #include "hardware/Getcodecid.h"
 #include "hardware/HardwareReport.h"
 
 // `quorvane detect`: the hardware report of the start-up screen, the codec ID the manual entry
-// would propose, and the codecs the kernel describes under /proc/asound.
+// would propose, the device path of that codec's controller as OpenCore names it, and the
+// codecs the kernel describes under /proc/asound.
 namespace qv::cli {
 
 namespace {
@@ -50,8 +53,14 @@ int runDetect(const DetectOptions& options) {
     }
     const qv::hardware::HardwareReport report =
         qv::hardware::hardwareReport(Getcodecid::getCodecIdList(options.sysfsRoot, dump));
-    std::printf("%s\n\nProposed codec ID: %s\n", report.text.c_str(),
-                report.proposal.value_or("none").c_str());
+    std::optional<std::uint32_t> proposed;
+    if (report.proposal) {
+        proposed = static_cast<std::uint32_t>(std::stoul(*report.proposal, nullptr, 16));
+    }
+    const auto devicePath = qv::hardware::audioControllerDevicePath(options.sysfsRoot, proposed);
+    std::printf("%s\n\nProposed codec ID: %s\nAudio controller device path: %s\n",
+                report.text.c_str(), report.proposal.value_or("none").c_str(),
+                devicePath.value_or("none").c_str());
     printProcCodecs(options.procRoot);
     return kSuccess;
 }
@@ -60,8 +69,8 @@ void setupDetect(CLI::App& app, int& exitStatus) {
     auto options = std::make_shared<DetectOptions>();
     CLI::App* detect =
         app.add_subcommand("detect",
-                           "Detect the machine's HD Audio codecs, show the hardware report and the "
-                           "proposed codec ID");
+                           "Detect the machine's HD Audio codecs, show the hardware report, the "
+                           "proposed codec ID and its controller's device path");
     addSysfsOption(*detect, options->sysfsRoot);
     detect
         ->add_option("--proc", options->procRoot,

@@ -40,21 +40,6 @@ std::optional<std::string> readWholeFile(const fs::path& file) {
     return text;
 }
 
-// The codec entries of the sound class folder ("hwC0D0", "hwC1D2", ...), sorted by name.
-std::vector<fs::path> codecEntries(const fs::path& sysfsRoot) {
-    static const std::regex kCodecEntryName("hwC[0-9]+D[0-9]+");
-    std::vector<fs::path> entries;
-    std::error_code ec;
-    for (fs::directory_iterator it(sysfsRoot / "class/sound", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (std::regex_match(it->path().filename().string(), kCodecEntryName)) {
-            entries.push_back(it->path());
-        }
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
 }  // namespace
 
 std::optional<qv::hardware::CodecList> HDA::voodooHDAwithDump(const fs::path& dump,
@@ -70,7 +55,7 @@ std::optional<qv::hardware::CodecList> HDA::voodooHDAwithDump(const fs::path& du
 
 std::optional<qv::hardware::CodecList> HDA::appleHDAwithSysfs(const fs::path& sysfsRoot) {
     qv::hardware::CodecList list;
-    for (const fs::path& entry : codecEntries(sysfsRoot)) {
+    for (const fs::path& entry : qv::hardware::codecEntries(sysfsRoot)) {
         const auto vendorId = qv::hardware::readHexAttribute(entry / "vendor_id");
         const auto revisionId = qv::hardware::readHexAttribute(entry / "revision_id");
         if (!vendorId || !revisionId) {
@@ -87,6 +72,20 @@ std::optional<qv::hardware::CodecList> HDA::appleHDAwithSysfs(const fs::path& sy
 }
 
 namespace qv::hardware {
+
+std::vector<fs::path> codecEntries(const fs::path& sysfsRoot) {
+    static const std::regex kCodecEntryName("hwC[0-9]+D[0-9]+");
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(sysfsRoot / "class/sound", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (std::regex_match(it->path().filename().string(), kCodecEntryName)) {
+            entries.push_back(it->path());
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
 CodecList codecsFromVoodooDump(std::string_view text, const pciDevice& controller) {
     static const std::regex kCodecIdLine("Codec ID: 0x([0-9a-f]{8})");

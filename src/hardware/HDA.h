@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "hardware/CodecRecord.h"
 #include "hardware/PciDevice.h"
@@ -25,6 +26,11 @@ class HDA {
 };
 
 namespace qv::hardware {
+
+// The codec entries of the sound class folder under the sysfs root ("hwC0D0", "hwC1D2", ...),
+// sorted by name. Each has "vendor_id" and "revision_id"; its "device" link leads to its card,
+// the card's "device" link to the PCI controller.
+std::vector<std::filesystem::path> codecEntries(const std::filesystem::path& sysfsRoot);
 
 // Every "Codec ID: 0x" line of a VoodooHDA dump with 8 lower-case hex digits, named by ID
 // alone; a codec listed twice gives one record.

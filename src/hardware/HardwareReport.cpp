@@ -36,11 +36,6 @@ std::string displayForm(std::string bare) {
     return bare;
 }
 
-bool isProposable(std::string_view codecId) {
-    return std::none_of(kNeverProposedVendors.begin(), kNeverProposedVendors.end(),
-                        [&](std::string_view prefix) { return codecId.starts_with(prefix); });
-}
-
 std::string describe(const std::string& key, const CodecRecord& record) {
     const std::string codec = displayForm(bareHex(key));
     const std::string controller = displayForm(bareHex(record.device));
@@ -56,11 +51,16 @@ std::string describe(const std::string& key, const CodecRecord& record) {
 
 }  // namespace
 
+bool isProposableCodec(std::string_view codecId) {
+    return std::none_of(kNeverProposedVendors.begin(), kNeverProposedVendors.end(),
+                        [&](std::string_view prefix) { return codecId.starts_with(prefix); });
+}
+
 HardwareReport hardwareReport(const CodecList& codecs) {
     HardwareReport report{kNoCodecsText, std::nullopt};
     for (const auto& [key, record] : codecs) {
         const std::string codecId = bareHex(key);
-        if (!report.proposal && isProposable(codecId)) {
+        if (!report.proposal && isProposableCodec(codecId)) {
             report.proposal = codecId;
         }
         report.text = describe(key, record);

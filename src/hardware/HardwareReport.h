@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "hardware/CodecRecord.h"
 
@@ -19,5 +20,9 @@ struct HardwareReport {
 };
 
 HardwareReport hardwareReport(const CodecList& codecs);
+
+// Whether a codec (text form, "10ec0892") is one a run can be for: its vendor is not one of the
+// graphics, chipset and HDMI vendors.
+bool isProposableCodec(std::string_view codecId);
 
 }  // namespace qv::hardware

@@ -46,7 +46,8 @@ TEST(DetectCommand, PrintsTheReportAndTheProposal) {
     EXPECT_EQ(result.out,
               "Hardware info:\n- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
               "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext\n\n"
-              "Proposed codec ID: 10ec0892\n");
+              "Proposed codec ID: 10ec0892\n"
+              "Audio controller device path: PciRoot(0x0)/Pci(0x1b,0x0)\n");
 }
 
 TEST(DetectCommand, NoCodecsAndUsageErrors) {
@@ -56,7 +57,7 @@ TEST(DetectCommand, NoCodecsAndUsageErrors) {
     EXPECT_EQ(none.exitStatus, 0);
     EXPECT_EQ(none.out,
               "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n\n"
-              "Proposed codec ID: none\n");
+              "Proposed codec ID: none\nAudio controller device path: none\n");
     EXPECT_EQ(runQuorvane("detect --sysfs /nonexistent/sys").exitStatus, 2);
     EXPECT_EQ(runQuorvane("detect --voodoo-dump /nonexistent/dump.txt").exitStatus, 2);
     EXPECT_EQ(runQuorvane("detect --proc /nonexistent/proc").exitStatus, 2);

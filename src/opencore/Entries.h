@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "plist/Value.h"
+
+// The entries of an OpenCore configuration a run writes, each with every field OpenCore checks
+// and the type it expects.
+namespace qv::opencore {
+
+inline constexpr const char* kDriverIdentifier = "com.apple.driver.AppleHDA";
+inline constexpr const char* kEnablerBundle = "DUVIdovezi.kext";
+
+// OpenCore refuses a comment with a character outside printable ASCII: each such character
+// (each byte of a multi-byte one) becomes '?'.
+std::string printableAscii(std::string_view text);
+
+// One Kernel → Patch entry for the audio driver: every occurrence of find replaced, in any
+// kernel, with no mask.
+plist::Dictionary kernelPatch(const plist::Data& find, const plist::Data& replace,
+                              std::string_view comment);
+
+// The Kernel → Patch entries of a boot-loader patch list ("Find", "Replace" bytes and
+// "Comment" per record), each comment followed by the driver version it was made for.
+plist::Array kernelPatches(const plist::Array& bootLoaderPatches, std::string_view driverVersion);
+
+// The Kernel → Add entry of the enabler kext, which carries no code.
+plist::Dictionary enablerKernelAdd();
+
+}  // namespace qv::opencore
