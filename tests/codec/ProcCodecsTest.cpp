@@ -50,7 +50,7 @@ TEST(ProcCodecs, DetectListsThemAfterTheReport) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output,
               "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n\n"
-              "Proposed codec ID: none\n\n"
+              "Proposed codec ID: none\nAudio controller device path: none\n\n"
               "Codecs in " +
                   (proc / "asound").string() +
                   ":\n"
