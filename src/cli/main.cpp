@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli/Command.h"
+#include "cli/CommandTree.h"
 
 namespace qv::cli {
 
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
         "quorvane"};
     app.set_version_flag("--version", std::string("quorvane ") + QV_VERSION);
     app.require_subcommand(0, 1);
+    // Read by the build, which writes the manual pages and shell completions from it.
+    bool printCommandTree = false;
+    app.add_flag("--command-tree", printCommandTree, "Print the commands as JSON")->group("");
 
     int exitStatus = qv::cli::kSuccess;
     for (auto setup : qv::cli::commandSetups()) {
@@ -35,6 +39,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return qv::cli::kUsage;
+    }
+    if (printCommandTree) {
+        std::fputs(qv::cli::commandTree(app).c_str(), stdout);
+        return qv::cli::kSuccess;
     }
     if (argc < 2) {
         std::fputs(app.help().c_str(), stdout);

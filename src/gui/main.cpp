@@ -1,73 +1,35 @@
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QPixmap>
 #include <cstdio>
 
 #include "app/AppDelegate.h"
+#include "gui/CommandLine.h"
 #include "gui/DesktopSession.h"
 #include "gui/FirstPaint.h"
 #include "gui/MainWindow.h"
 
-namespace {
-
-constexpr int kUsage = 2;
-
-struct Options {
-    QString screenshot;
-    bool quitAfterFirstPaint = false;
-    std::vector<std::string> files;
-};
-
-// Parses the command line; answers the exit status when the program should stop at once.
-std::optional<int> parse(const QStringList& arguments, Options& options) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Quorvane adapts Apple's HD Audio driver bundle (AppleHDA.kext) to an unsupported audio "
-        "codec. Files named on the command line are used as if dropped onto the window.");
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption screenshot(
-        "screenshot",
-        "Save a picture of the window to FILE (PNG) once it has been shown, then exit.", "FILE");
-    const QCommandLineOption quitAfterFirstPaint(
-        "quit-after-first-paint",
-        "Print the time from launch to the first painted window, then exit.");
-    parser.addOption(screenshot);
-    parser.addOption(quitAfterFirstPaint);
-    parser.addPositionalArgument("files", "AppleHDA.kext, config.plist or resource files.",
-                                 "[files...]");
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "quorvane-gui: %s\n", qPrintable(parser.errorText()));
-        return kUsage;
-    }
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        std::printf("quorvane-gui %s\n", QV_VERSION);
-        return 0;
-    }
-    options.screenshot = parser.value(screenshot);
-    options.quitAfterFirstPaint = parser.isSet(quitAfterFirstPaint);
-    for (const QString& f : parser.positionalArguments()) {
-        options.files.push_back(f.toStdString());
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
+    {
+        // The help, version and command tree are answered by a core application, which needs
+        // no display.
+        QCoreApplication core(argc, argv);
+        if (auto status = qv::gui::answerBeforeStart(QCoreApplication::arguments())) {
+            return *status;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quorvane");
     QApplication::setApplicationVersion(QV_VERSION);
+    // The installed launcher and icon, which desktops show for the window.
+    QGuiApplication::setDesktopFileName(QV_DESKTOP_ID);
+    QApplication::setWindowIcon(QIcon::fromTheme(QV_DESKTOP_ID));
 
-    Options options;
-    if (auto status = parse(QApplication::arguments(), options)) {
+    qv::gui::CommandLineOptions options;
+    if (auto status = qv::gui::parseCommandLine(QApplication::arguments(), options)) {
         return *status;
     }
 
