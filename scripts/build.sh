@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: build.sh DIR [cmake options...]
+# The build type is RelWithDebInfo unless an option sets CMAKE_BUILD_TYPE (release builds do).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1; shift

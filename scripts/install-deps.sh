@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev pci.ids
     libgraphviz-dev
     python3 perl xauth time
+    librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian zsh fish
 )
 missing=()
 for p in "${packages[@]}"; do
