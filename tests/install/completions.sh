@@ -40,6 +40,9 @@ if command -v zsh > /dev/null; then
 fi
 if command -v fish > /dev/null; then
     for f in "$dir"/fish/*.fish; do fish --no-execute "$f" || fail "fish cannot read $f"; done
+    offered=$(fish -c 'source $argv[1]; complete -C "quorvane pa"; complete -C "quorvane enabler 7 --out"' \
+        "$dir/fish/quorvane.fish" | cut -f1 | xargs)
+    [ "$offered" = "patch --output" ] || fail "fish offers \"$offered\" for quorvane pa, enabler --out"
     checked+=" fish"
 fi
 echo "checked: $checked"
