@@ -9,7 +9,7 @@ mkdir -p dist
 (cd build/release && cpack -G DEB -D CPACK_OUTPUT_FILE_PREFIX="$PWD/../../dist")
 package=$(ls -t dist/quorvane_*.deb | head -n 1)
 echo "== $package"
-dpkg-deb --info "$package" | sed -n '/Package:/,$p'
+dpkg-deb --field "$package" Package Version Depends Recommends Installed-Size
 if command -v lintian > /dev/null; then
     echo "== lintian $package"
     lintian --tag-display-limit 0 "$package" || true
