@@ -194,9 +194,9 @@ class CodecTextReader {
                 return outsideNode(line);
             }
             const std::optional<unsigned> entries = parseDecimal(*count);
-            if (!entries || *entries > 0xFFFFu) {
+            if (!entries || *entries > dump::kLongestConnectionList) {
                 return lineError(line.number, "the connection count \"" + std::string(*count) +
-                                                  "\" is not a number");
+                                                  "\" is not a number from 0 to 255");
             }
             node->connections.clear();
             node->selected.reset();
@@ -295,6 +295,10 @@ class CodecTextReader {
 }  // namespace
 
 Result<std::vector<Codec>> readCodecs(std::string_view text) {
+    // A text saved by some editors starts with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     CodecTextReader reader;
     std::size_t number = 0;
     while (!text.empty()) {

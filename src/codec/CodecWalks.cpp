@@ -1,7 +1,6 @@
 #include "codec/CodecWalks.h"
 
 #include <algorithm>
-#include <map>
 #include <queue>
 #include <tuple>
 
@@ -20,43 +19,62 @@ struct Cost {
     bool operator>(const Cost& other) const { return other < *this; }
 };
 
-struct Reached {
-    Cost cost;
-    std::optional<NodeId> parent;
-    bool settled = false;
-};
-
-bool isPassThrough(const Node& node) {
-    return node.kind == NodeKind::AudioMixer || node.kind == NodeKind::AudioSelector;
-}
-
-// A hop from `from` to `to` in walking order and whether it goes against a selection.
+// A hop in walking order and whether it goes against the selection of the node that lists
+// the other.
 struct Hop {
     const Node* to;
     bool unselected;
 };
 
-// Output walks follow a node's connection list to its sources; input walks go the other way,
-// to the nodes that list the current node.
-std::vector<Hop> hopsFrom(const Codec& codec, const Node& from, PinDirection direction) {
-    std::vector<Hop> hops;
-    if (direction == PinDirection::Output) {
-        for (std::size_t i = 0; i < from.connections.size(); ++i) {
-            if (const Node* source = findNode(codec, from.connections[i])) {
-                hops.push_back({source, from.selected && *from.selected != i});
+// The hops a walk can take from each node: output walks follow a node's connection list to its
+// sources, input walks go to the nodes that list the current node. Made once per walk, so a
+// walk costs no more than the codec's connections.
+class HopIndex {
+  public:
+    HopIndex(const Codec& codec, PinDirection direction) {
+        NodeId largest = 0;
+        for (const Node& node : codec.nodes) {
+            largest = std::max(largest, node.nid);
+        }
+        byId_.assign(std::size_t{largest} + 1, nullptr);
+        for (const Node& node : codec.nodes) {
+            byId_[node.nid] = &node;
+        }
+        hops_.resize(byId_.size());
+        for (const Node& node : codec.nodes) {
+            for (std::size_t i = 0; i < node.connections.size(); ++i) {
+                const Node* source = find(node.connections[i]);
+                if (!source) {
+                    continue;
+                }
+                const bool unselected = node.selected && *node.selected != i;
+                if (direction == PinDirection::Output) {
+                    hops_[node.nid].push_back({source, unselected});
+                } else {
+                    hops_[source->nid].push_back({&node, unselected});
+                }
             }
         }
-        return hops;
     }
-    for (const Node& sink : codec.nodes) {
-        for (std::size_t i = 0; i < sink.connections.size(); ++i) {
-            if (sink.connections[i] == from.nid) {
-                hops.push_back({&sink, sink.selected && *sink.selected != i});
-                break;
-            }
-        }
-    }
-    return hops;
+
+    const Node* find(NodeId nid) const { return nid < byId_.size() ? byId_[nid] : nullptr; }
+    const std::vector<Hop>& hopsFrom(NodeId nid) const { return hops_[nid]; }
+    std::size_t size() const { return byId_.size(); }
+
+  private:
+    std::vector<const Node*> byId_;
+    std::vector<std::vector<Hop>> hops_;
+};
+
+struct Reached {
+    Cost cost;
+    std::optional<NodeId> parent;
+    bool seen = false;
+    bool settled = false;
+};
+
+bool isPassThrough(const Node& node) {
+    return node.kind == NodeKind::AudioMixer || node.kind == NodeKind::AudioSelector;
 }
 
 }  // namespace
@@ -69,23 +87,26 @@ std::vector<PinPath> pinPaths(const Codec& codec, const Node& pin) {
     const NodeKind converterKind =
         *direction == PinDirection::Output ? NodeKind::AudioOutput : NodeKind::AudioInput;
     const bool digital = isDigitalPin(pin);
+    const HopIndex index(codec, *direction);
+    if (!index.find(pin.nid)) {
+        return {};
+    }
 
-    std::map<NodeId, Reached> reached;
+    std::vector<Reached> reached(index.size());
     using Entry = std::pair<Cost, NodeId>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
     std::size_t order = 0;
-    reached[pin.nid] = Reached{};
+    reached[pin.nid].seen = true;
     queue.push({Cost{}, pin.nid});
     std::vector<NodeId> converters;
     while (!queue.empty()) {
         const auto [cost, nid] = queue.top();
         queue.pop();
-        Reached& current = reached[nid];
-        if (current.settled) {
+        if (reached[nid].settled) {
             continue;
         }
-        current.settled = true;
-        const Node& node = *findNode(codec, nid);
+        reached[nid].settled = true;
+        const Node& node = *index.find(nid);
         if (node.kind == converterKind && node.isDigital() == digital) {
             converters.push_back(nid);
             continue;
@@ -93,16 +114,14 @@ std::vector<PinPath> pinPaths(const Codec& codec, const Node& pin) {
         if (nid != pin.nid && !isPassThrough(node)) {
             continue;
         }
-        for (const Hop& hop : hopsFrom(codec, node, *direction)) {
+        for (const Hop& hop : index.hopsFrom(nid)) {
             const Cost next{cost.length + 1, cost.unselectedHops + (hop.unselected ? 1u : 0u),
                             ++order};
-            auto [it, inserted] = reached.try_emplace(hop.to->nid);
-            Reached& target = it->second;
-            if (target.settled || (!inserted && !(next < target.cost))) {
+            Reached& target = reached[hop.to->nid];
+            if (target.settled || (target.seen && !(next < target.cost))) {
                 continue;
             }
-            target.cost = next;
-            target.parent = nid;
+            target = Reached{next, nid, true, false};
             queue.push({next, hop.to->nid});
         }
     }

@@ -86,8 +86,9 @@ Result<Node> parseNodeLine(std::string_view rest) {
     std::string_view text = rest;
     const std::string_view number = nextWord(text);
     const std::optional<std::uint32_t> nid = parseHex(number);
-    if (!number.starts_with("0x") || !nid || *nid > 0xFFFFu) {
-        return Error{"the node number " + quoted(number) + " is not a hexadecimal node ID"};
+    if (!number.starts_with("0x") || !nid || *nid > kLargestNodeId) {
+        return Error{"the node number " + quoted(number) +
+                     " is not a hexadecimal node ID from 0x00 to 0xff"};
     }
     node.nid = static_cast<NodeId>(*nid);
     text = trimLeft(text);
@@ -184,8 +185,9 @@ Status parseConnectionEntries(std::string_view text, std::vector<NodeId>& entrie
             word.remove_suffix(1);
         }
         const std::optional<std::uint32_t> nid = parseHex(word);
-        if (!word.starts_with("0x") || !nid || *nid > 0xFFFFu) {
-            return Error{"the connection entry " + quoted(word) + " is not a hexadecimal node ID"};
+        if (!word.starts_with("0x") || !nid || *nid > kLargestNodeId) {
+            return Error{"the connection entry " + quoted(word) +
+                         " is not a hexadecimal node ID from 0x00 to 0xff"};
         }
         if (marked) {
             if (selected) {

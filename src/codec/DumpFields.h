@@ -13,6 +13,11 @@
 // answers an error in words (the reader adds the line number).
 namespace qv::codec::dump {
 
+// A verb addresses a node with 8 bits, so no codec has a node past 0xff, nor a connection list
+// longer than its nodes.
+inline constexpr std::uint32_t kLargestNodeId = 0xFF;
+inline constexpr unsigned kLongestConnectionList = 0xFF;
+
 // A hexadecimal number with or without "0x", up to 32 bits.
 std::optional<std::uint32_t> parseHex(std::string_view text);
 

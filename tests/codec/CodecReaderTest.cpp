@@ -114,6 +114,7 @@ TEST(CodecReader, ReadsEveryVariantOfTheText) {
              return std::regex_replace(text, std::regex("AFG Function Id[^\n]*\n"), "");
          }},
         {"first byte of the file lost", [](const std::string& text) { return text.substr(1); }},
+        {"byte order mark", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
         {"lines the reader does not know, a blank line, wrapped amp values",
          [](const std::string& text) {
              std::string changed = std::regex_replace(
@@ -192,6 +193,13 @@ TEST(CodecReader, RefusesMalformedTextsNamingTheLine) {
          replace("wcaps 0x41d: Stereo Amp-Out\n  Amp-Out caps: ofs=0x40",
                  "wcaps 0xqq: Stereo Amp-Out\n  Amp-Out caps: ofs=0x40"),
          "line 16: the widget caps \"0xqq\""},
+        {"node number past 0xff", replace("Node 0x03 [", "Node 0x103 ["),
+         "line 20: the node number \"0x103\""},
+        {"connection entry past 0xff", replace("0x0c* 0x0d", "0x0c* 0x100"),
+         "line 61: the connection entry \"0x100\""},
+        {"connection count past 255",
+         replace("Connection: 2\n     0x0c* 0x0d", "Connection: 256\n     0x0c* 0x0d"),
+         "line 60: the connection count \"256\""},
         {"node described twice", replace("Node 0x03 [", "Node 0x02 ["),
          "line 20: the codec describes node 0x02 twice"},
         {"address past 15", replace("Address: 0", "Address: 16"),
