@@ -18,9 +18,6 @@ namespace {
 
 constexpr const char* kHighlight = "#d9480f";
 
-struct ContextCloser {
-    void operator()(GVC_t* context) const { gvFreeContext(context); }
-};
 struct GraphCloser {
     void operator()(Agraph_t* graph) const { agclose(graph); }
 };
@@ -29,6 +26,14 @@ struct GraphCloser {
 std::mutex& graphvizMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// One Graphviz context for the whole process: its text layout keeps the last font it used,
+// whose name lives in the context, so a context freed after a drawing would leave the next
+// drawing comparing against freed memory.
+GVC_t* graphvizContext() {
+    static GVC_t* context = gvContext();
+    return context;
 }
 
 // A label as Graphviz reads it: lines joined by "\n", backslashes of the text kept.
@@ -150,7 +155,7 @@ Result<std::string> drawCodecGraph(const Codec& codec, GraphFormat format,
                                    const std::vector<std::vector<NodeId>>& highlightedChains) {
     std::lock_guard lock(graphvizMutex());
     agseterr(AGERR);
-    std::unique_ptr<GVC_t, ContextCloser> context(gvContext());
+    GVC_t* context = graphvizContext();
     std::string graphName = "codec";
     std::unique_ptr<Agraph_t, GraphCloser> graph(agopen(graphName.data(), Agdirected, nullptr));
     if (!context || !graph) {
@@ -175,19 +180,18 @@ Result<std::string> drawCodecGraph(const Codec& codec, GraphFormat format,
     addNodes(graph.get(), codec, highlights, drawn);
     addEdges(graph.get(), codec, highlights, drawn);
 
-    if (gvLayout(context.get(), graph.get(), "dot") != 0) {
+    if (gvLayout(context, graph.get(), "dot") != 0) {
         return Error{"Graphviz could not lay out the codec graph"};
     }
     char* data = nullptr;
     unsigned int length = 0;
-    const int rendered =
-        gvRenderData(context.get(), graph.get(), formatName(format), &data, &length);
+    const int rendered = gvRenderData(context, graph.get(), formatName(format), &data, &length);
     std::string bytes;
     if (rendered == 0 && data) {
         bytes.assign(data, length);
     }
     gvFreeRenderData(data);
-    gvFreeLayout(context.get(), graph.get());
+    gvFreeLayout(context, graph.get());
     if (rendered != 0 || bytes.empty()) {
         return Error{std::string("Graphviz cannot write ") + formatName(format) +
                      " (is its plug-in installed?)"};

@@ -73,6 +73,9 @@ TEST(CodecGraphCommand, DrawsShapesSelectionsAndHighlightedChains) {
     EXPECT_EQ(count(*dot, "color=\"#d9480f\""), 5u);  // three nodes, two connections
     EXPECT_NE(dot->find("label=\"0x14\\nPin Complex\\nLine Out\\nGreen, Ext Rear\""),
               std::string::npos);
+    // Drawings one after the other in one process, as the window makes them.
+    EXPECT_TRUE(codec::drawCodecGraph(codec, codec::GraphFormat::Png));
+    EXPECT_TRUE(codec::drawCodecGraph(codec, codec::GraphFormat::Svg));
 }
 
 }  // namespace
