@@ -14,6 +14,7 @@
 
 #include "app/AppDelegate.h"
 #include "gui/Bindings.h"
+#include "gui/CodecGraphWindow.h"
 #include "gui/ConsoleWidgetSink.h"
 #include "gui/Palette.h"
 #include "gui/PopUpButton.h"
@@ -155,10 +156,18 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->addAction("Build &Enabler Kext…", this, [&c] { c.showDUVIdoveziWindow(nullptr); });
     tools->addAction("&Audio Information…", this, [&c] { c.showAudioInfoWindow(nullptr); });
+    tools->addAction("Codec &Graph…", this, [this] { codecGraphWindow()->chooseDump(); });
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction("&Download Page", this, [&c] { c.visitBrisklot(nullptr); });
     help->addAction("&Request a Patch for a New Codec", this, [&c] { c.visitOstrel(nullptr); });
+}
+
+CodecGraphWindow* MainWindow::codecGraphWindow() {
+    if (!codecGraph_) {
+        codecGraph_ = new CodecGraphWindow(this);
+    }
+    return codecGraph_;
 }
 
 void MainWindow::dropFiles(const std::vector<std::string>& paths) {

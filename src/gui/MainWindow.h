@@ -15,6 +15,7 @@ class QPlainTextEdit;
 // controller and every element shows the controller's model.
 namespace qv::gui {
 
+class CodecGraphWindow;
 class ConsoleWidgetSink;
 
 class MainWindow : public QMainWindow {
@@ -26,6 +27,8 @@ class MainWindow : public QMainWindow {
     QPlainTextEdit* console() const { return console_; }
     // Hands one drop of files to the controller.
     void dropFiles(const std::vector<std::string>& paths);
+    // The Codec Graph window of Tools -> Codec Graph…, made on first use.
+    CodecGraphWindow* codecGraphWindow();
 
   signals:
     void closed();
@@ -48,6 +51,7 @@ class MainWindow : public QMainWindow {
     AppDelegate& controller_;
     QPlainTextEdit* console_ = nullptr;
     QWidget* patchButton_ = nullptr;
+    CodecGraphWindow* codecGraph_ = nullptr;
     std::shared_ptr<ConsoleWidgetSink> sink_;
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+#include "codec/CodecGraph.h"
+
+class QComboBox;
+class QLabel;
+class QSvgWidget;
+class QTableWidget;
+
+// Tools -> Codec Graph…: a Linux codec dump drawn as its codec graph, with the pin table of the
+// codec beside it. A dump holding several codecs offers them in a pop-up.
+namespace qv::gui {
+
+class CodecGraphWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit CodecGraphWindow(QWidget* parent = nullptr);
+
+    // Reads the dump and shows its codec with wired analog pins (or its first); on failure the
+    // window says why and shows nothing else. Answers whether the dump could be read.
+    bool openDump(const QString& path);
+    // Asks for a dump with a file dialog and opens it.
+    void chooseDump();
+
+    QSvgWidget* picture() const { return picture_; }
+    QTableWidget* pinTable() const { return pinTable_; }
+    QComboBox* codecChoice() const { return codecChoice_; }
+    QLabel* status() const { return status_; }
+
+  private:
+    void showCodec(int index);
+
+    QString dumpPath_;
+    std::vector<codec::Codec> codecs_;
+    QComboBox* codecChoice_ = nullptr;
+    QLabel* status_ = nullptr;
+    QSvgWidget* picture_ = nullptr;
+    QTableWidget* pinTable_ = nullptr;
+};
+
+}  // namespace qv::gui
