@@ -26,8 +26,8 @@ struct PinPath {
 };
 
 // One path to every converter the pin reaches through mixers and selectors alone, best first:
-// fewest nodes, then fewest hops against a selection, then the connection lists' order. Output pins lead
-// to Audio Outputs, input pins to Audio Inputs, analog pins to analog converters and digital
+// fewest nodes, then fewest hops against a selection, then the connection lists' order. Output pins
+// lead to Audio Outputs, input pins to Audio Inputs, analog pins to analog converters and digital
 // pins to digital ones. Nothing for a node that is not a pin or has no direction.
 std::vector<PinPath> pinPaths(const Codec& codec, const Node& pin);
 
