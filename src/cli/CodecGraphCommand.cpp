@@ -2,10 +2,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
 #include "codec/GraphDrawing.h"
+#include "codec/ResourceChains.h"
 #include "platform/Files.h"
 
 // `quorvane codec graph`: the chosen codec of a dump drawn as its codec graph (SVG, PNG or
@@ -17,6 +19,7 @@ namespace {
 struct GraphOptions {
     CodecDumpOptions dump;
     std::string output;
+    std::string resources;
 };
 
 int runGraph(const GraphOptions& options) {
@@ -31,7 +34,17 @@ int runGraph(const GraphOptions& options) {
         std::fprintf(stderr, "%s\n", dump.error().c_str());
         return kFailure;
     }
-    Result<std::string> picture = codec::drawCodecGraph(dump->codec(), *format);
+    std::vector<std::vector<codec::NodeId>> chains;
+    if (!options.resources.empty()) {
+        Result<std::vector<std::vector<codec::NodeId>>> read =
+            codec::resourceChains(options.resources);
+        if (!read) {
+            std::fprintf(stderr, "%s\n", read.error().c_str());
+            return kFailure;
+        }
+        chains = std::move(*read);
+    }
+    Result<std::string> picture = codec::drawCodecGraph(dump->codec(), *format, chains);
     if (!picture) {
         std::fprintf(stderr, "%s\n", picture.error().c_str());
         return kFailure;
@@ -54,6 +67,12 @@ void setupGraph(CLI::App& app, int& exitStatus) {
         ->add_option("-o,--output", options->output, "The picture to write: FILE.svg, .png or .dot")
         ->type_name("FILE")
         ->required();
+    graph
+        ->add_option("--resources", options->resources,
+                     "Highlight the chains of these resources: a folder with Platforms.xml (or "
+                     ".zlib), or a platform file")
+        ->type_name("DIR")
+        ->check(CLI::ExistingPath.description(""));
     graph->callback([options, &exitStatus] { exitStatus = runGraph(*options); });
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -7,6 +8,8 @@
 #include "codec/CodecReader.h"
 #include "codec/CodecTexts.h"
 #include "codec/GraphDrawing.h"
+#include "codec/ResourceChains.h"
+#include "patch/Compression.h"
 #include "support/CommandRun.h"
 #include "support/TemporaryFolder.h"
 
@@ -76,6 +79,55 @@ TEST(CodecGraphCommand, DrawsShapesSelectionsAndHighlightedChains) {
     // Drawings one after the other in one process, as the window makes them.
     EXPECT_TRUE(codec::drawCodecGraph(codec, codec::GraphFormat::Png));
     EXPECT_TRUE(codec::drawCodecGraph(codec, codec::GraphFormat::Svg));
+}
+
+// A platform file as the driver ships it: a bare <dict>, an output chain 0x14 -> 0x0c -> 0x02
+// and an input chain 0x08 -> 0x22 -> 0x18 in one path map.
+const char* kPlatform =
+    "<dict><key>PathMaps</key><array><dict><key>PathMapID</key><integer>1</integer>"
+    "<key>PathMap</key><array>"
+    "<array><array><array><dict><key>NodeID</key><integer>20</integer></dict>"
+    "<dict><key>NodeID</key><integer>12</integer></dict>"
+    "<dict><key>NodeID</key><integer>2</integer><key>Amp</key><dict/></dict></array></array></"
+    "array>"
+    "<array><array><array><dict><key>NodeID</key><integer>8</integer></dict>"
+    "<dict><key>NodeID</key><integer>34</integer></dict>"
+    "<dict><key>NodeID</key><integer>24</integer></dict></array></array></array>"
+    "</array></dict></array></dict>\n";
+
+TEST(CodecGraphCommand, HighlightsTheChainsOfResources) {
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "plain");
+    std::filesystem::create_directories(folder / "compressed");
+    std::filesystem::create_directories(folder / "none");
+    std::ofstream(folder / "plain/Platforms.xml") << kPlatform;
+    std::ofstream(folder / "plain/layout12.xml") << "not read";
+    const plist::Data bytes(kPlatform, kPlatform + std::strlen(kPlatform));
+    const plist::Data deflated = *compression::zlibDeflate(bytes);
+    std::ofstream(folder / "compressed/Platforms.xml.zlib", std::ios::binary)
+        .write(reinterpret_cast<const char*>(deflated.data()),
+               static_cast<std::streamsize>(deflated.size()));
+    const std::vector<std::vector<codec::NodeId>> expected{{0x14, 0x0c, 0x02}, {0x08, 0x22, 0x18}};
+    for (const char* resources : {"plain", "compressed", "plain/Platforms.xml"}) {
+        SCOPED_TRACE(resources);
+        Result<std::vector<std::vector<codec::NodeId>>> chains =
+            codec::resourceChains(folder / resources);
+        ASSERT_TRUE(chains) << chains.error();
+        EXPECT_EQ(*chains, expected);
+    }
+    EXPECT_FALSE(codec::resourceChains(folder / "none"));
+
+    const std::string dump = codecFixture("handmade.txt").string();
+    const std::string picture = (folder / "graph.dot").string();
+    EXPECT_EQ(runQuorvane({"codec", "graph", dump, "-o", picture, "--resources",
+                           (folder / "plain").string()})
+                  .exitCode,
+              0);
+    EXPECT_EQ(count(fileText(picture), "color=\"#d9480f\""), 10u);  // six nodes, four connections
+    EXPECT_EQ(runQuorvane({"codec", "graph", dump, "-o", picture, "--resources",
+                           (folder / "none").string()})
+                  .exitCode,
+              1);
 }
 
 }  // namespace
