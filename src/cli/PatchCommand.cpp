@@ -85,7 +85,9 @@ class PatchSession {
                 "quorvane patch: --patch-codec was not asked for: the codec has one patch codec\n",
                 stderr);
         }
-        return app_.lastRunCompleted ? kSuccess : kFailure;
+        // A red line fails the command even when the run went on past it (a refused dropped
+        // configuration, say): the user asked for something that was not done.
+        return app_.lastRunCompleted && !session_.loggedFailure() ? kSuccess : kFailure;
     }
 
   private:

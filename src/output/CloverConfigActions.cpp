@@ -27,6 +27,5 @@ bool AppDelegate::addLayoutId(std::optional<std::int64_t> layout) {
         return false;
     }
     appendText("config.plist created and copied to ~/Desktop/OstrelAudio/!");
-    createDUVIdoveziforLayout(layout.value_or(0));
-    return true;
+    return createDUVIdoveziforLayout(layout.value_or(0));
 }

@@ -42,11 +42,7 @@ Status stageEnabler(const fs::path& templateBundle, const fs::path& staging, std
 }
 
 Status deliverEnabler(const fs::path& staging, const fs::path& outputRoot, std::int32_t layout) {
-    const fs::path folder = outputRoot / enablerFolderName(layout);
-    if (files::exists(folder / staging.filename())) {
-        return success();
-    }
-    return installCopy(staging, folder);
+    return installCopy(staging, outputRoot / enablerFolderName(layout));
 }
 
 }  // namespace qv::output

@@ -23,8 +23,8 @@ bool setEnablerLayoutId(plist::Dictionary& description, std::int32_t layout);
 Status stageEnabler(const std::filesystem::path& templateBundle,
                     const std::filesystem::path& staging, std::int32_t layout);
 
-// Copies the staged enabler into its layout's folder below the output root, unless an enabler
-// for that layout is already there (it is kept: the template and the layout are the same).
+// Copies the staged enabler into its layout's folder below the output root, replacing whatever
+// is there under its name (an older enabler or a stray file), so what the run reports is fresh.
 Status deliverEnabler(const std::filesystem::path& staging, const std::filesystem::path& outputRoot,
                       std::int32_t layout);
 

@@ -112,6 +112,33 @@ TEST_F(Quorvane, PatchThatStopsWithARedLineExitsWithOne) {
         << o.out;
 }
 
+// Any red line fails the command, whether the run stopped there (the enabler's folder is a
+// file) or went on past it (a refused dropped configuration, then a fresh one).
+TEST_F(Quorvane, PatchThatPrintedARedLineExitsWithOne) {
+    const fs::path bundle = sampleBundle();
+    const fs::path output = root / "results";
+    const fs::path config = root / "user/config.plist";
+    fs::create_directories(output);
+    fs::create_directories(config.parent_path());
+    std::ofstream(output / "DUVIdovezi9") << "kept";
+    std::ofstream(config) << "<plist><dict><key>Boot";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--layout", "9"}, "Error copying DUVIdovezi.kext to "},
+        {{"--layout", "7", config.string()}, "because appear to be an invalid config.pist!"},
+    };
+    for (const auto& [extra, red] : cases) {
+        std::vector<std::string> arguments = {"patch",        "--kext",         bundle.string(),
+                                              "--desktop",    "Realtek ALC887", "--output",
+                                              output.string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 1) << red << "\n" << o.out << o.err;
+        EXPECT_NE(o.out.find(red), std::string::npos) << o.out;
+    }
+    EXPECT_EQ(readText(output / "DUVIdovezi9"), "kept");
+    EXPECT_TRUE(fs::exists(output / "10ec0887/2.4.1fc1/Clover/config.plist"));
+}
+
 TEST_F(Quorvane, PatchUsageErrorsExitWithTwo) {
     const std::string bundle = sampleBundle().string();
     const std::vector<std::vector<std::string>> cases = {
@@ -144,6 +171,10 @@ TEST_F(Quorvane, EnablerBuildsTheKextForALayout) {
                    ->dict("HDAProperties")
                    ->data("layout-id"),
               (qv::plist::Data{0x1c, 0, 0, 0}));
+    fs::remove_all(output / "DUVIdovezi28/DUVIdovezi.kext");
+    std::ofstream(output / "DUVIdovezi28/DUVIdovezi.kext") << "junk\n";
+    EXPECT_EQ(run({"enabler", "28", "--output", output.string()}).status, 0);
+    EXPECT_TRUE(fs::exists(output / "DUVIdovezi28/DUVIdovezi.kext/Contents/Info.plist"));
     for (const char* layout : {"0", "-3", "abc"}) {
         EXPECT_EQ(run({"enabler", layout, "--output", output.string()}).status, 2) << layout;
     }

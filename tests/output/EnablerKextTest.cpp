@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "output/EnablerKext.h"
+#include "output/OutputFiles.h"
 #include "platform/Files.h"
 #include "plist/Codec.h"
 #include "support/TestEnvironment.h"
@@ -10,6 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 using qv::plist::Data;
 using qv::plist::Dictionary;
+using qv::test::namesIn;
+using qv::test::textOf;
 
 const fs::path kTemplate = fs::path(QV_RUNTIME_DIR) / "DUVIdovezi.kext";
 
@@ -72,16 +77,42 @@ struct EnablerAction : ::testing::Test {
     }
 };
 
-TEST_F(EnablerAction, SecondEnablerForALayoutKeepsTheFirstAndStillSucceeds) {
-    ASSERT_TRUE(app->createDUVIdoveziforLayout(28));
+// Whatever stands where the enabler goes (an older enabler, a stray file) is replaced by the
+// fresh one, so a success line always means a fresh enabler with the layout.
+TEST_F(EnablerAction, EnablerReplacesWhatIsAtItsPlace) {
     const fs::path delivered = env.paths.outputRoot / "DUVIdovezi28/DUVIdovezi.kext";
-    const fs::path marker = delivered / "Contents/first";
-    ASSERT_TRUE(qv::files::writeTextAtomically(marker, "first").ok());
-    EXPECT_TRUE(app->createDUVIdoveziforLayout(28));
-    EXPECT_TRUE(fs::exists(marker));
-    EXPECT_EQ(log(), (std::vector<qv::ConsoleLine>{
-                         {"\nDUVIdovezi.kext created with layout-id 28!\n", qv::Color::Green},
-                         {"\nDUVIdovezi.kext created with layout-id 28!\n", qv::Color::Green}}));
+    const std::vector<std::function<void()>> leftovers = {
+        [&] {
+            ASSERT_TRUE(app->createDUVIdoveziforLayout(28));
+            ASSERT_TRUE(qv::files::writeTextAtomically(delivered / "Contents/first", "old").ok());
+        },
+        [&] {
+            ASSERT_TRUE(qv::files::createFolder(delivered.parent_path(), true).ok());
+            ASSERT_TRUE(qv::files::writeTextAtomically(delivered, "junk\n").ok());
+        },
+    };
+    for (std::size_t i = 0; i < leftovers.size(); ++i) {
+        qv::files::removeItem(env.paths.outputRoot);
+        leftovers[i]();
+        app->mainQueue.drain();
+        env.consoleLines->clear();
+        EXPECT_TRUE(app->createDUVIdoveziforLayout(28)) << i;
+        EXPECT_EQ(namesIn(delivered / "Contents"), std::vector<std::string>{"Info.plist"}) << i;
+        EXPECT_EQ(layoutIdIn(delivered), (Data{0x1c, 0, 0, 0})) << i;
+        EXPECT_EQ(log(), (std::vector<qv::ConsoleLine>{
+                             {"\nDUVIdovezi.kext created with layout-id 28!\n", qv::Color::Green}}))
+            << i;
+    }
+}
+
+// A layout folder that cannot be made is a red line and a false answer, never a success line.
+TEST_F(EnablerAction, LayoutFolderThatIsAFileIsReported) {
+    ASSERT_TRUE(qv::files::createFolder(env.paths.outputRoot, true).ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(env.paths.outputRoot / "DUVIdovezi7", "kept").ok());
+    EXPECT_FALSE(app->createDUVIdoveziforLayout(7));
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].color, qv::Color::Red);
+    EXPECT_EQ(textOf(env.paths.outputRoot / "DUVIdovezi7"), "kept");
 }
 
 TEST_F(EnablerAction, TemplateWithoutHdaPropertiesGivesTheRedLineAndNoFolder) {
