@@ -12,6 +12,7 @@
 #include "codec/ProcAsound.h"
 #include "hardware/DevicePath.h"
 #include "hardware/Getcodecid.h"
+#include "hardware/HDA.h"
 #include "hardware/HardwareReport.h"
 
 // `quorvane detect`: the hardware report of the start-up screen, the codec ID the manual entry
@@ -50,6 +51,11 @@ int runDetect(const DetectOptions& options) {
     std::optional<std::filesystem::path> dump;
     if (!options.voodooDump.empty()) {
         dump = options.voodooDump;
+        // The report passes over a dump it cannot use; a dump the user names is refused aloud.
+        if (auto text = qv::hardware::readVoodooDump(*dump); !text) {
+            std::fprintf(stderr, "quorvane detect: %s\n", text.error().c_str());
+            return kFailure;
+        }
     }
     const qv::hardware::HardwareReport report =
         qv::hardware::hardwareReport(Getcodecid::getCodecIdList(options.sysfsRoot, dump));

@@ -1,7 +1,7 @@
 #include "hardware/HDA.h"
 
 #include <algorithm>
-#include <fstream>
+#include <charconv>
 #include <regex>
 #include <string>
 #include <system_error>
@@ -9,6 +9,8 @@
 
 #include "hardware/CodecNames.h"
 #include "hardware/SysfsAttribute.h"
+#include "platform/Files.h"
+#include "platform/Utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -21,31 +23,12 @@ std::optional<qv::hardware::CodecList> unlessEmpty(qv::hardware::CodecList list)
     return list;
 }
 
-// The content of a regular file; nothing for anything else (a folder, a pipe) or on a read
-// error.
-std::optional<std::string> readWholeFile(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string text;
-    char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 }  // namespace
 
 std::optional<qv::hardware::CodecList> HDA::voodooHDAwithDump(const fs::path& dump,
                                                               const fs::path& sysfsRoot) {
-    const std::optional<std::string> text = readWholeFile(dump);
-    if (!text || !qv::hardware::isValidUtf8(*text)) {
+    const qv::Result<std::string> text = qv::hardware::readVoodooDump(dump);
+    if (!text) {
         return std::nullopt;
     }
     const pciDevice controller =
@@ -87,52 +70,34 @@ std::vector<fs::path> codecEntries(const fs::path& sysfsRoot) {
     return entries;
 }
 
+Result<std::string> readVoodooDump(const fs::path& dump) {
+    Result<plist::Data> bytes = files::readBytes(dump, files::kMaxDumpTextBytes);
+    if (!bytes) {
+        return Error{bytes.error()};
+    }
+    std::string text(bytes->begin(), bytes->end());
+    if (!qv::isValidUtf8(text)) {
+        return Error{dump.string() + ": not UTF-8 text"};
+    }
+    return text;
+}
+
 CodecList codecsFromVoodooDump(std::string_view text, const pciDevice& controller) {
-    static const std::regex kCodecIdLine("Codec ID: 0x([0-9a-f]{8})");
+    constexpr std::string_view kPrefix = "Codec ID: 0x";
+    constexpr std::size_t kDigits = 8;
+    const auto isLowerHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
     CodecList list;
-    using Iterator = std::regex_iterator<std::string_view::const_iterator>;
-    for (Iterator it(text.begin(), text.end(), kCodecIdLine), end; it != end; ++it) {
-        const auto codecId = static_cast<std::uint32_t>(std::stoul((*it)[1].str(), nullptr, 16));
+    for (std::size_t at = text.find(kPrefix); at != std::string_view::npos;
+         at = text.find(kPrefix, at + 1)) {
+        const std::string_view digits = text.substr(at + kPrefix.size(), kDigits);
+        if (digits.size() != kDigits || !std::all_of(digits.begin(), digits.end(), isLowerHex)) {
+            continue;
+        }
+        std::uint32_t codecId = 0;
+        std::from_chars(digits.data(), digits.data() + kDigits, codecId, 16);
         list[codecKey(codecId)] = codecRecord(controller, codecNameForId(codecId));
     }
     return list;
-}
-
-bool isValidUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        char32_t minimum = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, minimum = 0x80, cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, minimum = 0x800, cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, minimum = 0x10000, cp = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (bytes.size() - i < length) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 }  // namespace qv::hardware

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "hardware/CodecRecord.h"
 #include "hardware/PciDevice.h"
+#include "platform/Result.h"
 
 // The two ways the machine's HD Audio codecs are found. Each answers nothing when it finds no
 // codec.
@@ -32,12 +34,12 @@ namespace qv::hardware {
 // the card's "device" link to the PCI controller.
 std::vector<std::filesystem::path> codecEntries(const std::filesystem::path& sysfsRoot);
 
+// The text of a VoodooHDA dump: a regular file of at most the dump limit, in UTF-8. The error
+// names the file and why it is refused.
+Result<std::string> readVoodooDump(const std::filesystem::path& dump);
+
 // Every "Codec ID: 0x" line of a VoodooHDA dump with 8 lower-case hex digits, named by ID
 // alone; a codec listed twice gives one record.
 CodecList codecsFromVoodooDump(std::string_view text, const pciDevice& controller);
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
-// U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
 
 }  // namespace qv::hardware

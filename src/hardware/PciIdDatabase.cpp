@@ -1,10 +1,10 @@
 #include "hardware/PciIdDatabase.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string_view>
+
+#include "platform/Files.h"
 
 namespace qv::hardware {
 
@@ -72,16 +72,24 @@ std::optional<std::filesystem::path> defaultPciIdDatabase() {
 
 PciIdDatabase readPciIdDatabase(const std::filesystem::path& file) {
     PciIdDatabase db;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                           &std::fclose);
-    if (!stream) {
+    const Result<plist::Data> bytes = files::readBytes(file, files::kMaxResourceBytes);
+    if (!bytes) {
         return db;
     }
     pciVendor* vendor = nullptr;
     pciClass* cls = nullptr;
     bool classMode = false;
     char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, stream.get()) != nullptr) {
+    for (std::size_t at = 0; at < bytes->size();) {
+        // One piece as C stream input reads it: up to a line break (kept), at most 255 bytes.
+        std::size_t piece = 0;
+        while (piece < sizeof buffer - 1 && at < bytes->size()) {
+            buffer[piece] = static_cast<char>((*bytes)[at++]);
+            if (buffer[piece++] == '\n') {
+                break;
+            }
+        }
+        buffer[piece] = '\0';
         const std::size_t length = std::strlen(buffer);
         if (buffer[0] == '#' || length <= 4) {
             continue;

@@ -40,13 +40,13 @@ const std::vector<std::filesystem::path>& pciIdDatabaseLocations();
 // The first of those locations that exists; nothing when there is none.
 std::optional<std::filesystem::path> defaultPciIdDatabase();
 
-// Reads a database in the pci.ids format into its vendor and class tables. The file is read
-// in pieces of at most 255 characters, as C stream input does; comment lines and lines of 4
-// characters or less (line break included) are skipped; the first line starting with "C"
-// switches to the class section for the rest of the file, after which vendor and device
-// lines are no longer recognised. Numbers are read as strtol reads base 16, and a later line
-// with the same number replaces the earlier entry. A missing or unreadable file gives empty
-// tables.
+// Reads a database in the pci.ids format into its vendor and class tables. The file (a regular
+// file, never a pipe, of at most the resource limit) is read in pieces of at most 255 characters,
+// as C stream input does; comment lines and lines of 4 characters or less (line break included) are
+// skipped; the first line starting with "C" switches to the class section for the rest of the file,
+// after which vendor and device lines are no longer recognised. Numbers are read as strtol reads
+// base 16, and a later line with the same number replaces the earlier entry. A missing or
+// unreadable file gives empty tables.
 PciIdDatabase readPciIdDatabase(const std::filesystem::path& file);
 
 }  // namespace qv::hardware

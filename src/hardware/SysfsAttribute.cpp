@@ -2,24 +2,23 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "platform/Files.h"
 
 namespace qv::hardware {
 
 namespace {
-// Sysfs attributes are one short line; anything beyond this is not a number we read.
-constexpr std::streamsize kMaxAttributeSize = 64;
+// Sysfs attributes are one short line in a file the kernel sizes as one page.
+constexpr std::size_t kMaxAttributeBytes = 4096;
 }  // namespace
 
 std::optional<std::uint64_t> readHexAttribute(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const Result<plist::Data> bytes = files::readBytes(file, kMaxAttributeBytes);
+    if (!bytes) {
         return std::nullopt;
     }
-    std::string text(kMaxAttributeSize, '\0');
-    in.read(text.data(), kMaxAttributeSize);
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string text(bytes->begin(), bytes->end());
     const std::size_t start = text.find_first_not_of(" \t\n\r\f\v");
     if (start == std::string::npos || text[start] == '-' || text[start] == '+') {
         return std::nullopt;

@@ -62,7 +62,8 @@ bool createDummyFromWorkingCopy(const WorkingArea& area, bool isDesktop, std::in
     bool copied = true;
     for (const std::string& name : dummyResourceNames(isDesktop, expected)) {
         copied =
-            files::copyItem(area.workingResources() / name, area.dummyResources() / name).ok() &&
+            files::copySelfContained(area.workingResources() / name, area.dummyResources() / name)
+                .ok() &&
             copied;
     }
     return copied && writeDummyDescriptionAndLink(area);

@@ -19,7 +19,7 @@ const char* const kLayoutNote =
 // Makes a fresh working copy of the bundle the run starts from.
 bool copyDriverBundle(AppDelegate& app, const qv::output::WorkingArea& area) {
     qv::files::removeItem(area.workingCopy());
-    if (auto copied = qv::files::copyItem(app.AppleHDApath, area.workingCopy()); !copied) {
+    if (auto copied = qv::files::copySelfContained(app.AppleHDApath, area.workingCopy()); !copied) {
         app.appendText(
             "Problem copying " + app.AppleHDApath + ": " + copied.error() + ", aborting.",
             Color::Red);

@@ -25,17 +25,34 @@ bool removeExisting(const fs::path& path) {
     return !files::exists(path) || files::removeItem(path).ok();
 }
 
+// A dropped file past the resource limit is refused before it is read or copied, in a red line
+// that names it and the limit (the step's own line follows).
+bool withinLimit(const fs::path& file, Console& console) {
+    if (auto fits = files::checkSizeLimit(file, files::kMaxResourceBytes); !fits) {
+        console.appendText(fits.error(), Color::Red);
+        return false;
+    }
+    return true;
+}
+
 // Copies file into both resource folders under its own name; both copies are attempted.
-bool copyToBoth(const fs::path& file, const WorkingArea& area) {
-    const bool working = files::copyItem(file, area.workingResources() / file.filename()).ok();
-    const bool dummy = files::copyItem(file, area.dummyResources() / file.filename()).ok();
+bool copyToBoth(const fs::path& file, const WorkingArea& area, Console& console) {
+    if (!withinLimit(file, console)) {
+        return false;
+    }
+    const bool working =
+        files::copySelfContained(file, area.workingResources() / file.filename()).ok();
+    const bool dummy = files::copySelfContained(file, area.dummyResources() / file.filename()).ok();
     return working && dummy;
 }
 
 // Compresses file and writes it, with ".zlib" appended to its name, into the working copy and
 // then, only if that worked, into the dummy kext.
-bool compressToBoth(const fs::path& file, const WorkingArea& area) {
-    auto bytes = files::readBytes(file);
+bool compressToBoth(const fs::path& file, const WorkingArea& area, Console& console) {
+    if (!withinLimit(file, console)) {
+        return false;
+    }
+    auto bytes = files::readBytes(file, files::kMaxResourceBytes);
     if (!bytes) {
         return false;
     }
@@ -61,14 +78,14 @@ bool copyUserLayouts(const std::vector<std::string>& files, const WorkingArea& a
             if (!removeExisting(area.workingResources() / name)) {
                 console.appendText("Error replacing existing " + name + "..", Color::Red);
                 ++errors;
-            } else if (!copyToBoth(file, area)) {
+            } else if (!copyToBoth(file, area, console)) {
                 console.appendText("Error copyng " + name + "..", Color::Red);
                 ++errors;
             } else {
                 console.appendText(name + " copied!");
                 ++copied;
             }
-        } else if (compressToBoth(file, area)) {
+        } else if (compressToBoth(file, area, console)) {
             console.appendText(name + " compressed and copied!");
             ++copied;
         } else {
@@ -92,14 +109,14 @@ bool copyUserPlatform(const std::vector<std::string>& files, const WorkingArea& 
             console.appendText("Error replacing " + name + "..", Color::Red);
             return false;
         }
-        if (!copyToBoth(*file, area)) {
+        if (!copyToBoth(*file, area, console)) {
             console.appendText("Error copying " + name + "..", Color::Red);
             return false;
         }
         console.appendText(name + " and copied!");
         return true;
     }
-    if (!compressToBoth(*file, area)) {
+    if (!compressToBoth(*file, area, console)) {
         console.appendText("Error compressing " + name + "..", Color::Red);
         return false;
     }
@@ -118,7 +135,8 @@ bool copyUserHardwareConfig(const std::vector<std::string>& files, const Working
         console.appendText("Error replacing existing Info.plist..", Color::Red);
         return false;
     }
-    if (!files::copyItem(*file, area.hardwareConfigInfo())) {
+    if (!withinLimit(*file, console) ||
+        !files::copySelfContained(*file, area.hardwareConfigInfo())) {
         console.appendText("Error copying Info.plist..", Color::Red);
         return false;
     }

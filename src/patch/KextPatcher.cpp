@@ -44,8 +44,14 @@ std::optional<plist::Data> patchKextAtPath(const fs::path& path, const plist::Ar
         console.appendText(name + " has no executable, aborting.", Color::Red);
         return std::nullopt;
     }
-    Result<plist::Data> bytes = files::readBytes(*executable);
-    if (!bytes) {
+    // An executable past the limit is refused by its size before it is read, the limit named
+    // ahead of the usual line.
+    Status fits = files::checkSizeLimit(*executable, files::kMaxExecutableBytes);
+    if (!fits) {
+        console.appendText(fits.error(), Color::Red);
+    }
+    Result<plist::Data> bytes = files::readBytes(*executable, files::kMaxExecutableBytes);
+    if (!fits || !bytes) {
         console.appendText("Oops, problem loading the executable, aborting.", Color::Red);
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "patch/HexDigits.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -69,45 +70,6 @@ std::uint8_t strtolPairByte(char first, char second) {
     return static_cast<std::uint8_t>(negative ? -value : value);
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const qv::plist::Data& bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const std::uint8_t lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint8_t low = 0x80;
-        std::uint8_t high = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            low = lead == 0xe0 ? 0xa0 : 0x80;
-            high = lead == 0xed ? 0x9f : 0xbf;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            low = lead == 0xf0 ? 0x90 : 0x80;
-            high = lead == 0xf4 ? 0x8f : 0xbf;
-        } else {
-            return false;
-        }
-        if (n - i < length || bytes[i + 1] < low || bytes[i + 1] > high) {
-            return false;
-        }
-        for (std::size_t k = 2; k < length; ++k) {
-            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xbf) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string QVStringFormat::acceptOnlyIntegers(const std::optional<std::string>& s) {
@@ -149,10 +111,10 @@ std::string QVStringFormat::stringFromData(const qv::plist::Value* object, int e
 
 std::string QVStringFormat::stringFromData(const qv::plist::Data& bytes, int encoding) {
     if (encoding == kUtf8Encoding) {
-        if (!isValidUtf8(bytes)) {
+        std::string text(bytes.begin(), bytes.end());
+        if (!qv::isValidUtf8(text)) {
             return {};
         }
-        std::string text(bytes.begin(), bytes.end());
         return text == kNullText ? std::string() : text;
     }
     static const std::array<std::array<char, 2>, 256> kPairs = [] {

@@ -28,16 +28,30 @@ bool report(bool patched, const std::string& name, Console& console) {
     return patched;
 }
 
-// Reads source, passes its bytes through convert (inflation or deflation) and writes the result
-// to target.
-bool convertInto(const fs::path& source, const fs::path& target,
-                 std::optional<plist::Data> (*convert)(const plist::Data&)) {
+// Reads source (a scratch file of this run) and writes it zlib-compressed to target.
+bool deflateInto(const fs::path& source, const fs::path& target) {
     Result<plist::Data> bytes = files::readBytes(source);
     if (!bytes) {
         return false;
     }
-    std::optional<plist::Data> converted = convert(*bytes);
-    return converted && files::writeBytesAtomically(target, *converted).ok();
+    std::optional<plist::Data> compressed = compression::zlibDeflate(*bytes);
+    return compressed && files::writeBytesAtomically(target, *compressed).ok();
+}
+
+// The XML of a driver's compressed resource, read within the resource limit and inflated to
+// at most the inflation limit; the error names the file.
+Result<plist::Data> inflatedResource(const fs::path& file) {
+    Result<plist::Data> bytes = files::readBytes(file, files::kMaxResourceBytes);
+    if (!bytes) {
+        return Error{bytes.error()};
+    }
+    std::optional<plist::Data> xml =
+        compression::zlibInflateAtMost(*bytes, compression::kMaxInflatedBytes);
+    if (!xml) {
+        return Error{file.string() + ": not a zlib stream that inflates to at most " +
+                     std::to_string(compression::kMaxInflatedBytes >> 20) + " MiB"};
+    }
+    return std::move(*xml);
 }
 
 bool replacePathMaps(const fs::path& platforms, const plist::Value& pathMaps) {
@@ -77,8 +91,7 @@ bool writeLayoutFile(const ResourceLocations& where, int layout, const plist::Va
     if (!value || !plist::writeFile(scratch, *value)) {
         return false;
     }
-    return report(convertInto(scratch, resources / (name + ".zlib"), compression::zlibDeflate),
-                  name + ".zlib", console);
+    return report(deflateInto(scratch, resources / (name + ".zlib")), name + ".zlib", console);
 }
 
 bool patchLayoutFiles(const ResourceLocations& where, const plist::Dictionary* entry,
@@ -109,12 +122,15 @@ bool patchPlatformFile(const ResourceLocations& where, const plist::Dictionary* 
     }
     const fs::path compressed = resources / "Platforms.xml.zlib";
     const fs::path scratch = where.scratchFolder / "Platforms.plist";
-    if (!convertInto(compressed, scratch, compression::zlibInflate) ||
-        !replacePathMaps(scratch, *pathMaps)) {
+    Result<plist::Data> xml = inflatedResource(compressed);
+    if (!xml) {
+        console.appendText(xml.error(), Color::Red);
         return false;
     }
-    return report(convertInto(scratch, compressed, compression::zlibDeflate), "Platforms.xml.zlib",
-                  console);
+    if (!files::writeBytesAtomically(scratch, *xml) || !replacePathMaps(scratch, *pathMaps)) {
+        return false;
+    }
+    return report(deflateInto(scratch, compressed), "Platforms.xml.zlib", console);
 }
 
 bool patchHardwareConfig(const fs::path& workingCopy, const plist::Dictionary* entry,

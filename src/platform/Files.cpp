@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <system_error>
 
 #include "plist/Codec.h"
@@ -86,47 +87,115 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
-Status copyTree(const fs::path& source, const fs::path& destination) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(source, ec);
-    if (ec) {
-        return failure(source, ec);
+// True when a link with this target, in a folder `depth` levels below the top of a copied tree,
+// points inside that tree on its own: a relative target in normal form (any ".." come first, and
+// the folders they climb are real folders of the tree) that climbs no higher than the top.
+bool staysInside(const fs::path& target, int depth) {
+    if (target.empty() || !target.is_relative() || target != target.lexically_normal()) {
+        return false;
     }
-    switch (status.type()) {
-        case fs::file_type::symlink: {
-            const fs::path target = fs::read_symlink(source, ec);
-            if (!ec) {
-                fs::create_symlink(target, destination, ec);
-            }
-            break;
+    const auto climbs = std::count(target.begin(), target.end(), fs::path(".."));
+    return climbs <= depth;
+}
+
+// What links in a self-contained copy may bring in from outside the tree: far more than a
+// driver bundle holds, far less than a link to a home or root folder would.
+constexpr std::size_t kMaxLinkedItems = 10'000;
+constexpr std::uintmax_t kMaxLinkedBytes = std::uintmax_t{1} << 30;
+
+// One copy of a file or folder tree. Plainly, links are copied as links. Self-contained, the
+// copy refers to nothing outside itself: a link is kept only when it stays inside the tree on
+// its own (staysInside); any other is copied as what it leads to, and inside what a link led
+// to every link is followed too, each folder at most once, so a loop of links ends; what links
+// bring in is bounded (kMaxLinkedItems, kMaxLinkedBytes).
+class TreeCopy {
+  public:
+    explicit TreeCopy(bool selfContained) : selfContained_(selfContained) {}
+
+    // `depth`: how many folders the destination lies below the top of the copy.
+    Status copy(const fs::path& source, const fs::path& destination, int depth,
+                bool reachedThroughLink) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(source, ec);
+        if (ec) {
+            return failure(source, ec);
         }
-        case fs::file_type::regular:
-            fs::copy_file(source, destination, fs::copy_options::none, ec);
-            break;
-        case fs::file_type::directory: {
-            fs::create_directory(destination, ec);
-            if (ec) {
+        if (reachedThroughLink) {
+            if (auto within = countLinked(source, status); !within) {
+                return within;
+            }
+        }
+        switch (status.type()) {
+            case fs::file_type::symlink: {
+                const fs::path target = fs::read_symlink(source, ec);
+                if (ec) {
+                    break;
+                }
+                if (!selfContained_ || (!reachedThroughLink && staysInside(target, depth - 1))) {
+                    fs::create_symlink(target, destination, ec);
+                    break;
+                }
+                const fs::path resolved = fs::canonical(source, ec);
+                if (ec) {
+                    return Error{source.string() + ": a link that leads nowhere (" + ec.message() +
+                                 "), so not copied"};
+                }
+                return copy(resolved, destination, depth, true);
+            }
+            case fs::file_type::regular:
+                fs::copy_file(source, destination, fs::copy_options::none, ec);
+                break;
+            case fs::file_type::directory: {
+                if (reachedThroughLink && !followedFolders_.insert(source).second) {
+                    return Error{source.string() +
+                                 ": a folder reached twice through links, so not copied"};
+                }
+                fs::create_directory(destination, ec);
+                if (ec) {
+                    break;
+                }
+                for (fs::directory_iterator it(source, ec), end; !ec && it != end;
+                     it.increment(ec)) {
+                    const fs::path name = it->path().filename();
+                    if (auto s =
+                            copy(source / name, destination / name, depth + 1, reachedThroughLink);
+                        !s) {
+                        return s;
+                    }
+                }
+                if (!ec) {
+                    fs::permissions(destination, status.permissions(), ec);
+                }
                 break;
             }
-            for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
-                if (auto s = copyTree(it->path(), destination / it->path().filename()); !s) {
-                    return s;
-                }
-            }
-            if (!ec) {
-                fs::permissions(destination, status.permissions(), ec);
-            }
-            break;
+            default:
+                return Error{source.string() + ": not a file, folder or link, so not copied"};
         }
-        default:
-            return Error{source.string() + ": not a file, folder or link, so not copied"};
+        if (ec) {
+            return Error{"cannot copy " + source.string() + " to " + destination.string() + ": " +
+                         ec.message()};
+        }
+        return success();
     }
-    if (ec) {
-        return Error{"cannot copy " + source.string() + " to " + destination.string() + ": " +
-                     ec.message()};
+
+  private:
+    Status countLinked(const fs::path& source, const fs::file_status& status) {
+        std::error_code ec;
+        if (status.type() == fs::file_type::regular) {
+            linkedBytes_ += fs::file_size(source, ec);
+        }
+        if (++linkedItems_ > kMaxLinkedItems || linkedBytes_ > kMaxLinkedBytes) {
+            return Error{source.string() +
+                         ": links in the bundle lead to more than it could hold, so not copied"};
+        }
+        return success();
     }
-    return success();
-}
+
+    bool selfContained_;
+    std::set<fs::path> followedFolders_;
+    std::size_t linkedItems_ = 0;
+    std::uintmax_t linkedBytes_ = 0;
+};
 
 // True when `path` is `folder` or lies below it, once links and dot components are resolved.
 bool isInside(const fs::path& path, const fs::path& folder) {
@@ -177,7 +246,9 @@ Status removeItem(const fs::path& path) {
     return ec ? Status(failure(path, ec)) : success();
 }
 
-Status copyItem(const fs::path& source, const fs::path& destination) {
+namespace {
+
+Status copyWith(TreeCopy copier, const fs::path& source, const fs::path& destination) {
     if (!files::exists(source)) {
         return failure(source, std::make_error_code(std::errc::no_such_file_or_directory));
     }
@@ -188,11 +259,26 @@ Status copyItem(const fs::path& source, const fs::path& destination) {
     if (fs::is_directory(fs::symlink_status(source, ec)) && isInside(destination, source)) {
         return Error{"cannot copy " + source.string() + " into itself"};
     }
-    Status copied = copyTree(source, destination);
+    Status copied = copier.copy(source, destination, 0, false);
     if (!copied) {
         fs::remove_all(destination, ec);
     }
     return copied;
+}
+
+}  // namespace
+
+Status copyItem(const fs::path& source, const fs::path& destination) {
+    return copyWith(TreeCopy(false), source, destination);
+}
+
+Status copySelfContained(const fs::path& source, const fs::path& destination) {
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(source, ec);
+    if (ec) {
+        return failure(source, ec);
+    }
+    return copyWith(TreeCopy(true), resolved, destination);
 }
 
 Status createSymbolicLink(const fs::path& link, const fs::path& target) {
@@ -201,7 +287,21 @@ Status createSymbolicLink(const fs::path& link, const fs::path& target) {
     return ec ? Status(failure(link, ec)) : success();
 }
 
-Result<plist::Data> readBytes(const fs::path& path) {
+Error sizeLimitError(const fs::path& path, std::size_t limit) {
+    return Error{path.string() + ": larger than " + std::to_string(limit >> 20) +
+                 " MiB, the most read of such a file"};
+}
+
+Status checkSizeLimit(const fs::path& path, std::size_t limit) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > limit) {
+        return sizeLimitError(path, limit);
+    }
+    return success();
+}
+
+Result<plist::Data> readBytes(const fs::path& path, std::size_t limit) {
     // Without O_NONBLOCK, opening a pipe would wait for a writer that may never come.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -218,6 +318,9 @@ Result<plist::Data> readBytes(const fs::path& path) {
     if (!S_ISREG(info.st_mode)) {
         return Error{path.string() + ": not a regular file"};
     }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        return sizeLimitError(path, limit);
+    }
     plist::Data bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
@@ -231,6 +334,10 @@ Result<plist::Data> readBytes(const fs::path& path) {
         }
         if (n == 0) {
             return bytes;
+        }
+        // A file that grows while it is read is held to the same limit.
+        if (static_cast<std::size_t>(n) > limit - bytes.size()) {
+            return sizeLimitError(path, limit);
         }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/Result.h"
 #include "plist/Value.h"
@@ -21,9 +22,28 @@ Status removeItem(const fs::path& path);
 // Copies a file or folder tree to a destination that must not exist yet; symbolic links are
 // copied as links.
 Status copyItem(const fs::path& source, const fs::path& destination);
+// Copies a file or folder tree so that the copy refers to nothing outside itself, for a copy
+// that is written to afterwards: a link given as the source is followed once; inside the tree a
+// link is kept only when it is relative and cannot lead out of the copy, any other is copied as
+// the file or folder it leads to. A link that leads nowhere, or a loop of links, is an error.
+Status copySelfContained(const fs::path& source, const fs::path& destination);
 Status createSymbolicLink(const fs::path& link, const fs::path& target);
 
-Result<plist::Data> readBytes(const fs::path& path);
+// The most read of one file, by kind. A file past its limit is refused before anything is
+// allocated for it, so a huge (or sparse) file cannot exhaust memory.
+inline constexpr std::size_t kMaxExecutableBytes = 512u << 20;
+inline constexpr std::size_t kMaxResourceBytes = 64u << 20;  // resources and property lists
+inline constexpr std::size_t kMaxDumpTextBytes = 16u << 20;  // texts such as a VoodooHDA dump
+
+// The refusal of a file larger than limit, naming both.
+Error sizeLimitError(const fs::path& path, std::size_t limit);
+// A refusal when the file (a link followed) is larger than limit; success otherwise, also when
+// its size cannot be read (the read or copy that follows reports that).
+Status checkSizeLimit(const fs::path& path, std::size_t limit);
+
+// Reads a whole regular file (never a pipe or device, which could block forever), refusing one
+// larger than limit with an error that names the file and the limit.
+Result<plist::Data> readBytes(const fs::path& path, std::size_t limit = kMaxExecutableBytes);
 // Writes atomically: a temporary file in the same folder, flushed, renamed over the target.
 Status writeBytesAtomically(const fs::path& path, const plist::Data& bytes);
 Status writeTextAtomically(const fs::path& path, std::string_view text);

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
+
+#include "platform/Files.h"
 
 namespace qv {
 
@@ -22,7 +24,8 @@ fs::path xdgDesktop(const fs::path& home) {
     std::string configHome = environment("XDG_CONFIG_HOME");
     fs::path file =
         (configHome.empty() ? home / ".config" : fs::path(configHome)) / "user-dirs.dirs";
-    std::ifstream in(file);
+    const Result<plist::Data> bytes = files::readBytes(file, files::kMaxDumpTextBytes);
+    std::istringstream in(bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
     std::string line;
     const std::string key = "XDG_DESKTOP_DIR=";
     while (std::getline(in, line)) {

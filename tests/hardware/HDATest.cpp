@@ -3,7 +3,10 @@
 #include "hardware/Getcodecid.h"
 #include "hardware/HDA.h"
 #include "hardware/HardwareFixtures.h"
+#include "platform/Utf8.h"
 #include "support/TemporaryFolder.h"
+
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -68,8 +71,56 @@ TEST(VoodooHDADump, ADumpThatIsNotUtf8OrMissingOrWithoutCodecsGivesNothing) {
     EXPECT_FALSE(HDA::voodooHDAwithDump(folder.path(), fakeSysfs()));
 }
 
+// A dump past the dump limit is refused by its size, before it is read (a sparse file of 16 MiB
+// and one byte allocates nothing here); one at the limit is read in one linear pass.
+TEST(VoodooHDADump, ADumpPastSixteenMebibytesIsRefusedNamingTheLimit) {
+    qv::test::TemporaryFolder folder;
+    const auto large = folder / "large.txt";
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, (16u << 20) + 1);
+    auto refused = qv::hardware::readVoodooDump(large);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("large.txt: larger than 16 MiB"), std::string::npos)
+        << refused.error();
+    EXPECT_FALSE(HDA::voodooHDAwithDump(large, fakeSysfs()));
+
+    const auto full = folder / "full.txt";
+    {
+        std::ofstream out(full);
+        const std::string filler(1023, 'C');
+        for (int i = 0; i < 16 * 1024 - 1; ++i) {
+            out << filler << '\n';
+        }
+        out << "Codec ID: 0x10ec0892\n";
+    }
+    const auto list = HDA::voodooHDAwithDump(full, fakeSysfs());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->begin()->first, "0x10EC0892");
+}
+
+// Every sysfs attribute and the PCI ID database go through the reader that refuses pipes: a
+// FIFO in their place is passed over at once instead of waiting for a writer.
+TEST(HardwareFiles, PipesInPlaceOfAttributesOrTheDatabaseAreNotWaitedFor) {
+    qv::test::TemporaryFolder sysfs;
+    const auto codec = sysfs / "class/sound/hwC0D0";
+    const auto device = sysfs / "bus/pci/devices/0000:00:1b.0";
+    std::filesystem::create_directories(codec);
+    std::filesystem::create_directories(device);
+    std::ofstream(codec / "revision_id") << "0x00100302\n";
+    std::ofstream(device / "device") << "0x1c20\n";
+    for (const auto& pipe : {codec / "vendor_id", device / "vendor", sysfs / "pci.ids"}) {
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
+    }
+    EXPECT_FALSE(HDA::appleHDAwithSysfs(sysfs.path()));
+    const auto devices = pciDevice::readIDs(sysfs.path(), sysfs / "pci.ids");
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].vendor, 0u);
+    EXPECT_EQ(devices[0].device, 0x1c20u);
+    EXPECT_FALSE(devices[0].deviceString);
+}
+
 TEST(Utf8, ValidationRejectsMalformedSequences) {
-    using qv::hardware::isValidUtf8;
+    using qv::isValidUtf8;
     EXPECT_TRUE(isValidUtf8(""));
     EXPECT_TRUE(isValidUtf8("Codec ID: 0x10ec0892 \xC2\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5"));
     EXPECT_FALSE(isValidUtf8("\xA9"));              // lone continuation byte

@@ -337,6 +337,22 @@ TEST_F(PatchRun, UnwritableOutputFolderStopsTheRunWithOneRedLine) {
     EXPECT_EQ(textOf(env.root / "a file"), "kept");
 }
 
+// The enabler is part of what a patching run promises: one that cannot be written stops it.
+TEST_F(PatchRun, EnablerThatCannotBeWrittenStopsTheRun) {
+    useBundle("2.4.1");
+    ASSERT_TRUE(qv::files::createFolder(env.paths.outputRoot, true).ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(env.paths.outputRoot / "DUVIdovezi5", "kept").ok());
+    choose(app->codecsPopupDesktops, "Realtek ALC887");
+    app->create(&app->patchButton);
+    finishRun("5");
+
+    EXPECT_FALSE(app->lastRunCompleted);
+    ASSERT_EQ(redLines().size(), 1u) << qv::test::describe(lines());
+    EXPECT_EQ(lines().back(), redLines()[0]);
+    EXPECT_FALSE(logged("AppleHDA binary succesfully patched!"));
+    EXPECT_EQ(textOf(env.paths.outputRoot / "DUVIdovezi5"), "kept");
+}
+
 TEST_F(PatchRun, MissingDriverBundleIsOneRedLine) {
     choose(app->codecsPopupDesktops, "Realtek ALC887");
     app->create(&app->patchButton);
@@ -389,6 +405,46 @@ TEST_F(PatchRun, BundleThatCannotBeCopiedStopsTheRun) {
         << redLines()[0].text;
     EXPECT_FALSE(logged("Unknown AppleHDA version, or malformed bundle..."));
     EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+}
+
+// A bundle given through a link, holding links that lead out of it: the run writes only its
+// working area and the output folder, and the delivered bundle is a real copy.
+TEST_F(PatchRun, LinksInAndToTheBundleNeverLeadTheRunsWritesOutside) {
+    const fs::path real = sampleBundle("2.4.1", "elsewhere/real");
+    const fs::path elsewhere = env.root / "elsewhere";
+    const fs::path contents = real / "Contents";
+    const fs::path plugin = contents / "PlugIns/AppleHDAHardwareConfigDriver.kext/Contents";
+    fs::rename(contents / "MacOS", elsewhere / "MacOS");
+    fs::create_directory_symlink(elsewhere / "MacOS", contents / "MacOS");
+    fs::rename(contents / "Resources/Platforms.xml.zlib", elsewhere / "Platforms.xml.zlib");
+    fs::create_symlink(elsewhere / "Platforms.xml.zlib", contents / "Resources/Platforms.xml.zlib");
+    fs::rename(plugin / "Info.plist", elsewhere / "Info.plist");
+    fs::create_symlink("../../../../../../Info.plist", plugin / "Info.plist");
+    fs::rename(contents / "Resources/layout5.xml.zlib", contents / "layout5.xml.zlib");
+    fs::create_symlink("../layout5.xml.zlib", contents / "Resources/layout5.xml.zlib");
+    const fs::path link = env.root / "linked/AppleHDA.kext";
+    fs::create_directories(link.parent_path());
+    fs::create_directory_symlink("../elsewhere/real/AppleHDA.kext", link);
+    const auto before = treeSnapshot(elsewhere);
+    drop({link.string()});
+    choose(app->codecsPopupDesktops, "Realtek ALC887");
+    app->create(&app->patchButton);
+    finishRun("7");
+
+    ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
+    EXPECT_TRUE(redLines().empty()) << qv::test::describe(lines());
+    EXPECT_EQ(treeSnapshot(elsewhere), before);
+    EXPECT_EQ(fs::read_symlink(link), "../elsewhere/real/AppleHDA.kext");
+    const fs::path patched =
+        versionFolder("10ec0887", "2.4.1fc1") / "full Patched AppleHDA/AppleHDA.kext";
+    ASSERT_TRUE(fs::is_directory(fs::symlink_status(patched)));
+    for (const char* item : {"Contents/MacOS", "Contents/Resources/Platforms.xml.zlib",
+                             "Contents/PlugIns/AppleHDAHardwareConfigDriver.kext/Contents/"
+                             "Info.plist"}) {
+        EXPECT_FALSE(fs::is_symlink(patched / item)) << item;
+    }
+    EXPECT_NE(textOf(patched / "Contents/MacOS/AppleHDA"), textOf(elsewhere / "MacOS/AppleHDA"));
+    EXPECT_TRUE(fs::is_symlink(patched / "Contents/Resources/English.lproj"));
 }
 
 TEST(PatchedExecutable, FailedWriteIsAnError) {

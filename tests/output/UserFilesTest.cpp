@@ -63,6 +63,22 @@ TEST_F(UserFiles, LayoutsNeedOneAndAllToSucceed) {
                                         {"layout9.xml compressed and copied!\n", Color::Green}}));
 }
 
+// A dropped file past the resource limit is refused before it is read or copied, in either
+// format, with a red line naming it and the limit.
+TEST_F(UserFiles, DroppedFilesPastTheLimitAreRefused) {
+    const fs::path huge = userFile("layout7.xml", "");
+    fs::resize_file(huge, (std::uintmax_t{64} << 20) + 1);
+    const std::string refusal =
+        huge.string() + ": larger than 64 MiB, the most read of such a file\n";
+    EXPECT_FALSE(qv::output::copyUserLayouts({huge.string()}, area, 4, console));
+    EXPECT_FALSE(qv::output::copyUserLayouts({huge.string()}, area, 2, console));
+    EXPECT_EQ(log(), (std::vector<ConsoleLine>{{refusal, Color::Red},
+                                               {"Error copyng layout7.xml..\n", Color::Red},
+                                               {refusal, Color::Red},
+                                               {"Error compressing layout7.xml\n", Color::Red}}));
+    EXPECT_EQ(namesIn(area.dummyResources()), std::vector<std::string>{});
+}
+
 TEST_F(UserFiles, FirstPlatformFileIsUsedInEitherFormat) {
     const std::vector<std::string> files{userFile("a/Platforms.xml", "first"),
                                          userFile("b/Platforms.xml", "second")};

@@ -87,4 +87,18 @@ TEST_F(KextPatcherTest, UnreadableExecutableIsRefused) {
                   {"Oops, problem loading the executable, aborting.", Color::Red}}));
 }
 
+// A (sparse) executable past 512 MiB is refused by its size, the limit named, nothing read.
+TEST_F(KextPatcherTest, ExecutablePastTheLimitIsRefusedNamingTheLimit) {
+    writeInfo({{"CFBundleExecutable", "AppleHDA"}});
+    const fs::path executable = bundle / "Contents/MacOS/AppleHDA";
+    writeExecutable(executable);
+    fs::resize_file(executable, std::uintmax_t{100} << 30);
+    EXPECT_FALSE(patchKextAtPath(bundle, &kPatches, capture.console));
+    EXPECT_EQ(capture.lines(),
+              (std::vector<ConsoleLine>{
+                  {executable.string() + ": larger than 512 MiB, the most read of such a file",
+                   Color::Red},
+                  {"Oops, problem loading the executable, aborting.", Color::Red}}));
+}
+
 }  // namespace

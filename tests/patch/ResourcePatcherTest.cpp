@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "patch/Compression.h"
 #include "patch/ResourcePatcher.h"
@@ -63,6 +67,29 @@ std::optional<Value> readPlist(const fs::path& path, bool compressed) {
 
 qv::plist::Data bytesOf(const fs::path& path) {
     return qv::files::readBytes(path).value();
+}
+
+// A zlib stream of `size` zero bytes, made a megabyte at a time.
+qv::plist::Data deflatedZeros(std::size_t size) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+    std::vector<Bytef> zeros(1 << 20, 0);
+    std::vector<Bytef> buffer(1 << 16);
+    qv::plist::Data out;
+    for (std::size_t left = size; left > 0;) {
+        const std::size_t chunk = std::min(left, zeros.size());
+        left -= chunk;
+        stream.next_in = zeros.data();
+        stream.avail_in = static_cast<uInt>(chunk);
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            out.insert(out.end(), buffer.data(), buffer.data() + buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
 }
 
 ino_t inodeOf(const fs::path& path) {
@@ -213,6 +240,9 @@ TEST_F(ResourcePatcherTest, PlatformFailures) {
     Dictionary withoutPathMaps = codecEntry();
     withoutPathMaps.erase("PathMaps");
     const Dictionary entry = codecEntry();
+    const Lines refused{{resource("Platforms.xml.zlib").string() +
+                             ": not a zlib stream that inflates to at most 256 MiB\n",
+                         Color::Red}};
     struct Case {
         const char* what;
         bool compressed;
@@ -221,11 +251,14 @@ TEST_F(ResourcePatcherTest, PlatformFailures) {
         Lines lines;
     };
     const std::vector<Case> cases{
-        {"a corrupt compressed file fails without a word",
-         true,
+        {"a corrupt compressed file is refused", true,
          [](const fs::path& file) { ASSERT_TRUE(qv::files::writeTextAtomically(file, "xx").ok()); },
-         &entry,
-         {}},
+         &entry, refused},
+        {"a compressed file that inflates past 256 MiB is refused", true,
+         [](const fs::path& file) {
+             ASSERT_TRUE(qv::files::writeBytesAtomically(file, deflatedZeros(257u << 20)).ok());
+         },
+         &entry, refused},
         {"a compressed file holding no dictionary fails without a word",
          true,
          [](const fs::path& file) {
@@ -293,6 +326,9 @@ TEST_F(ResourcePatcherTest, HardwareConfigRefusalsLeaveTheFileAlone) {
     Dictionary withoutDefaults = codecEntry();
     withoutDefaults.erase("HDAConfigDefault");
     const Dictionary entry = codecEntry();
+    const Lines refused{{resource("Platforms.xml.zlib").string() +
+                             ": not a zlib stream that inflates to at most 256 MiB\n",
+                         Color::Red}};
     struct Case {
         const char* what;
         std::function<Dictionary(Dictionary)> spoil;

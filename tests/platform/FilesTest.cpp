@@ -74,6 +74,57 @@ TEST(Files, CopyOfASingleLinkCopiesTheLink) {
     EXPECT_EQ(fs::read_symlink(folder / "copy"), "/nowhere/at/all");
 }
 
+// A self-contained copy keeps a link only when it cannot lead out of the copy; a link that
+// leads out is copied as what it leads to; one that leads nowhere or loops is refused.
+TEST(Files, SelfContainedCopyKeepsOnlyLinksThatStayInside) {
+    struct Case {
+        const char* link;
+        const char* target;
+        const char* expected;  // "link", the copied file's text, or "refused"
+    };
+    const std::vector<Case> cases = {
+        {"Contents/sibling", "Info.plist", "link"},
+        {"Contents/MacOS/up", "../../Contents/Info.plist", "link"},
+        {"Contents/MacOS/out", "../../../outside.txt", "outside"},
+        {"Contents/absolute", "@/outside.txt", "outside"},
+        {"Contents/absoluteInside", "@/src.kext/Contents/Info.plist", "info"},
+        {"Contents/throughLink", "top/../outside.txt", "outside"},
+        {"Contents/loop", "@/src.kext", "refused"},
+        {"Contents/around", "../..", "refused"},
+        {"Contents/dangling", "/nowhere/at/all", "refused"},
+        {"Contents/self", "self", "link"},
+    };
+    for (const auto& c : cases) {
+        test::TemporaryFolder folder;
+        makeTree(folder / "src.kext");
+        fs::remove(folder / "src.kext/Contents/MacOS/dangling");
+        std::ofstream(folder / "outside.txt") << "outside";
+        fs::create_symlink("..", folder / "src.kext/Contents/top");
+        std::string target = c.target;
+        if (target.starts_with("@")) {
+            target = folder.path().string() + target.substr(1);
+        }
+        fs::create_symlink(target, folder / "src.kext" / c.link);
+        fs::create_symlink("src.kext", folder / "given");
+        const auto copied = copySelfContained(folder / "given", folder / "dst.kext");
+        const fs::path result = folder / "dst.kext" / c.link;
+        if (std::string(c.expected) == "refused") {
+            EXPECT_FALSE(copied) << c.link;
+            EXPECT_FALSE(files::exists(folder / "dst.kext")) << c.link;
+            continue;
+        }
+        ASSERT_TRUE(copied) << c.link << ": " << copied.error();
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder / "dst.kext"))) << c.link;
+        EXPECT_EQ(contentOf(folder / "dst.kext/Contents/MacOS/AppleHDA"), "binary");
+        if (std::string(c.expected) == "link") {
+            EXPECT_EQ(fs::read_symlink(result), c.target) << c.link;
+        } else {
+            EXPECT_FALSE(fs::is_symlink(result)) << c.link;
+            EXPECT_EQ(contentOf(result), c.expected) << c.link;
+        }
+    }
+}
+
 TEST(Files, RemoveItemRemovesTheLinkNotItsTarget) {
     test::TemporaryFolder folder;
     makeTree(folder / "target.kext");
@@ -124,6 +175,29 @@ TEST(Files, AtomicWriteReplacesTheTargetKeepsItsModeAndLeavesNoTemporaryFile) {
     auto pipe = readBytes(folder / "pipe");
     ASSERT_FALSE(pipe);
     EXPECT_NE(pipe.error().find("not a regular file"), std::string::npos);
+}
+
+// A file past the limit is refused by its size, before anything is allocated for it: a sparse
+// 100 GB file costs nothing to refuse. The refusal names the file and the limit.
+TEST(Files, ReadingRefusesFilesPastTheLimitNamingBoth) {
+    test::TemporaryFolder folder;
+    std::ofstream(folder / "ten") << "0123456789";
+    EXPECT_TRUE(readBytes(folder / "ten", 10));
+    EXPECT_TRUE(checkSizeLimit(folder / "ten", 10));
+    for (const std::size_t limit : {std::size_t{9}, kMaxDumpTextBytes}) {
+        const fs::path file = limit == 9 ? folder / "ten" : folder / "huge";
+        if (limit != 9) {
+            std::ofstream(file).close();
+            fs::resize_file(file, std::uintmax_t{100} << 30);
+        }
+        auto refused = readBytes(file, limit);
+        ASSERT_FALSE(refused) << limit;
+        EXPECT_EQ(refused.error(), checkSizeLimit(file, limit).error());
+        EXPECT_NE(refused.error().find(file.string() + ": larger than "), std::string::npos);
+    }
+    EXPECT_NE(readBytes(folder / "huge").error().find("larger than 512 MiB"), std::string::npos);
+    EXPECT_NE(readBytes(folder / "huge", kMaxResourceBytes).error().find("larger than 64 MiB"),
+              std::string::npos);
 }
 
 TEST(Files, AtomicWriteIntoAMissingFolderFailsWithAReason) {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace qv {
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+}  // namespace qv
