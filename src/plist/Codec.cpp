@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/Utf8.h"
 #include "plist/BinaryWriter.h"
 #include "plist/NestingGuard.h"
 
@@ -54,7 +56,7 @@ Date dateOf(plist_t node) {
     std::int32_t seconds = 0;
     std::int32_t micros = 0;
     plist_get_date_val(node, &seconds, &micros);
-    const double fraction = std::abs(micros) / 1e6;
+    const double fraction = static_cast<double>(std::abs(std::int64_t{micros})) / 1e6;
     return Date{seconds < 0 ? seconds - fraction : seconds + fraction};
 }
 
@@ -147,8 +149,7 @@ Result<Node> unsignedNode(std::uint64_t bits) {
 
 Result<Node> dateNode(const Date& date) {
     const double t = date.secondsSinceReferenceDate;
-    if (!std::isfinite(t) || t <= std::numeric_limits<std::int32_t>::min() ||
-        t >= std::numeric_limits<std::int32_t>::max()) {
+    if (!isHoldableDate(t)) {
         return Error{"a date is outside the range a property list can hold here"};
     }
     auto seconds = static_cast<std::int32_t>(t);
@@ -159,6 +160,9 @@ Result<Node> dateNode(const Date& date) {
 Result<Node> stringNode(const std::string& s) {
     if (s.find('\0') != std::string::npos) {
         return Error{"a string holds a NUL character, which a property list cannot"};
+    }
+    if (!isValidUtf8(s)) {
+        return Error{"a string is not UTF-8 text, which an XML property list cannot hold"};
     }
     return Node(plist_new_string(s.c_str()));
 }
@@ -180,6 +184,11 @@ Result<Node> dictionaryNode(const Dictionary& dict, std::size_t depth) {
     for (const auto& entry : dict) {
         if (entry.key.find('\0') != std::string::npos) {
             return Error{"a dictionary key holds a NUL character, which a property list cannot"};
+        }
+        if (!isValidUtf8(entry.key)) {
+            return Error{
+                "a dictionary key is not UTF-8 text, which an XML property list cannot "
+                "hold"};
         }
         auto child = nodeOf(entry.value, depth + 1);
         if (!child) {
@@ -226,6 +235,24 @@ Result<Node> nodeOf(const Value& value, std::size_t depth) {
     return Error{"unknown value type"};
 }
 
+// libplist passes any bytes through as a string or a key; text that is not UTF-8 could never be
+// written back as XML that a parser accepts, so it is refused as it comes in. The nesting is
+// already bounded by the guard, so the recursion is too.
+bool holdsOnlyUtf8(const Value& value) {
+    if (const std::string* text = value.string()) {
+        return isValidUtf8(*text);
+    }
+    if (const Array* items = value.array()) {
+        return std::all_of(items->begin(), items->end(), holdsOnlyUtf8);
+    }
+    if (const Dictionary* entries = value.dict()) {
+        return std::all_of(entries->begin(), entries->end(), [](const auto& entry) {
+            return isValidUtf8(entry.key) && holdsOnlyUtf8(entry.value);
+        });
+    }
+    return true;
+}
+
 }  // namespace
 
 Result<Value> parse(const Data& input) {
@@ -253,11 +280,15 @@ Result<Value> parse(const Data& input) {
                             : "not a property list (neither binary nor well-formed XML)"};
     }
     Node owner(root);
-    return valueOf(root);
+    Value value = valueOf(root);
+    if (!holdsOnlyUtf8(value)) {
+        return Error{"a string or key that is not UTF-8 text"};
+    }
+    return value;
 }
 
 Result<Value> readFile(const std::filesystem::path& path) {
-    auto bytes = files::readBytes(path);
+    auto bytes = files::readBytes(path, files::kMaxResourceBytes);
     if (!bytes) {
         return Error{bytes.error()};
     }

@@ -16,11 +16,21 @@ constexpr std::string_view kArchiverName = "NSKeyedArchiver";
 constexpr std::int64_t kArchiveVersion = 100000;
 // Far deeper than any catalogue; deeper archives are refused rather than recursed into.
 constexpr std::size_t kMaxArchiveNesting = 256;
-// Shared objects are copied wherever they are referenced, so an archive that references one
-// object from many places can expand exponentially beyond its size. The unpacked values are
-// bounded by a floor well above any catalogue plus a generous share per archived object.
-constexpr std::size_t kUnarchivedValuesFloor = 1'000'000;
-constexpr std::size_t kUnarchivedValuesPerObject = 16;
+// Shared objects are copied wherever they are referenced, so a small archive that references
+// one large object from many places could expand far beyond its size. What the unpacked values
+// take is counted in bytes (the text of strings, the bytes of data, and a value's own size for
+// every value, containers included) and refused past the limit that inflation also has.
+constexpr std::size_t kMaxUnarchivedBytes = 256u << 20;
+
+std::size_t ownBytes(const Value& v) {
+    std::size_t bytes = sizeof(Value);
+    if (const std::string* text = v.string()) {
+        bytes += text->size();
+    } else if (const Data* data = v.data()) {
+        bytes += data->size();
+    }
+    return bytes;
+}
 
 // A reference to an archived object: a UID in binary archives, {CF$UID: n} in XML ones.
 std::optional<std::uint64_t> referenceOf(const Value& v) {
@@ -66,8 +76,7 @@ class Unarchiver {
         : objects_(objects),
           references_(referenceCounts(objects, root)),
           state_(objects.size(), State::Unseen),
-          shared_(objects.size()),
-          maxValues_(kUnarchivedValuesFloor + kUnarchivedValuesPerObject * objects.size()) {}
+          shared_(objects.size()) {}
 
     Result<Value> decodeReference(const Value& reference, std::size_t depth) {
         auto uid = referenceOf(reference);
@@ -80,10 +89,10 @@ class Unarchiver {
   private:
     enum class State : std::uint8_t { Unseen, InProgress, Done };
 
-    // A decoded object referenced more than once, with the number of values it holds.
+    // A decoded object referenced more than once, with the bytes its values take.
     struct Shared {
         Value value;
-        std::size_t count = 0;
+        std::size_t bytes = 0;
     };
 
     Result<Value> decode(std::uint64_t uid, std::size_t depth) {
@@ -112,7 +121,9 @@ class Unarchiver {
             return value;
         }
         state_[uid] = State::Done;
-        ++produced_;
+        if (auto counted = count(ownBytes(*value)); !counted) {
+            return Error{counted.error()};
+        }
         if (references_[uid] < 2) {
             return value;
         }
@@ -121,12 +132,19 @@ class Unarchiver {
     }
 
     Result<Value> copyShared(std::uint64_t uid) {
-        produced_ += shared_[uid].count;
-        if (produced_ > maxValues_) {
-            return Error{"the archive unpacks to more than " + std::to_string(maxValues_) +
-                         " values"};
+        if (auto counted = count(shared_[uid].bytes); !counted) {
+            return Error{counted.error()};
         }
         return shared_[uid].value;
+    }
+
+    Status count(std::size_t bytes) {
+        produced_ += bytes;
+        if (produced_ > kMaxUnarchivedBytes) {
+            return Error{"the archive unpacks to more than " +
+                         std::to_string(kMaxUnarchivedBytes >> 20) + " MiB"};
+        }
+        return success();
     }
 
     Result<Value> decodeObject(const Value& object, std::size_t depth) {
@@ -268,7 +286,7 @@ class Unarchiver {
     std::vector<std::size_t> references_;
     std::vector<State> state_;
     std::vector<Shared> shared_;
-    const std::size_t maxValues_;
+    // The bytes the values unpacked so far take.
     std::size_t produced_ = 0;
 };
 

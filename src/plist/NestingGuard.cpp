@@ -1,6 +1,7 @@
 #include "plist/NestingGuard.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,23 @@ Result<BinaryLayout> readLayout(const Data& bytes) {
         }
     }
     return layout;
+}
+
+// Refuses a date object at `offset` whose time is not one libplist holds: it would turn it into
+// whole seconds with a conversion that has no defined result.
+Status checkDate(const Data& bytes, std::uint64_t offset) {
+    constexpr std::uint8_t kDateMarker = 0x33;
+    if (bytes[offset] != kDateMarker) {
+        return success();
+    }
+    if (offset + 9 > bytes.size() - kTrailerSize) {
+        return damagedBinary("date out of range");
+    }
+    const auto seconds = std::bit_cast<double>(readBigEndian(bytes, offset + 1, 8));
+    if (!isHoldableDate(seconds)) {
+        return damagedBinary("a date that is not a time (NaN, infinite or too far off)");
+    }
+    return success();
 }
 
 // The object references a container at `offset` holds (none for scalars).
@@ -147,6 +165,9 @@ Status checkBinaryNesting(const Data& bytes) {
     };
     std::vector<Frame> path;
     auto enter = [&](std::uint64_t object) -> Status {
+        if (auto date = checkDate(bytes, layout->offsets[object]); !date) {
+            return date;
+        }
         auto children = childReferences(bytes, *layout, layout->offsets[object]);
         if (!children) {
             return Error{children.error()};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -215,6 +217,67 @@ TEST(Codec, RefusesDeepNestingAndCyclesBeforeLibplistSeesThem) {
         auto result = parse(nestedBinaryArrays(length, true));
         ASSERT_FALSE(result);
         EXPECT_NE(result.error().find("itself"), std::string::npos) << result.error();
+    }
+}
+
+// Text that is not UTF-8, as a string or as a key, in XML or binary (an ASCII string object
+// with a high byte): refused when read, and never written.
+TEST(Codec, RefusesTextThatIsNotUtf8InEitherDirection) {
+    const std::string bad = "caf\xE9";
+    const auto xml = [](const std::string& body) {
+        return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body +
+                       "</plist>");
+    };
+    Data binary = *serialize(Value("cafe"), Format::Binary);
+    std::replace(binary.begin(), binary.end(), std::uint8_t{'e'}, std::uint8_t{0xE9});
+    const struct {
+        const char* name;
+        Data bytes;
+    } cases[] = {
+        {"xml string", xml("<dict><key>k</key><string>" + bad + "</string></dict>")},
+        {"xml key", xml("<dict><key>" + bad + "</key><string>v</string></dict>")},
+        {"binary string", binary},
+    };
+    for (const auto& c : cases) {
+        auto result = parse(c.bytes);
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_NE(result.error().find("not UTF-8"), std::string::npos) << result.error();
+    }
+    EXPECT_TRUE(parse(xml("<string>caf\xC3\xA9</string>")));
+    for (const Format format : {Format::Xml, Format::Binary}) {
+        EXPECT_FALSE(serialize(Value(bad), format));
+        EXPECT_FALSE(serialize(Value(Dictionary{{bad, 1}}), format));
+    }
+}
+
+// A binary property list whose only object is a date of the given time (50 bytes).
+Data binaryDate(double seconds) {
+    Data bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0x33};
+    const auto bits = std::bit_cast<std::uint64_t>(seconds);
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
+    }
+    bytes.push_back(8);  // the offset table: the object at 8
+    const Data trailer{0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1,
+                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17};
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return bytes;
+}
+
+// libplist keeps a date as whole 32-bit seconds; a time it cannot convert so is malformed.
+TEST(Codec, RefusesDatesThatAreNotTimes) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad :
+         {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300, 3e9, -3e9}) {
+        auto parsed = parse(binaryDate(bad));
+        ASSERT_FALSE(parsed) << bad;
+        EXPECT_NE(parsed.error().find("date"), std::string::npos) << parsed.error();
+    }
+    for (double good : {0.0, 1.5, -1.5, 7.0e8, -2.0e9}) {
+        auto parsed = parse(binaryDate(good));
+        ASSERT_TRUE(parsed) << good << ": " << parsed.error();
+        ASSERT_TRUE(parsed->date()) << good;
+        EXPECT_NEAR(parsed->date()->secondsSinceReferenceDate, good, 1e-6);
     }
 }
 

@@ -125,6 +125,19 @@ Data chainOfArrays(std::size_t length, std::size_t fanOut) {
     return *serialize(Value(archive), Format::Binary);
 }
 
+// An archive whose root array refers `copies` times to one string of `length` characters.
+Data copiesOfOneString(std::size_t copies, std::size_t length) {
+    const Array objects{"$null",
+                        Dictionary{{"$class", Uid{3}}, {"NS.objects", Array(copies, Uid{2})}},
+                        std::string(length, 'x'),
+                        Dictionary{{"$classname", "NSArray"}, {"$classes", Array{"NSArray"}}}};
+    const Dictionary archive{{"$archiver", "NSKeyedArchiver"},
+                             {"$version", 100000},
+                             {"$top", Dictionary{{"root", Uid{1}}}},
+                             {"$objects", objects}};
+    return *serialize(Value(archive), Format::Binary);
+}
+
 TEST(KeyedArchive, RefusesDeepNestingAndRunawayExpansion) {
     EXPECT_TRUE(unarchive(chainOfArrays(100, 1)));
     auto deep = unarchive(chainOfArrays(300, 1));
@@ -135,6 +148,15 @@ TEST(KeyedArchive, RefusesDeepNestingAndRunawayExpansion) {
     auto wide = unarchive(chainOfArrays(40, 2));
     ASSERT_FALSE(wide);
     EXPECT_NE(wide.error().find("unpacks to more than"), std::string::npos) << wide.error();
+
+    // Few objects, but 100,000 copies of a 100 KB string would take 10 GB: bytes are counted.
+    const Data copies = copiesOfOneString(100'000, 100'000);
+    EXPECT_LT(copies.size(), 1'000'000u);
+    auto large = unarchive(copies);
+    ASSERT_FALSE(large);
+    EXPECT_NE(large.error().find("unpacks to more than 256 MiB"), std::string::npos)
+        << large.error();
+    EXPECT_TRUE(unarchive(copiesOfOneString(100, 100'000)));
 }
 
 TEST(KeyedArchive, RefusesWhatIsNotAnArchive) {
