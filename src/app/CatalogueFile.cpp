@@ -32,6 +32,23 @@ Result<plist::Dictionary> unpackCatalogue(const plist::Dictionary& file) {
     return Error{"its \"Support\" archive does not hold a dictionary"};
 }
 
+Status checkCatalogueEntries(const plist::Dictionary& catalogue) {
+    for (const char* key : {kDesktopsKey, kLaptopsKey}) {
+        const plist::Dictionary* section = catalogue.dict(key);
+        if (!section) {
+            return Error{"its catalogue has no \"" + std::string(key) + "\" dictionary"};
+        }
+        for (const auto& entry : *section) {
+            const plist::Dictionary* fields = entry.value.dict();
+            if (!fields || !fields->string(kCodecsMapKey)) {
+                return Error{"its catalogue entry \"" + entry.key + "\" of \"" + key +
+                             "\" is not a dictionary with a string \"" + kCodecsMapKey + "\""};
+            }
+        }
+    }
+    return success();
+}
+
 Result<plist::Dictionary> packCatalogue(const plist::Dictionary& catalogue, std::int64_t version) {
     Result<plist::Data> archive = plist::archive(catalogue);
     if (!archive) {

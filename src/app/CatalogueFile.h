@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "patch/Compression.h"
 #include "platform/Result.h"
 #include "plist/Value.h"
 
@@ -19,7 +20,7 @@ inline constexpr const char* kLaptopsKey = "Laptops";
 inline constexpr const char* kCodecsMapKey = "codecs_map";
 
 // A catalogue unpacks to a few megabytes; a payload that inflates beyond this is refused.
-inline constexpr std::size_t kMaxUnpackedCatalogueBytes = 256 * 1024 * 1024;
+inline constexpr std::size_t kMaxUnpackedCatalogueBytes = compression::kMaxInflatedBytes;
 
 // The integer value of "version"; a missing key gives 0.
 std::int64_t versionOfCatalogueFile(const plist::Dictionary& file);
@@ -28,6 +29,10 @@ std::int64_t versionOfCatalogueFile(const plist::Dictionary& file);
 // when "Support" is missing or not data, does not inflate, or does not unarchive to a
 // dictionary.
 Result<plist::Dictionary> unpackCatalogue(const plist::Dictionary& file);
+
+// Whether a catalogue can fill the menus: "Desktops" and "Laptops" are dictionaries whose
+// entries are dictionaries with a string "codecs_map". The error names what is wrong.
+Status checkCatalogueEntries(const plist::Dictionary& catalogue);
 
 // A catalogue file holding the catalogue at the given version.
 Result<plist::Dictionary> packCatalogue(const plist::Dictionary& catalogue, std::int64_t version);

@@ -6,6 +6,10 @@
 
 namespace qv::catalogue {
 
+void makeSupportFolder(const Paths& paths) {
+    (void)files::createFolder(paths.supportFolder, true);
+}
+
 std::filesystem::path chooseCatalogueFile(const Paths& paths) {
     if (files::exists(paths.updatedCatalogueFile()) && !files::exists(paths.noUpdateMarker())) {
         return paths.updatedCatalogueFile();

@@ -18,6 +18,11 @@ struct LoadedCatalogue {
     std::int64_t version = 0;
 };
 
+// Makes the support folder with its parents: the data folder that holds it ($XDG_DATA_HOME,
+// ~/.local/share) need not exist on a fresh account, and without it no update could ever be
+// installed. A failure shows later, when an update cannot be written.
+void makeSupportFolder(const Paths& paths);
+
 // The catalogue file start-up reads: the updated copy in the support folder when it exists
 // and the no-update marker does not, the shipped one otherwise. The marker is looked for only
 // when the updated copy exists.

@@ -16,12 +16,17 @@ QVUpdateCodecs::Check QVUpdateCodecs::getUpdateComparecurrentVersion(
     const std::atomic<bool>* cancelled) {
     Check check;
     URLConnection::Request request{manifestAddress};
+    URLConnection::Response response;
     URLConnection::Error error;
     URLConnection connection;
     connection.limits.cancelled = cancelled;
-    std::optional<qv::plist::Data> body = connection.sendRequest(&request, nullptr, &error);
+    std::optional<qv::plist::Data> body = connection.sendRequest(&request, &response, &error);
     if (!body) {
         check.problem = "cannot fetch " + manifestAddress + ": " + error.description;
+    } else if (response.statusCode < 200 || response.statusCode > 299) {
+        // An error page (or a server's stale answer with an error status) is never a manifest.
+        check.problem =
+            manifestAddress + " answered with HTTP status " + std::to_string(response.statusCode);
     } else if (qv::Result<qv::plist::Value> manifest = qv::plist::parse(*body); !manifest) {
         check.problem =
             "the answer from " + manifestAddress + " is not a property list: " + manifest.error();
@@ -47,6 +52,10 @@ QVUpdateCodecs::Install QVUpdateCodecs::installUpdate(
     qv::Result<qv::plist::Dictionary> catalogue = qv::catalogue::unpackCatalogue(checkResult);
     if (!catalogue) {
         return {Installation::InvalidManifest, catalogue.error()};
+    }
+    // A catalogue that unpacks but would leave the menus empty must not replace a working one.
+    if (qv::Status usable = qv::catalogue::checkCatalogueEntries(*catalogue); !usable) {
+        return {Installation::InvalidManifest, usable.error()};
     }
     qv::Status written = qv::plist::writeFile(updatedCatalogueFile, checkResult);
     if (!written) {

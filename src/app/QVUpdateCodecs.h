@@ -33,9 +33,9 @@ class QVUpdateCodecs {
         std::string problem;
     };
 
-    // Fetches the manifest and compares its "version" (missing counts as 0) with the current
-    // one: strictly greater means an update. The download stops early when `cancelled` turns
-    // true.
+    // Fetches the manifest (only a 2xx answer is read) and compares its "version" (missing counts
+    // as 0) with the current one: strictly greater means an update. The download stops early when
+    // `cancelled` turns true.
     static Check getUpdateComparecurrentVersion(std::int64_t currentVersion,
                                                 const std::string& manifestAddress,
                                                 const std::atomic<bool>* cancelled = nullptr);
@@ -47,7 +47,8 @@ class QVUpdateCodecs {
     };
 
     // Writes a check result to the updated catalogue file when it is an update whose
-    // "Support" unpacks to a catalogue; nothing is written otherwise.
+    // "Support" unpacks to a catalogue with usable entries (checkCatalogueEntries); nothing is
+    // written otherwise.
     static Install installUpdate(const qv::plist::Dictionary& checkResult,
                                  const std::filesystem::path& updatedCatalogueFile);
 };

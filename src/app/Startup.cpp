@@ -3,16 +3,12 @@
 #include "app/CatalogueLoading.h"
 #include "app/MenuFilling.h"
 #include "app/QVUpdateCodecs.h"
-#include "platform/Files.h"
 #include "selection/SupportedCodecTable.h"
 
 // Start-up: the catalogue, the hardware report, the default driver, then the menus on the
 // main queue and the update check on the global queue.
 void AppDelegate::applicationDidFinishLaunching() {
-    // With its parents: the data folder that holds it ($XDG_DATA_HOME, ~/.local/share) need not
-    // exist on a fresh account, and without it no update could ever be installed. A failure
-    // shows later, when the update check cannot write.
-    (void)qv::files::createFolder(paths.supportFolder, true);
+    qv::catalogue::makeSupportFolder(paths);
 
     std::optional<qv::catalogue::LoadedCatalogue> loaded =
         qv::catalogue::loadStartupCatalogue(paths, globalQueue, console);

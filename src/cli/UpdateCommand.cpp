@@ -8,7 +8,6 @@
 #include "cli/Command.h"
 #include "platform/Console.h"
 #include "platform/Dispatch.h"
-#include "platform/Files.h"
 #include "platform/Paths.h"
 
 // `quorvane update`: the start-up update check of the patch catalogue, on its own.
@@ -65,8 +64,7 @@ int reportUpdate(const QVUpdateCodecs::Check& check, const QVUpdateCodecs::Insta
 int update(const UpdateOptions& options) {
     const std::string address = options.url.empty() ? QVUpdateCodecs::manifestURL() : options.url;
     Paths paths = defaultPaths();
-    // As at start-up: the support folder is made one level deep.
-    (void)files::createFolder(paths.supportFolder, false);
+    catalogue::makeSupportFolder(paths);
     dispatch::MainQueue mainQueue;
     Console console(mainQueue);
     console.addSink(std::make_shared<TerminalSink>(stderr, TerminalSink::wantsColour(stderr)));

@@ -25,9 +25,9 @@ struct UpdateCheckTest : ::testing::Test {
         return serveBody(test::plistText(manifest));
     }
     // Each body gets an address of its own.
-    std::string serveBody(std::string body) {
+    std::string serveBody(std::string body, int status = 200) {
         std::string path = "/" + std::to_string(++served) + "/OstrelUpdates.plist";
-        server.serve(path, {200, std::move(body)});
+        server.serve(path, {status, std::move(body)});
         return server.url(path);
     }
     int served = 0;
@@ -57,6 +57,13 @@ TEST_F(UpdateCheckTest, NothingIsWrittenWithoutANewerValidManifest) {
     plist::Dictionary saysNoUpdate = test::catalogueFile(test::smallCatalogue(), 99);
     saysNoUpdate.set("No update", false);
     plist::Dictionary brokenPayload{{"version", 99}, {"Support", plist::Data{0x78, 0x9c, 1}}};
+    plist::Dictionary newer = test::catalogueFile(test::smallCatalogue(), 99);
+    plist::Dictionary desktopsAString = test::catalogueFile(
+        plist::Dictionary{{"Desktops", "Realtek ALC892"}, {"Laptops", plist::Dictionary{}}}, 99);
+    plist::Dictionary entryWithoutMap = test::catalogueFile(
+        plist::Dictionary{{"Desktops", plist::Dictionary{{"Entry", plist::Dictionary{}}}},
+                          {"Laptops", plist::Dictionary{}}},
+        99);
     plist::Dictionary payloadOfAnArray{
         {"version", 99},
         {"Support", *compression::zlibDeflate(*plist::archive(plist::Array{"x"}))}};
@@ -83,6 +90,14 @@ TEST_F(UpdateCheckTest, NothingIsWrittenWithoutANewerValidManifest) {
          true},
         {"payload not zlib", serveManifest(brokenPayload), 1, Installation::InvalidManifest, false},
         {"payload not a dictionary", serveManifest(payloadOfAnArray), 1,
+         Installation::InvalidManifest, false},
+        {"newer manifest with status 500", serveBody(test::plistText(newer), 500), 1,
+         Installation::NoUpdate, true},
+        {"empty catalogue", serveManifest(test::catalogueFile(plist::Dictionary{}, 99)), 1,
+         Installation::InvalidManifest, false},
+        {"\"Desktops\" a string", serveManifest(desktopsAString), 1, Installation::InvalidManifest,
+         false},
+        {"entry without \"codecs_map\"", serveManifest(entryWithoutMap), 1,
          Installation::InvalidManifest, false},
     };
     for (const Case& c : cases) {
@@ -187,6 +202,25 @@ TEST_F(UpdateCheckTest, TheUpdateCommandSaysWhatItDid) {
     }());
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_NE(again.output.find("No update"), std::string::npos) << again.output;
+
+    // A newer manifest that would leave the menus empty is refused; the working file stays.
+    test::CommandRun empty = test::runQuorvane(
+        {"update", "--url", serveManifest(test::catalogueFile(plist::Dictionary{}, 1001))},
+        environment);
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(*plist::readDictionary(installed), manifest);
+}
+
+// A fresh account has no data folder yet: the command makes the support folder with it, as
+// start-up does.
+TEST_F(UpdateCheckTest, TheUpdateCommandInstallsOnAFreshAccount) {
+    const std::filesystem::path home = support / "fresh";
+    std::filesystem::create_directories(home);
+    test::CommandRun update = test::runQuorvane(
+        {"update", "--url", serveManifest(test::catalogueFile(test::smallCatalogue(), 1000))},
+        {"HOME=" + home.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME="});
+    EXPECT_EQ(update.exitCode, 0) << update.output;
+    EXPECT_TRUE(std::filesystem::exists(home / ".local/share/Quorvane/Support.plist"));
 }
 
 }  // namespace
