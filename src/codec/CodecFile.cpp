@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include "codec/CodecReader.h"
+#include "platform/Files.h"
 
 namespace qv::codec {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 std::string displayName(const std::string& path) {
     return path == "-" ? std::string("standard input") : path;
@@ -50,11 +46,13 @@ Result<std::string> readCodecText(const std::string& path) {
     if (std::filesystem::is_directory(path, error)) {
         return Error{path + " is a folder, not a codec dump"};
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return Error{"cannot open " + path + ": " + std::strerror(errno)};
+    // The one reader of files: it refuses a pipe or device in place of a dump, which could
+    // block forever, and a file past the limit before reading it.
+    Result<plist::Data> bytes = files::readBytes(path, kMaxCodecTextSize);
+    if (!bytes) {
+        return Error{"cannot read " + bytes.error()};
     }
-    return readAtMost(file.get(), path);
+    return std::string(bytes->begin(), bytes->end());
 }
 
 Result<std::vector<Codec>> readCodecFile(const std::string& path) {

@@ -4,7 +4,7 @@
 #include "codec/CodecShow.h"
 #include "codec/CodecWalks.h"
 #include "codec/PinRoles.h"
-#include "hardware/HDA.h"
+#include "platform/Utf8.h"
 
 namespace qv::codec {
 
@@ -16,8 +16,7 @@ std::string jsonString(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-        if (i + length > text.size() ||
-            !hardware::isValidUtf8(std::string_view(text).substr(i, length))) {
+        if (i + length > text.size() || !isValidUtf8(std::string_view(text).substr(i, length))) {
             length = 0;
         }
         if (length == 0) {

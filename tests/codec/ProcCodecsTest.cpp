@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,18 @@ TEST(ProcCodecs, ReadsEveryCodecFileByCardAndAddress) {
     EXPECT_EQ(codecs[2].card, 10u);
     EXPECT_FALSE(codecs[2].codec);
     EXPECT_TRUE(codec::readProcCodecs(proc / "missing").empty());
+}
+
+// A pipe in place of a codec file is refused at once, never waited on for a writer.
+TEST(ProcCodecs, APipeInPlaceOfACodecFileIsNotWaitedFor) {
+    TemporaryFolder proc;
+    std::filesystem::create_directories(proc / "asound/card0");
+    ASSERT_EQ(::mkfifo((proc / "asound/card0/codec#0").c_str(), 0600), 0);
+    const std::vector<codec::ProcCodec> codecs = codec::readProcCodecs(proc.path());
+    ASSERT_EQ(codecs.size(), 1u);
+    ASSERT_FALSE(codecs[0].codec);
+    EXPECT_NE(codecs[0].codec.error().find("not a regular file"), std::string::npos)
+        << codecs[0].codec.error();
 }
 
 TEST(ProcCodecs, DetectListsThemAfterTheReport) {
