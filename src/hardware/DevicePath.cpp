@@ -1,14 +1,15 @@
 #include "hardware/DevicePath.h"
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
+#include <sstream>
 #include <system_error>
 
 #include "hardware/HDA.h"
 #include "hardware/HardwareReport.h"
 #include "hardware/PciDevice.h"
 #include "hardware/SysfsAttribute.h"
+#include "platform/Files.h"
 
 namespace qv::hardware {
 
@@ -24,7 +25,9 @@ std::string hex(unsigned long value) {
 
 // The root bridge's UID as its firmware gives it (a decimal number), else its bus number.
 unsigned long rootBridgeNumber(const fs::path& rootFolder, const std::string& busDigits) {
-    std::ifstream uidFile(rootFolder / "firmware_node/uid");
+    const Result<plist::Data> bytes =
+        files::readBytes(rootFolder / "firmware_node/uid", kMaxSysfsAttributeBytes);
+    std::istringstream uidFile(bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
     unsigned long uid = 0;
     if (uidFile >> uid) {
         return uid;

@@ -8,13 +8,8 @@
 
 namespace qv::hardware {
 
-namespace {
-// Sysfs attributes are one short line in a file the kernel sizes as one page.
-constexpr std::size_t kMaxAttributeBytes = 4096;
-}  // namespace
-
 std::optional<std::uint64_t> readHexAttribute(const std::filesystem::path& file) {
-    const Result<plist::Data> bytes = files::readBytes(file, kMaxAttributeBytes);
+    const Result<plist::Data> bytes = files::readBytes(file, kMaxSysfsAttributeBytes);
     if (!bytes) {
         return std::nullopt;
     }

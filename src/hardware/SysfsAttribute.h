@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 
 namespace qv::hardware {
+
+// Sysfs attributes are one short line in a file the kernel sizes as one page; no more is read.
+inline constexpr std::size_t kMaxSysfsAttributeBytes = 4096;
 
 // Reads a numeric sysfs attribute written in hexadecimal ("0x8086\n"): leading white space and
 // an optional "0x" are skipped, reading stops at the first character that is not a hex digit.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -48,6 +49,17 @@ TEST(DevicePath, WithoutCodecsTheFirstAudioControllerNotOnAGraphicsCard) {
     addPciDevice(sysfs.path(), root / "0000:40:08.1/0000:43:00.3", "0x1022\n", "0x0c0330\n");
     EXPECT_EQ(audioControllerDevicePath(sysfs.path(), std::nullopt),
               "PciRoot(0x1)/Pci(0x8,0x1)/Pci(0x0,0x6)");
+}
+
+// A pipe in place of the firmware UID is passed over at once (the bus number names the root).
+TEST(DevicePath, APipeInPlaceOfTheFirmwareUidIsNotWaitedFor) {
+    qv::test::TemporaryFolder sysfs;
+    const fs::path root = "devices/pci0000:40";
+    fs::create_directories(sysfs / root / "firmware_node");
+    ASSERT_EQ(::mkfifo((sysfs / root / "firmware_node/uid").c_str(), 0600), 0);
+    addPciDevice(sysfs.path(), root / "0000:40:08.1/0000:43:00.6", "0x1022\n", "0x040300\n");
+    EXPECT_EQ(audioControllerDevicePath(sysfs.path(), std::nullopt),
+              "PciRoot(0x40)/Pci(0x8,0x1)/Pci(0x0,0x6)");
 }
 
 TEST(DevicePath, NothingWithoutAnAudioControllerOrOutsideAPciRoot) {
