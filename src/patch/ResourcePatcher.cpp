@@ -69,6 +69,22 @@ const plist::Value* entryValue(const plist::Dictionary* entry, std::string_view 
 
 }  // namespace
 
+std::vector<int> sectionLayouts(CatalogueSection section) {
+    return section == CatalogueSection::Laptops ? std::vector<int>{3} : std::vector<int>{5, 7, 9};
+}
+
+const plist::Value* entryLayout(const plist::Dictionary* entry, int layout) {
+    return entryValue(entry, "Layout" + std::to_string(layout));
+}
+
+const plist::Value* entryPathMaps(const plist::Dictionary* entry) {
+    return entryValue(entry, "PathMaps");
+}
+
+const plist::Value* entryHdaConfigDefault(const plist::Dictionary* entry) {
+    return entryValue(entry, "HDAConfigDefault");
+}
+
 const char* sectionKey(CatalogueSection section) {
     return section == CatalogueSection::Desktops ? "Desktops" : "Laptops";
 }
@@ -96,13 +112,9 @@ bool writeLayoutFile(const ResourceLocations& where, int layout, const plist::Va
 
 bool patchLayoutFiles(const ResourceLocations& where, const plist::Dictionary* entry,
                       CatalogueSection section, std::int64_t expected, Console& console) {
-    if (section == CatalogueSection::Laptops) {
-        return writeLayoutFile(where, 3, entryValue(entry, "Layout3"), expected, console);
-    }
     bool all = true;
-    for (int layout : {5, 7, 9}) {
-        const std::string key = "Layout" + std::to_string(layout);
-        all = writeLayoutFile(where, layout, entryValue(entry, key), expected, console) && all;
+    for (int layout : sectionLayouts(section)) {
+        all = writeLayoutFile(where, layout, entryLayout(entry, layout), expected, console) && all;
     }
     return all;
 }
@@ -110,7 +122,7 @@ bool patchLayoutFiles(const ResourceLocations& where, const plist::Dictionary* e
 bool patchPlatformFile(const ResourceLocations& where, const plist::Dictionary* entry,
                        std::int64_t expected, Console& console) {
     const fs::path resources = resourcesFolder(where.workingCopy);
-    const plist::Value* pathMaps = entryValue(entry, "PathMaps");
+    const plist::Value* pathMaps = entryPathMaps(entry);
     if (plainResources(expected)) {
         return report(pathMaps && replacePathMaps(resources / "Platforms.xml", *pathMaps),
                       "Platforms.xml", console);
@@ -142,7 +154,7 @@ bool patchHardwareConfig(const fs::path& workingCopy, const plist::Dictionary* e
         dictionary ? dictionary->dict("IOKitPersonalities") : nullptr;
     plist::Dictionary* resource =
         personalities ? personalities->dict("HDA Hardware Config Resource") : nullptr;
-    const plist::Value* configDefault = entryValue(entry, "HDAConfigDefault");
+    const plist::Value* configDefault = entryHdaConfigDefault(entry);
     if (!resource || !configDefault) {
         console.appendText(
             "Problem encountered patching AppleHDAHardwareConfigDriver.kext/Contents/Info.plist, "

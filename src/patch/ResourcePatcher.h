@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Console.h"
 #include "plist/Value.h"
@@ -23,6 +24,16 @@ const char* sectionKey(CatalogueSection section);
 // The codec entry catalogue[section][codec]; nullptr when there is none.
 const plist::Dictionary* codecEntry(const plist::Dictionary& catalogue, CatalogueSection section,
                                     const std::optional<std::string>& codec);
+
+// The layouts a run writes for a codec of the section: 5, 7 and 9 for desktops, 3 for laptops.
+std::vector<int> sectionLayouts(CatalogueSection section);
+
+// What a run writes from a codec entry; nullptr where the entry (or the pointer) has none:
+// layout file N whole ("LayoutN"), the platform file's "PathMaps" and the hardware
+// configuration's "HDAConfigDefault".
+const plist::Value* entryLayout(const plist::Dictionary* entry, int layout);
+const plist::Value* entryPathMaps(const plist::Dictionary* entry);
+const plist::Value* entryHdaConfigDefault(const plist::Dictionary* entry);
 
 // Where the resource steps work.
 struct ResourceLocations {

@@ -1,0 +1,344 @@
+#include "codec/ResourceCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "codec/ConfigVerbs.h"
+#include "codec/PinRoles.h"
+
+namespace qv::codec {
+
+namespace {
+
+using Severity = Finding::Severity;
+
+std::string hex32(std::int64_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08llx",
+                  static_cast<unsigned long long>(static_cast<std::uint32_t>(value)));
+    return text;
+}
+
+// A NodeID as a number and as the dump writes it: "20 (0x14)".
+std::string nodeIdNamed(std::int64_t nodeId) {
+    if (nodeId < 0 || nodeId > 0xFFFF) {
+        return std::to_string(nodeId);
+    }
+    return std::to_string(nodeId) + " (" + nodeIdText(static_cast<NodeId>(nodeId)) + ")";
+}
+
+const Node* nodeOf(const Codec& codec, std::int64_t nodeId) {
+    if (nodeId < 0 || nodeId > 0xFFFF) {
+        return nullptr;
+    }
+    return findNode(codec, static_cast<NodeId>(nodeId));
+}
+
+// "an Audio Mixer", "a Pin Complex".
+std::string withArticle(const std::string& type) {
+    const bool vowel =
+        !type.empty() && std::string_view("AEIOU").find(type[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + type;
+}
+
+bool isMixerOrSelector(const Node& node) {
+    return node.kind == NodeKind::AudioMixer || node.kind == NodeKind::AudioSelector;
+}
+
+bool fedBy(const Node& node, NodeId source) {
+    return std::ranges::find(node.connections, source) != node.connections.end();
+}
+
+std::string connectionList(const Node& node) {
+    std::string text;
+    for (NodeId source : node.connections) {
+        text += (text.empty() ? "" : " ") + nodeIdText(source);
+    }
+    return text.empty() ? "none" : text;
+}
+
+class Checker {
+  public:
+    Checker(const Codec& codec, CheckReport& report) : codec_(codec), report_(report) {}
+
+    void add(Severity severity, std::string where, std::string message) {
+        report_.findings.push_back({severity, std::move(where), std::move(message)});
+    }
+
+    // The path map IDs the layouts refer to for this codec; empty when no layout names one.
+    std::set<std::int64_t> checkLayouts(const ResourceSet& resources) {
+        std::set<std::int64_t> referenced;
+        for (const auto& [source, layout] : resources.layouts) {
+            std::vector<std::size_t> forCodec;
+            for (std::size_t i = 0; i < layout.references.size(); ++i) {
+                if (std::ranges::find(layout.references[i].codecIds, codec_.vendorId) !=
+                    layout.references[i].codecIds.end()) {
+                    forCodec.push_back(i);
+                }
+            }
+            if (forCodec.empty()) {
+                add(Severity::Error, source + ": PathMapRef",
+                    "no entry's CodecID lists this codec (" + hex32(codec_.vendorId) + ", " +
+                        std::to_string(codec_.vendorId) + ")");
+                for (std::size_t i = 0; i < layout.references.size(); ++i) {
+                    forCodec.push_back(i);
+                }
+            }
+            for (std::size_t i : forCodec) {
+                const PathMapReference& reference = layout.references[i];
+                const std::string where = source + ": PathMapRef[" + std::to_string(i) + "]";
+                if (!reference.pathMapId) {
+                    add(Severity::Error, where, "no PathMapID");
+                    continue;
+                }
+                referenced.insert(*reference.pathMapId);
+                if (!resources.platforms.empty() && !hasPathMap(resources, *reference.pathMapId)) {
+                    add(Severity::Error, where,
+                        "PathMapID " + std::to_string(*reference.pathMapId) +
+                            " has no path map in the platform file");
+                }
+            }
+        }
+        return referenced;
+    }
+
+    void checkPathMaps(const ResourceSet& resources, const std::set<std::int64_t>& referenced) {
+        bool checkedAny = false;
+        for (const auto& [source, platform] : resources.platforms) {
+            for (const PathMap& pathMap : platform.pathMaps) {
+                if (!referenced.empty() && !referenced.contains(pathMap.id)) {
+                    continue;
+                }
+                checkedAny = true;
+                checkPathMap(source + ": PathMap " + std::to_string(pathMap.id), pathMap);
+            }
+        }
+        if (checkedAny) {
+            warnUnusedPins(resources.platforms.front().source);
+        }
+    }
+
+    void checkConfigDefaults(const ResourceSet& resources, const std::set<std::int64_t>& layouts) {
+        bool found = false;
+        for (const auto& [source, config] : resources.hardwareConfigs) {
+            for (std::size_t i = 0; i < config.entries.size(); ++i) {
+                const ConfigDefaultEntry& entry = config.entries[i];
+                if (entry.codecId != codec_.vendorId ||
+                    (!layouts.empty() && (!entry.layoutId || !layouts.contains(*entry.layoutId)))) {
+                    continue;
+                }
+                found = true;
+                checkConfigData(source + ": HDAConfigDefault[" + std::to_string(i) + "]", entry);
+            }
+        }
+        if (!resources.hardwareConfigs.empty() && !found) {
+            std::string which = "this codec (" + hex32(codec_.vendorId) + ")";
+            for (std::int64_t layout : layouts) {
+                which += ", layout " + std::to_string(layout);
+            }
+            add(Severity::Warning, resources.hardwareConfigs.front().source + ": HDAConfigDefault",
+                "no entry for " + which + ": the driver keeps the firmware's pin defaults");
+        }
+    }
+
+  private:
+    static bool hasPathMap(const ResourceSet& resources, std::int64_t id) {
+        return std::ranges::any_of(resources.platforms, [id](const auto& platform) {
+            return std::ranges::any_of(platform.resource.pathMaps,
+                                       [id](const PathMap& map) { return map.id == id; });
+        });
+    }
+
+    void checkPathMap(const std::string& where, const PathMap& pathMap) {
+        for (std::size_t g = 0; g < pathMap.groups.size(); ++g) {
+            // Output converter -> the first device of this group that plays through it.
+            std::map<NodeId, std::size_t> outputConverters;
+            const auto& devices = pathMap.groups[g].devices;
+            for (std::size_t d = 0; d < devices.size(); ++d) {
+                std::set<NodeId> deviceConverters;
+                for (std::size_t c = 0; c < devices[d].chains.size(); ++c) {
+                    const std::string chainWhere = where + ", group " + std::to_string(g) +
+                                                   ", device " + std::to_string(d) + ", chain " +
+                                                   std::to_string(c);
+                    if (auto converter = checkChain(chainWhere, devices[d].chains[c])) {
+                        deviceConverters.insert(*converter);
+                    }
+                }
+                for (NodeId converter : deviceConverters) {
+                    auto [first, added] = outputConverters.emplace(converter, d);
+                    if (!added) {
+                        add(Severity::Warning, where + ", group " + std::to_string(g),
+                            "output devices " + std::to_string(first->second) + " and " +
+                                std::to_string(d) + " both play through converter " +
+                                nodeIdText(converter));
+                    }
+                }
+            }
+        }
+    }
+
+    // Checks one chain; answers its converter when it is a sound output chain.
+    std::optional<NodeId> checkChain(const std::string& where, const Chain& chain) {
+        if (chain.empty()) {
+            add(Severity::Error, where, "an empty chain");
+            return std::nullopt;
+        }
+        std::vector<const Node*> nodes;
+        bool allKnown = true;
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const Node* node = nodeOf(codec_, chain[i].nodeId);
+            if (!node) {
+                add(Severity::Error, where + ", node " + std::to_string(i),
+                    "NodeID " + nodeIdNamed(chain[i].nodeId) + " is not a node of this codec");
+                allKnown = false;
+            }
+            nodes.push_back(node);
+        }
+        // A chain names its pin at one end; the pin counts as used even when the chain is wrong.
+        for (const Node* end : {nodes.front(), nodes.back()}) {
+            if (end && end->kind == NodeKind::PinComplex) {
+                usedPins_.insert(end->nid);
+            }
+        }
+        if (!allKnown) {
+            return std::nullopt;
+        }
+        // An input chain starts at an Audio Input; anything else is checked as an output chain.
+        const bool input = nodes.front()->kind == NodeKind::AudioInput ||
+                           (nodes.back()->kind == NodeKind::PinComplex &&
+                            nodes.front()->kind != NodeKind::PinComplex);
+        const bool typesRight = checkTypes(where, nodes, input);
+        bool connected = true;
+        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+            if (!fedBy(*nodes[i], nodes[i + 1]->nid)) {
+                connected = false;
+                add(Severity::Error, where + ", node " + std::to_string(i),
+                    nodeIdText(nodes[i]->nid) + " is not fed by the next node " +
+                        nodeIdText(nodes[i + 1]->nid) +
+                        " (its connections: " + connectionList(*nodes[i]) + ")");
+            }
+        }
+        if (input || !typesRight || !connected) {
+            return std::nullopt;
+        }
+        return nodes.back()->nid;
+    }
+
+    bool checkTypes(const std::string& where, const std::vector<const Node*>& nodes, bool input) {
+        const char* kind = input ? "an input chain" : "an output chain";
+        const NodeKind first = input ? NodeKind::AudioInput : NodeKind::PinComplex;
+        const NodeKind last = input ? NodeKind::PinComplex : NodeKind::AudioOutput;
+        const char* firstName = input ? "Audio Input" : "Pin Complex";
+        const char* lastName = input ? "Pin Complex" : "Audio Output";
+        bool right = true;
+        auto wrong = [&](std::size_t i, const std::string& expected) {
+            right = false;
+            add(Severity::Error, where + ", node " + std::to_string(i),
+                nodeIdText(nodes[i]->nid) + " is " + withArticle(nodes[i]->type) + "; " + kind +
+                    " " + expected);
+        };
+        if (nodes.size() < 2) {
+            right = false;
+            add(Severity::Error, where,
+                "a chain of one node; " + std::string(kind) + " runs " + firstName + " to " +
+                    lastName);
+            return right;
+        }
+        if (nodes.front()->kind != first) {
+            wrong(0, "starts at " + withArticle(firstName));
+        }
+        if (nodes.back()->kind != last) {
+            wrong(nodes.size() - 1, "ends at " + withArticle(lastName));
+        }
+        for (std::size_t i = 1; i + 1 < nodes.size(); ++i) {
+            if (!isMixerOrSelector(*nodes[i])) {
+                wrong(i, "passes only Audio Mixers and Audio Selectors between its ends");
+            }
+        }
+        const Node& pin = input ? *nodes.back() : *nodes.front();
+        if (right && pin.pinCaps) {
+            const std::uint32_t capability = input ? 1u << 5 : 1u << 4;
+            if ((*pin.pinCaps & capability) == 0) {
+                right = false;
+                add(Severity::Error, where,
+                    "pin " + nodeIdText(pin.nid) + " cannot " +
+                        (input ? "take input (its Pincap lacks IN)"
+                               : "drive an output (its Pincap lacks OUT)"));
+            }
+        }
+        return right;
+    }
+
+    void warnUnusedPins(const std::string& source) {
+        for (const Node& node : codec_.nodes) {
+            if (isWiredPin(node) && pinDirection(node) && !usedPins_.contains(node.nid)) {
+                add(Severity::Warning, source,
+                    "pin " + nodeIdText(node.nid) + " (" +
+                        std::string(deviceName(node.pinDefault->device)) + " at " +
+                        locationName(*node.pinDefault) + ") is wired but no chain uses it");
+            }
+        }
+    }
+
+    void checkConfigData(const std::string& where, const ConfigDefaultEntry& entry) {
+        if (entry.configData.size() % 4 != 0) {
+            add(Severity::Error, where + ".ConfigData",
+                std::to_string(entry.configData.size()) +
+                    " bytes, not a whole number of 4-byte verbs");
+        }
+        for (std::size_t i = 0; i + 4 <= entry.configData.size(); i += 4) {
+            const Verb verb = verbAt(entry.configData, i);
+            const std::string verbWhere =
+                where + ".ConfigData verb " + std::to_string(i / 4) + " (" + hex32(verb.raw) + ")";
+            if (verb.address != codec_.address) {
+                add(Severity::Error, verbWhere,
+                    "for the codec at address " + std::to_string(verb.address) +
+                        "; this codec is at address " + std::to_string(codec_.address));
+                continue;
+            }
+            const Node* node = findNode(codec_, verb.node);
+            if (!node && !isFunctionNode(verb.node)) {
+                add(Severity::Error, verbWhere,
+                    "for node " + nodeIdText(verb.node) + ", which this codec does not have");
+            } else if (node && verb.setsPinDefault() && node->kind != NodeKind::PinComplex) {
+                add(Severity::Error, verbWhere,
+                    "sets a configuration default on " + nodeIdText(verb.node) + ", " +
+                        withArticle(node->type) + ", not a pin");
+            } else if (!node && verb.setsPinDefault()) {
+                add(Severity::Error, verbWhere,
+                    "sets a configuration default on " + nodeIdText(verb.node) +
+                        ", a function node, not a pin");
+            }
+        }
+    }
+
+    const Codec& codec_;
+    CheckReport& report_;
+    std::set<NodeId> usedPins_;
+};
+
+}  // namespace
+
+std::size_t CheckReport::count(Finding::Severity severity) const {
+    return std::ranges::count_if(findings,
+                                 [severity](const Finding& f) { return f.severity == severity; });
+}
+
+CheckReport checkResources(const Codec& codec, const ResourceSet& resources) {
+    CheckReport report;
+    Checker checker(codec, report);
+    const std::set<std::int64_t> pathMaps = checker.checkLayouts(resources);
+    checker.checkPathMaps(resources, pathMaps);
+    std::set<std::int64_t> layouts;
+    for (const auto& layout : resources.layouts) {
+        if (layout.resource.layoutId) {
+            layouts.insert(*layout.resource.layoutId);
+        }
+    }
+    checker.checkConfigDefaults(resources, layouts);
+    return report;
+}
+
+}  // namespace qv::codec

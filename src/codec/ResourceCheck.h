@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "codec/CodecGraph.h"
+#include "codec/DriverResources.h"
+
+// Checks the driver's resources against a codec graph: what would leave the codec silent is an
+// error, what is merely odd a warning.
+namespace qv::codec {
+
+struct Finding {
+    enum class Severity { Error, Warning };
+    Severity severity = Severity::Error;
+    // The file and the place in it ("Platforms.xml: PathMap 5, group 1, device 0, chain 0").
+    std::string where;
+    std::string message;
+};
+
+struct CheckReport {
+    std::vector<Finding> findings;
+
+    std::size_t count(Finding::Severity severity) const;
+    bool hasErrors() const { return count(Finding::Severity::Error) > 0; }
+};
+
+// Errors: a layout none of whose PathMapRef entries names the codec; a PathMapID that no path
+// map of the platform files has; a NodeID the codec does not have; a chain whose nodes are not
+// fed one by the next, or whose node types do not make an output chain (pin, mixers or
+// selectors, Audio Output) or an input chain (Audio Input, mixers or selectors, pin); a
+// configuration verb for another codec address, for a node the codec does not have, or
+// setting a configuration default on a node that is not a pin.
+// Warnings: a wired pin that no chain uses; two output devices of one group on one converter;
+// no HDAConfigDefault entry for the codec.
+// With layouts, the path maps and configuration entries they refer to are checked; without,
+// every path map and every configuration entry for the codec.
+CheckReport checkResources(const Codec& codec, const ResourceSet& resources);
+
+}  // namespace qv::codec

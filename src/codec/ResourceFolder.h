@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "codec/ResourceBuilder.h"
+#include "platform/Result.h"
+
+namespace qv::codec {
+
+// Writes folder/Platforms.xml, folder/layoutN.xml and folder/Info.plist (plain XML, each
+// atomically; the folder is made when missing) and answers their paths in that order. With a
+// driver bundle, the platform file and the hardware-config Info.plist are the bundle's own
+// (plain or ".zlib") with only "PathMaps" and "HDAConfigDefault" replaced, so every other entry
+// the driver reads stays; without, they hold only what the codec needs.
+Result<std::vector<std::filesystem::path>> writeResourceFolder(
+    const CodecResources& resources, const std::filesystem::path& folder,
+    const std::optional<std::filesystem::path>& driverBundle);
+
+}  // namespace qv::codec
