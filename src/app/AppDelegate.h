@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct HardwareSources {
 };
 
 enum class RunState { Idle, Running, WaitingForSheet };
+
+namespace codec {
+struct Codec;
+}
 
 }  // namespace qv
 
@@ -99,6 +104,9 @@ class AppDelegate {
     bool isCloverConfig = false;
     std::optional<qv::plist::Dictionary> CloverConfig;
     std::optional<std::vector<std::string>> customUserFiles;
+    // The codec of an opened codec dump: a run of the user's files builds its resources from it
+    // for the layout the user chooses. A drop of anything else forgets it.
+    std::shared_ptr<const qv::codec::Codec> codecDump;
     std::atomic<qv::RunState> runState{qv::RunState::Idle};
     // Whether the last run that ended went through to its end.
     std::atomic<bool> lastRunCompleted{false};
@@ -173,6 +181,14 @@ class AppDelegate {
     bool createDUVIdoveziforLayout(std::int64_t layout);
     int draggingEntered() { return 4; }
     bool prepareForDragOperation(const std::vector<std::string>& paths);
+    // Reads a codec dump, keeps its codec (the first at the address, if one is given, with
+    // wired analog pins) and opens the manual-entry sheet with its codec ID filled in; false (a
+    // red line) when the text is no codec dump or has no such codec.
+    bool openCodecDump(const std::string& path, std::optional<unsigned> address = std::nullopt);
+    // In a run of a codec dump: writes the resources of the dump's codec for the chosen layout
+    // (over the working copy's own platform file and hardware configuration) and makes them
+    // the user's files.
+    bool writeCodecDumpResources();
 
     // Must be the last member: its destructor joins the workers, which use the members above.
     qv::dispatch::GlobalQueue globalQueue;

@@ -21,6 +21,8 @@ struct PatchOptions {
     std::optional<std::string> desktop;
     std::optional<std::string> laptop;
     std::optional<std::string> codecId;
+    std::optional<std::string> codecDump;
+    std::optional<unsigned> address;
     std::optional<std::string> patchCodec;
     std::optional<unsigned> layout;
     std::optional<std::string> kext;
@@ -105,10 +107,21 @@ class PatchSession {
             app_.prepareForDragOperation(drop);
             app_.mainQueue.drain();
         }
+        if (options_.codecDump) {
+            app_.openCodecDump(*options_.codecDump, options_.address);
+            app_.mainQueue.drain();
+        }
     }
 
     std::optional<UsageError> chooseCodec() {
         const bool manualEntry = app_.fullCodecsListWindow.isSheetShown();
+        if (manualEntry && options_.codecDump) {
+            app_.endfullCodecsListWindow(&app_.goButton);
+            return std::nullopt;
+        }
+        if (options_.codecDump) {
+            return UsageError{"the codec dump cannot be used (see above)"};
+        }
         if (manualEntry) {
             if (!options_.codecId) {
                 return UsageError{
@@ -212,10 +225,20 @@ class PatchSession {
 };
 
 int runPatch(const PatchOptions& options) {
-    const int codecChoices =
-        options.desktop.has_value() + options.laptop.has_value() + options.codecId.has_value();
+    const int codecChoices = options.desktop.has_value() + options.laptop.has_value() +
+                             options.codecId.has_value() + options.codecDump.has_value();
     if (codecChoices != 1) {
-        return usage("choose the codec with one of --desktop, --laptop or --codec-id");
+        return usage(
+            "choose the codec with one of --desktop, --laptop, --codec-id or --codec-dump");
+    }
+    if (options.codecDump && !options.layout) {
+        return usage("--codec-dump needs --layout N: the resources are built for it");
+    }
+    if (options.codecDump && !options.dropped.empty()) {
+        return usage("--codec-dump builds the resource files: give no files");
+    }
+    if (options.address && !options.codecDump) {
+        return usage("--address chooses a codec of the --codec-dump");
     }
     if (options.kext && droppedPath(*options.kext).filename() != "AppleHDA.kext") {
         return usage("--kext must name a driver bundle called AppleHDA.kext");
@@ -241,6 +264,15 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
                      "The codec ID (8 hex digits) for dropped resource files, as the manual "
                      "codec entry takes it")
         ->type_name("HEX");
+    patch
+        ->add_option("--codec-dump", options->codecDump,
+                     "A Linux codec dump (/proc/asound/card0/codec#0): its codec, with resource "
+                     "files built from it for --layout")
+        ->type_name("DUMP");
+    patch
+        ->add_option("--address", options->address, "The codec of the --codec-dump at this address")
+        ->type_name("A")
+        ->check(CLI::Range(0, 15));
     patch
         ->add_option("--patch-codec", options->patchCodec,
                      "The patch codec, for codecs that offer two (default: the first)")

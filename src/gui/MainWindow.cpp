@@ -150,6 +150,7 @@ void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&Open Files…", QKeySequence::Open, this, &MainWindow::chooseFiles);
     file->addAction("Open &Driver Bundle…", this, &MainWindow::chooseDriverBundle);
+    file->addAction("Open &Codec Dump…", this, &MainWindow::chooseCodecDump);
     file->addSeparator();
     file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
 
@@ -187,6 +188,15 @@ void MainWindow::chooseDriverBundle() {
     const QString bundle = QFileDialog::getExistingDirectory(this, "AppleHDA.kext to patch");
     if (!bundle.isEmpty()) {
         dropFiles({bundle.toStdString()});
+    }
+}
+
+void MainWindow::chooseCodecDump() {
+    const QString dump = QFileDialog::getOpenFileName(
+        this, "Codec dump (cat /proc/asound/card0/codec#0 > codec.txt)", QString(),
+        "Codec dumps (*.txt codec#*);;All files (*)");
+    if (!dump.isEmpty()) {
+        controller_.openCodecDump(dump.toStdString());
     }
 }
 

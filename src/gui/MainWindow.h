@@ -45,6 +45,7 @@ class MainWindow : public QMainWindow {
     void buildMenus();
     void chooseFiles();
     void chooseDriverBundle();
+    void chooseCodecDump();
     // Disabled while the model disables it or a run is under way.
     void refreshPatchButton();
 

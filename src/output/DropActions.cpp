@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "codec/CodecFile.h"
 #include "output/DroppedFiles.h"
 #include "selection/PatchRunStart.h"
 
@@ -10,11 +11,16 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
     }
     CloverConfig.reset();
     isCloverConfig = false;
+    codecDump.reset();
     if (dropped.empty()) {
         return true;
     }
     console.clear();
     appendText("Scanning dragged files..");
+    if (dropped.size() == 1 && qv::codec::readCodecFile(dropped.front()).ok()) {
+        openCodecDump(dropped.front());
+        return true;
+    }
     fullCodecsListPopup.selectItemAtIndex(0);
     fullCodecsListTextField.setStringValue("");
     auto outcome = qv::output::classifyDrop(dropped, paths.systemDriverBundle);

@@ -71,6 +71,9 @@ bool patchResources(AppDelegate& app) {
 bool copyUserResources(AppDelegate& app, const qv::output::WorkingArea& area) {
     qv::files::createFolder(area.dummyMacOS(), true);
     qv::files::createFolder(area.dummyResources(), true);
+    if (app.codecDump && !app.writeCodecDumpResources()) {
+        return false;
+    }
     int done = app.copyLayoutXMLandCompressIfNeeded();
     done += app.copyPlatformXMLandCompressIfNeeded();
     done += app.copyAHHCDInfo();

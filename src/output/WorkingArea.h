@@ -22,6 +22,8 @@ struct WorkingArea {
     std::filesystem::path enablerKext() const { return root / "DUVIdovezi.kext"; }
     std::filesystem::path hdefPatch() const { return root / "HDEF_Patch.txt"; }
     std::filesystem::path irqPatch() const { return root / "system_IRQ.txt"; }
+    // The resources a run builds from a codec dump.
+    std::filesystem::path codecDumpResources() const { return root / "CodecDumpResources"; }
 
     // Removes everything a run leaves here, item by item in a fixed order, ignoring failures.
     // An area without a root is left alone.
