@@ -1,0 +1,133 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "codec/CodecChoice.h"
+#include "codec/CodecFile.h"
+#include "codec/PinRoles.h"
+#include "codec/ResourceBuilder.h"
+#include "codec/ResourceCheck.h"
+#include "codec/ResourceFolder.h"
+#include "codec/ResourcePlists.h"
+#include "codec/ResourceReader.h"
+#include "plist/Codec.h"
+
+// Resources from the real codec dumps in ../shared/codec-dumps beside the source tree: reading
+// a dump and building its resources (as XML, in memory), per codec; and checking the written
+// resources of every dump of the folder against their dumps, as `codec verify` does.
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::vector<fs::path> corpusDumps() {
+    std::vector<fs::path> dumps;
+    std::error_code error;
+    for (const auto& item :
+         fs::directory_iterator(fs::path(QV_SOURCE_DIR) / ".." / "shared" / "codec-dumps", error)) {
+        if (item.path().extension() == ".txt") {
+            dumps.push_back(item.path());
+        }
+    }
+    std::ranges::sort(dumps);
+    return dumps;
+}
+
+// Reads the dump and builds the XML of the three resources of each of its analog codecs;
+// answers how many codecs it built for.
+std::size_t readAndBuild(const fs::path& dump) {
+    auto codecs = qv::codec::readCodecFile(dump.string());
+    std::size_t built = 0;
+    for (const qv::codec::Codec& codec : codecs.ok() ? *codecs : std::vector<qv::codec::Codec>{}) {
+        if (!qv::codec::hasWiredAnalogPins(codec)) {
+            continue;
+        }
+        const auto resources = qv::codec::buildResources(codec, 7);
+        const qv::plist::Array configs{qv::codec::configDefaultPlist(resources.configDefault)};
+        benchmark::DoNotOptimize(qv::plist::serialize(
+            qv::plist::Dictionary{{"PathMaps", qv::codec::pathMapsPlist(resources.platform)}}));
+        benchmark::DoNotOptimize(qv::plist::serialize(qv::codec::layoutPlist(resources.layout)));
+        benchmark::DoNotOptimize(qv::plist::serialize(qv::codec::hardwareConfigInfoPlist(configs)));
+        ++built;
+    }
+    return built;
+}
+
+// Each iteration goes through every dump; the counters give the median and the slowest of the
+// per-codec times (a dump's time over its analog codecs).
+void BM_ReadDumpAndBuildResources(benchmark::State& state) {
+    const std::vector<fs::path> dumps = corpusDumps();
+    if (dumps.empty()) {
+        state.SkipWithError("no ../shared/codec-dumps beside the source tree");
+        return;
+    }
+    std::vector<double> perCodec(dumps.size(), 0);
+    std::vector<std::size_t> codecs(dumps.size(), 1);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < dumps.size(); ++i) {
+            const auto start = Clock::now();
+            codecs[i] = std::max<std::size_t>(readAndBuild(dumps[i]), 1);
+            perCodec[i] += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
+    }
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        perCodec[i] /= static_cast<double>(state.iterations()) * static_cast<double>(codecs[i]);
+    }
+    std::ranges::sort(perCodec);
+    state.counters["median_ms_per_codec"] = perCodec[perCodec.size() / 2];
+    state.counters["max_ms_per_codec"] = perCodec.back();
+    state.counters["dumps"] = static_cast<double>(dumps.size());
+}
+BENCHMARK(BM_ReadDumpAndBuildResources)->Unit(benchmark::kMillisecond);
+
+// The written resources of every dump checked against it: reading the dump and the three files
+// and the check, for the whole folder per iteration.
+void BM_VerifyWholeFolder(benchmark::State& state) {
+    const std::vector<fs::path> dumps = corpusDumps();
+    if (dumps.empty()) {
+        state.SkipWithError("no ../shared/codec-dumps beside the source tree");
+        return;
+    }
+    const fs::path scratch = fs::temp_directory_path() / "qv-bench-codec-verify";
+    struct Written {
+        fs::path dump;
+        std::size_t chosen;
+        std::vector<fs::path> files;
+    };
+    std::vector<Written> written;
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        auto codecs = qv::codec::readCodecFile(dumps[i].string());
+        auto chosen = codecs.ok() ? qv::codec::chooseCodec(*codecs, {})
+                                  : qv::Result<std::size_t>(qv::Error{"unreadable"});
+        if (!chosen.ok()) {
+            continue;
+        }
+        auto files = qv::codec::writeResourceFolder(
+            qv::codec::buildResources((*codecs)[*chosen], 7), scratch / std::to_string(i), {});
+        if (files.ok()) {
+            written.push_back({dumps[i], *chosen, *files});
+        }
+    }
+    std::size_t errors = 0;
+    for (auto _ : state) {
+        errors = 0;
+        for (const Written& item : written) {
+            auto codecs = qv::codec::readCodecFile(item.dump.string());
+            qv::codec::ResourceSet set;
+            for (const fs::path& file : item.files) {
+                benchmark::DoNotOptimize(qv::codec::readResourceFile(file, set));
+            }
+            errors += qv::codec::checkResources((*codecs)[item.chosen], set)
+                          .count(qv::codec::Finding::Severity::Error);
+        }
+    }
+    std::error_code error;
+    fs::remove_all(scratch, error);
+    state.counters["dumps"] = static_cast<double>(written.size());
+    state.counters["errors"] = static_cast<double>(errors);
+}
+BENCHMARK(BM_VerifyWholeFolder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
