@@ -126,7 +126,7 @@ TEST(CodecVerify, FindsEachFaultWhereItIs) {
          "Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x21470c02)",
          "for the codec at address 2"},
         {"default on a mixer",
-         [&](ResourceSet& s) { appendPinDefault(verbs(s), 0, 0x0c, 0x411111f0); }, error,
+         [&](ResourceSet& s) { appendVerb(verbs(s), 0, 0x0c, kSetPinDefaultFirst, 0xf0); }, error,
          "Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x00c71cf0)",
          "sets a configuration default on 0x0c, an Audio Mixer, not a pin"},
         {"pin no chain uses",
