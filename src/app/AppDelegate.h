@@ -49,8 +49,9 @@ class AppDelegate {
     qv::HardwareSources hardwareSources;
     // Manifest address of the update check (environment or flag may override the default).
     std::string updateURL;
-    // Opens a web page; the GUI opens the browser, the command line prints the address.
-    std::function<void(const std::string&)> openURL;
+    // Opens a web page in the browser and answers whether it could; none where no browser can
+    // be asked (the command line).
+    std::function<bool(const std::string&)> openURL;
     // Whether start-up schedules the update check; the command line clears it for every
     // subcommand but `update`, so that only that one touches the network.
     bool checkForUpdates = true;
@@ -75,6 +76,7 @@ class AppDelegate {
     qv::Button genEnablerButton{"genEnablerButton"};
     qv::Button infoButton{"infoButton"};
     qv::Button layoutIdChooserOKbutton{"layoutIdChooserOKbutton"};
+    qv::Button layoutIdChooserCancelButton{"layoutIdChooserCancelButton"};
     qv::Window multipleCodecsWindow{"multipleCodecsWindow"};
     qv::Window fullCodecsListWindow{"fullCodecsListWindow"};
     qv::Window DUVIdoveziWindow{"DUVIdoveziWindow"};
@@ -117,6 +119,8 @@ class AppDelegate {
     // ---- application shell ----
     void awakeFromNib();
     void applicationDidFinishLaunching();
+    // A yellow notice when the system driver bundle is missing (the window shows it at start).
+    void announceMissingSystemDriverBundle();
     bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
     void applicationWillTerminate();
     void appendText(const std::string& text, std::optional<qv::Color> color = std::nullopt) {

@@ -40,3 +40,13 @@ void AppDelegate::applicationDidFinishLaunching() {
         });
     }
 }
+
+// Linux has no system driver bundle: the window says so once, before any run could find out.
+void AppDelegate::announceMissingSystemDriverBundle() {
+    if (!qv::files::exists(paths.systemDriverBundle)) {
+        appendText("No AppleHDA.kext at " + paths.systemDriverBundle.string() +
+                       " on this machine: drop your vanilla AppleHDA.kext onto this window (or "
+                       "open it from the File menu) before you patch.",
+                   qv::Color::Yellow);
+    }
+}

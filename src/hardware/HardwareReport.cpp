@@ -36,16 +36,17 @@ std::string displayForm(std::string bare) {
     return bare;
 }
 
+// The lines of one codec, after the report's heading.
 std::string describe(const std::string& key, const CodecRecord& record) {
     const std::string codec = displayForm(bareHex(key));
     const std::string controller = displayForm(bareHex(record.device));
     const std::string subsystem = displayForm(bareHex(record.subdevice));
     if (record.revisionid) {
-        return "Hardware info:\n- " + record.model + " (" + codec + ") Rev.(" +
-               bareHex(*record.revisionid) + ")\n- Controller " + controller +
-               " (sub-ven:" + subsystem + ")\n- Driver: AppleHDA.kext";
+        return "- " + record.model + " (" + codec + ") Rev.(" + bareHex(*record.revisionid) +
+               ")\n- Controller " + controller + " (sub-ven:" + subsystem +
+               ")\n- Driver: AppleHDA.kext";
     }
-    return "Hardware info:\n- " + record.model + " (" + codec + ")\n- Controller " + controller +
+    return "- " + record.model + " (" + codec + ")\n- Controller " + controller +
            " (sub-ven:" + subsystem + ")\n- Driver: VoodooHDA";
 }
 
@@ -56,14 +57,25 @@ bool isProposableCodec(std::string_view codecId) {
                         [&](std::string_view prefix) { return codecId.starts_with(prefix); });
 }
 
+std::string linuxNoCodecsHint(const std::filesystem::path& sysfsRoot) {
+    return "On Linux: check that the snd_hda_intel driver is loaded (lsmod | grep snd_hda); "
+           "codecs are read from " +
+           (sysfsRoot / "class/sound").string() + "/hwC*D*/vendor_id.";
+}
+
 HardwareReport hardwareReport(const CodecList& codecs) {
-    HardwareReport report{kNoCodecsText, std::nullopt};
+    if (codecs.empty()) {
+        return {kNoCodecsText, std::nullopt};
+    }
+    HardwareReport report{"Hardware info:", std::nullopt};
+    bool first = true;
     for (const auto& [key, record] : codecs) {
         const std::string codecId = bareHex(key);
         if (!report.proposal && isProposableCodec(codecId)) {
             report.proposal = codecId;
         }
-        report.text = describe(key, record);
+        report.text += (first ? "\n" : "\n\n") + describe(key, record);
+        first = false;
     }
     return report;
 }

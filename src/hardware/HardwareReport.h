@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,13 @@ namespace qv::hardware {
 inline constexpr const char* kNoCodecsText =
     "No audio codecs found!\nBe sure to have AppleHDA.kext installed";
 
+// What to check on Linux when no codec was found: the kernel's HDA driver and the sysfs folder
+// the codecs are read from.
+std::string linuxNoCodecsHint(const std::filesystem::path& sysfsRoot);
+
 struct HardwareReport {
-    // Describes the codec met last (the list's last key).
+    // Describes every codec, each with its controller, in the list's order; codecs after the
+    // first follow an empty line.
     std::string text;
     // The text form ("10ec0892") of the first codec whose vendor is not one of the graphics,
     // chipset and HDMI vendors whose codecs cannot be patched for; nothing when there is none.

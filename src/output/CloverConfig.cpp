@@ -48,19 +48,61 @@ plist::Array bootLoaderPatches(const plist::Array& enginePatches) {
     return patches;
 }
 
-void mergeKextPatches(plist::Dictionary& config, const plist::Array& patches) {
+plist::Array mergeKextPatches(plist::Dictionary& config, const plist::Array& patches) {
     plist::Dictionary& kernelAndKextPatches = dictionaryAt(config, "KernelAndKextPatches");
     plist::Array kexts;
+    plist::Array removed;
     if (const plist::Array* old = kernelAndKextPatches.array("KextsToPatch")) {
-        std::copy_if(old->begin(), old->end(), std::back_inserter(kexts),
-                     [](const plist::Value& entry) { return !isDriverEntry(entry); });
+        for (const plist::Value& entry : *old) {
+            if (!isDriverEntry(entry)) {
+                kexts.push_back(entry);
+            } else if (std::find(patches.begin(), patches.end(), entry) == patches.end()) {
+                removed.push_back(entry);
+            }
+        }
     }
     kexts.insert(kexts.end(), patches.begin(), patches.end());
     kernelAndKextPatches.set("KextsToPatch", std::move(kexts));
+    return removed;
 }
 
-void setAudioInject(plist::Dictionary& config, std::int64_t layout) {
-    dictionaryAt(dictionaryAt(config, "Devices"), "Audio").set("Inject", std::to_string(layout));
+std::optional<std::string> setAudioInject(plist::Dictionary& config, std::int64_t layout) {
+    plist::Dictionary& audio = dictionaryAt(dictionaryAt(config, "Devices"), "Audio");
+    const std::string inject = std::to_string(layout);
+    std::optional<std::string> old;
+    if (const plist::Value* value = audio.find("Inject")) {
+        if (const std::string* text = value->string()) {
+            old = *text;
+        } else if (const plist::Integer* number = value->integer()) {
+            old = std::to_string(number->asSigned());
+        } else {
+            old = "a value that is not a layout";
+        }
+    }
+    audio.set("Inject", inject);
+    return old && *old != inject ? old : std::nullopt;
+}
+
+std::string replacedPatchLine(const plist::Value& entry) {
+    const plist::Dictionary& patch = *entry.dict();
+    const std::string* comment = patch.string("Comment");
+    std::string what;
+    if (comment && !comment->empty()) {
+        what = "\"" + *comment + "\"";
+    } else {
+        auto hex = [&patch](const char* key) {
+            const plist::Data* bytes = patch.data(key);
+            return bytes ? QVStringFormat::stringFromData(*bytes, 0) : std::string("(none)");
+        };
+        what = "Find " + hex("Find") + " Replace " + hex("Replace");
+    }
+    return "Your config.plist's KextsToPatch entry for AppleHDA " + what +
+           " is replaced by this run's patches.";
+}
+
+std::string replacedInjectLine(const std::string& old, std::int64_t layout) {
+    return "Your config.plist's Devices/Audio/Inject " + old + " is replaced by " +
+           std::to_string(layout) + ".";
 }
 
 }  // namespace qv::output

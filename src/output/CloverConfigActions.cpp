@@ -7,7 +7,9 @@ bool AppDelegate::addPatch(const qv::plist::Array& patches) {
     if (!CloverConfig) {
         CloverConfig.emplace();
     }
-    qv::output::mergeKextPatches(*CloverConfig, patches);
+    for (const auto& removed : qv::output::mergeKextPatches(*CloverConfig, patches)) {
+        appendText(qv::output::replacedPatchLine(removed), qv::Color::Yellow);
+    }
     return addLayoutId(_layoutChoosen);
 }
 
@@ -16,7 +18,9 @@ bool AppDelegate::addLayoutId(std::optional<std::int64_t> layout) {
         CloverConfig.emplace();
     }
     if (layout) {
-        qv::output::setAudioInject(*CloverConfig, *layout);
+        if (auto replaced = qv::output::setAudioInject(*CloverConfig, *layout)) {
+            appendText(qv::output::replacedInjectLine(*replaced, *layout), qv::Color::Yellow);
+        }
     }
     const auto file = qv::output::WorkingArea{paths.workArea}.cloverConfig();
     if (auto written = qv::plist::writeFile(file, *CloverConfig); !written) {

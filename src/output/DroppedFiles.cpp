@@ -25,10 +25,40 @@ std::string usedLine(const std::string& what, const std::string& path) {
     return "get user " + what + " at " + path + ",\nthat will be used!";
 }
 
-const std::string* firstOfKind(const std::vector<std::string>& paths, DroppedKind kind) {
-    auto it = std::find_if(paths.begin(), paths.end(),
-                           [kind](const std::string& p) { return droppedKind(p) == kind; });
-    return it == paths.end() ? nullptr : &*it;
+// The dropped paths with their kinds, each looked at once.
+struct Dropped {
+    std::string path;
+    DroppedKind kind;
+};
+
+std::vector<Dropped> kindsOf(const std::vector<std::string>& paths) {
+    std::vector<Dropped> dropped;
+    for (const auto& path : paths) {
+        dropped.push_back({path, droppedKindOf(path)});
+    }
+    return dropped;
+}
+
+const std::string* firstOfKind(const std::vector<Dropped>& dropped, DroppedKind kind) {
+    auto it = std::find_if(dropped.begin(), dropped.end(),
+                           [kind](const Dropped& d) { return d.kind == kind; });
+    return it == dropped.end() ? nullptr : &it->path;
+}
+
+// A layout file whose "LayoutID" is not the number in its name: the user may be about to choose
+// the wrong layout.
+void checkLayoutNumber(const std::string& path, DropOutcome& outcome) {
+    const auto named = layoutNumberInName(path);
+    auto layout = plist::readDictionary(path);
+    const plist::Value* id = layout ? layout->find("LayoutID") : nullptr;
+    const plist::Integer* inside = id ? id->integer() : nullptr;
+    if (named && inside && inside->asSigned() != *named) {
+        const std::string name = fs::path(path).filename().string();
+        outcome.lines.push_back({name + " holds LayoutID " + std::to_string(inside->asSigned()) +
+                                     ", not " + std::to_string(*named) +
+                                     ": make sure it is the layout you mean to use.",
+                                 Color::Yellow});
+    }
 }
 
 void checkConfiguration(const std::string& path, DropOutcome& outcome) {
@@ -47,28 +77,28 @@ void takeDriverBundle(const std::string& path, DropOutcome& outcome) {
     outcome.lines.push_back({usedLine("AppleHDA.kext", path), Color::White});
 }
 
-void classifyResourceDrop(const std::vector<std::string>& paths, const fs::path& systemDriverBundle,
+void classifyResourceDrop(const std::vector<Dropped>& dropped, const fs::path& systemDriverBundle,
                           DropOutcome& outcome) {
     std::vector<std::string> userFiles;
-    if (const std::string* config = firstOfKind(paths, DroppedKind::Configuration)) {
+    if (const std::string* config = firstOfKind(dropped, DroppedKind::Configuration)) {
         checkConfiguration(*config, outcome);
     }
-    if (const std::string* bundle = firstOfKind(paths, DroppedKind::DriverBundle)) {
+    if (const std::string* bundle = firstOfKind(dropped, DroppedKind::DriverBundle)) {
         takeDriverBundle(*bundle, outcome);
     }
-    const std::string* platform = firstOfKind(paths, DroppedKind::PlatformFile);
+    const std::string* platform = firstOfKind(dropped, DroppedKind::PlatformFile);
     if (platform) {
         userFiles.push_back(*platform);
         outcome.lines.push_back({usedLine("Platform.xml", *platform), Color::White});
     }
-    const std::string* hardwareConfig = firstOfKind(paths, DroppedKind::HardwareConfigFile);
+    const std::string* hardwareConfig = firstOfKind(dropped, DroppedKind::HardwareConfigFile);
     if (hardwareConfig) {
         userFiles.push_back(*hardwareConfig);
         outcome.lines.push_back({usedLine("Info.plist", *hardwareConfig), Color::White});
     }
     bool layoutFound = false;
-    for (const std::string& p : paths) {
-        if (droppedKind(p) != DroppedKind::LayoutFile) {
+    for (const auto& [p, kind] : dropped) {
+        if (kind != DroppedKind::LayoutFile) {
             continue;
         }
         layoutFound = true;
@@ -76,6 +106,7 @@ void classifyResourceDrop(const std::vector<std::string>& paths, const fs::path&
             userFiles.push_back(p);
         }
         outcome.lines.push_back({usedLine(fs::path(p).filename().string(), p), Color::White});
+        checkLayoutNumber(p, outcome);
     }
     outcome.setsUserFiles = true;
     if (platform && hardwareConfig && layoutFound) {
@@ -110,6 +141,36 @@ DroppedKind droppedKind(std::string_view path) {
     return DroppedKind::Other;
 }
 
+DroppedKind droppedKindOf(const std::string& path) {
+    const DroppedKind byName = droppedKind(path);
+    if (byName != DroppedKind::Other || fs::path(path).extension() != ".plist") {
+        return byName;
+    }
+    auto config = plist::readDictionary(path);
+    return config && isBootLoaderConfiguration(*config) ? DroppedKind::Configuration : byName;
+}
+
+std::optional<std::int64_t> layoutNumberInName(std::string_view path) {
+    const std::string name = fs::path(path).filename().string();
+    const std::string digits = name.substr(std::min<std::size_t>(6, name.size()));
+    if (!name.starts_with("layout") || !name.ends_with(".xml") || digits.size() <= 4 ||
+        digits.size() > 4 + 10) {
+        return std::nullopt;
+    }
+    const std::string number = digits.substr(0, digits.size() - 4);
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stoll(number);
+}
+
+std::optional<std::int64_t> defaultLayoutOf(const std::vector<std::string>& files) {
+    std::vector<std::string> layouts;
+    std::copy_if(files.begin(), files.end(), std::back_inserter(layouts),
+                 [](const std::string& f) { return droppedKind(f) == DroppedKind::LayoutFile; });
+    return layouts.size() == 1 ? layoutNumberInName(layouts[0]) : std::nullopt;
+}
+
 bool isBootLoaderConfiguration(const plist::Dictionary& config) {
     static constexpr std::array<const char*, 11> kSections = {"ACPI",
                                                               "Boot",
@@ -129,21 +190,29 @@ bool isBootLoaderConfiguration(const plist::Dictionary& config) {
 DropOutcome classifyDrop(const std::vector<std::string>& paths,
                          const fs::path& systemDriverBundle) {
     DropOutcome outcome;
-    if (paths.size() == 1 && droppedKind(paths[0]) == DroppedKind::DriverBundle) {
+    const std::vector<Dropped> dropped = kindsOf(paths);
+    if (dropped.size() == 1 && dropped[0].kind == DroppedKind::DriverBundle) {
         outcome.driverBundle = paths[0];
         outcome.lines.push_back(
             {paths[0] + " ready to be patched, please choose a default codec..", Color::White});
-    } else if (paths.size() == 1 && droppedKind(paths[0]) == DroppedKind::Configuration) {
+    } else if (dropped.size() == 1 && dropped[0].kind == DroppedKind::Configuration) {
         checkConfiguration(paths[0], outcome);
-    } else if (paths.size() == 2) {
-        if (const std::string* bundle = firstOfKind(paths, DroppedKind::DriverBundle)) {
+    } else if (dropped.size() == 2) {
+        if (const std::string* bundle = firstOfKind(dropped, DroppedKind::DriverBundle)) {
             takeDriverBundle(*bundle, outcome);
         }
-        if (const std::string* config = firstOfKind(paths, DroppedKind::Configuration)) {
+        if (const std::string* config = firstOfKind(dropped, DroppedKind::Configuration)) {
             checkConfiguration(*config, outcome);
         }
     } else {
-        classifyResourceDrop(paths, systemDriverBundle, outcome);
+        classifyResourceDrop(dropped, systemDriverBundle, outcome);
+    }
+    for (const auto& [path, kind] : dropped) {
+        if (kind == DroppedKind::Other) {
+            outcome.lines.push_back({path + " is not AppleHDA.kext, a config.plist, Platforms.xml, "
+                                            "Info.plist or a layout file: not used.",
+                                     Color::Yellow});
+        }
     }
     return outcome;
 }

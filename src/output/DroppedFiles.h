@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,17 @@ enum class DroppedKind {
 // By the last path component, compared exactly: "AppleHDA.kext", "config.plist",
 // "Platforms.xml", "Info.plist", or a name beginning with "layout" whose extension is "xml".
 DroppedKind droppedKind(std::string_view path);
+
+// By the name, and for another property list (a "config-backup.plist") by its content: a
+// boot-loader configuration under any name is one.
+DroppedKind droppedKindOf(const std::string& path);
+
+// The N of a layout file named "layoutN.xml"; nothing for any other name.
+std::optional<std::int64_t> layoutNumberInName(std::string_view path);
+
+// The layout a run of the user's files defaults to: N when the files hold one layout file and
+// it is named "layoutN.xml"; nothing otherwise.
+std::optional<std::int64_t> defaultLayoutOf(const std::vector<std::string>& files);
 
 // A boot-loader configuration has at least one of its known top-level sections.
 bool isBootLoaderConfiguration(const plist::Dictionary& config);

@@ -3,7 +3,7 @@
 #include "output/WorkingArea.h"
 
 bool AppDelegate::createDUVIdoveziforLayout(std::int64_t layout) {
-    const auto n = static_cast<std::int32_t>(layout);
+    const auto n = static_cast<std::uint32_t>(layout);
     const auto staging = qv::output::WorkingArea{paths.workArea}.enablerKext();
     const auto templateBundle = paths.resource("DUVIdovezi.kext");
     if (paths.workArea.empty() || !templateBundle ||

@@ -9,11 +9,11 @@ namespace qv::output {
 
 namespace fs = std::filesystem;
 
-std::string enablerFolderName(std::int32_t layout) {
+std::string enablerFolderName(std::uint32_t layout) {
     return "DUVIdovezi" + std::to_string(layout);
 }
 
-bool setEnablerLayoutId(plist::Dictionary& description, std::int32_t layout) {
+bool setEnablerLayoutId(plist::Dictionary& description, std::uint32_t layout) {
     plist::Dictionary* personalities = description.dict("IOKitPersonalities");
     plist::Dictionary* enabler = personalities ? personalities->dict("DUVIdovezi") : nullptr;
     plist::Dictionary* properties = enabler ? enabler->dict("HDAProperties") : nullptr;
@@ -25,7 +25,7 @@ bool setEnablerLayoutId(plist::Dictionary& description, std::int32_t layout) {
     return true;
 }
 
-Status stageEnabler(const fs::path& templateBundle, const fs::path& staging, std::int32_t layout) {
+Status stageEnabler(const fs::path& templateBundle, const fs::path& staging, std::uint32_t layout) {
     files::removeItem(staging);
     if (auto copied = files::copyItem(templateBundle, staging); !copied) {
         return copied;
@@ -41,7 +41,7 @@ Status stageEnabler(const fs::path& templateBundle, const fs::path& staging, std
     return plist::writeFile(infoPath, *description);
 }
 
-Status deliverEnabler(const fs::path& staging, const fs::path& outputRoot, std::int32_t layout) {
+Status deliverEnabler(const fs::path& staging, const fs::path& outputRoot, std::uint32_t layout) {
     return installCopy(staging, outputRoot / enablerFolderName(layout));
 }
 

@@ -12,20 +12,20 @@
 namespace qv::output {
 
 // "DUVIdovezi" and the layout in decimal: the folder of the output root the enabler goes to.
-std::string enablerFolderName(std::int32_t layout);
+std::string enablerFolderName(std::uint32_t layout);
 
 // Stores the layout's bytes as "layout-id" in "IOKitPersonalities" → "DUVIdovezi" →
 // "HDAProperties"; false (and nothing changed) when that dictionary is missing.
-bool setEnablerLayoutId(plist::Dictionary& description, std::int32_t layout);
+bool setEnablerLayoutId(plist::Dictionary& description, std::uint32_t layout);
 
 // Copies the template to staging (replacing what is there) and writes the layout into its
 // description.
 Status stageEnabler(const std::filesystem::path& templateBundle,
-                    const std::filesystem::path& staging, std::int32_t layout);
+                    const std::filesystem::path& staging, std::uint32_t layout);
 
 // Copies the staged enabler into its layout's folder below the output root, replacing whatever
 // is there under its name (an older enabler or a stray file), so what the run reports is fresh.
 Status deliverEnabler(const std::filesystem::path& staging, const std::filesystem::path& outputRoot,
-                      std::int32_t layout);
+                      std::uint32_t layout);
 
 }  // namespace qv::output

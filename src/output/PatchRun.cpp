@@ -3,6 +3,7 @@
 #include "output/PatchedExecutable.h"
 #include "output/WorkingArea.h"
 #include "platform/Files.h"
+#include "selection/PatchRunStart.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ bool runSecondStage(AppDelegate& app) {
     }
     app.clean();
     if (!qv::files::exists(app.AppleHDApath)) {
-        app.appendText("No AppleHDA.kext at " + app.AppleHDApath + ", aborting.", Color::Red);
+        app.appendText(qv::selection::noDriverBundleMessage(app.AppleHDApath), Color::Red);
         return false;
     }
     if (!app.target_id || !app.patch_id) {

@@ -22,7 +22,14 @@ const char* colorName(Color color) {
     return "green";
 }
 
-TerminalSink::TerminalSink(std::FILE* stream, bool colour) : stream_(stream), colour_(colour) {}
+TerminalSink::TerminalSink(std::FILE* stream, bool colour)
+    : stream_(stream), colour_(colour), errorStream_(stream), errorColour_(colour) {}
+
+TerminalSink::TerminalSink(std::FILE* stream, std::FILE* errorStream)
+    : stream_(stream),
+      colour_(wantsColour(stream)),
+      errorStream_(errorStream),
+      errorColour_(wantsColour(errorStream)) {}
 
 bool TerminalSink::wantsColour(std::FILE* stream) {
     const char* noColor = std::getenv("NO_COLOR");
@@ -32,25 +39,31 @@ bool TerminalSink::wantsColour(std::FILE* stream) {
     return isatty(fileno(stream)) == 1;
 }
 
+namespace {
+
+// The escape code of a colour shown on a terminal; none for the terminal's own colour.
+const char* escapeCode(Color color) {
+    switch (color) {
+        case Color::Red:
+            return "31";
+        case Color::Yellow:
+            return "33";
+        case Color::Green:
+        case Color::White:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void TerminalSink::append(const ConsoleLine& line) {
-    if (!colour_) {
-        std::fputs(line.text.c_str(), stream_);
+    const bool error = line.color == Color::Red;
+    std::FILE* stream = error ? errorStream_ : stream_;
+    const char* code = (error ? errorColour_ : colour_) ? escapeCode(line.color) : nullptr;
+    if (!code) {
+        std::fputs(line.text.c_str(), stream);
     } else {
-        const char* code = "32";
-        switch (line.color) {
-            case Color::Green:
-                code = "32";
-                break;
-            case Color::Red:
-                code = "31";
-                break;
-            case Color::White:
-                code = "97";
-                break;
-            case Color::Yellow:
-                code = "33";
-                break;
-        }
         // Colour each physical line on its own so that a line feed never carries the colour
         // into the terminal's next prompt.
         std::string_view text = line.text;
@@ -58,17 +71,18 @@ void TerminalSink::append(const ConsoleLine& line) {
             auto nl = text.find('\n');
             std::string_view part = text.substr(0, nl);
             if (!part.empty()) {
-                std::fprintf(stream_, "\033[%sm%.*s\033[0m", code, static_cast<int>(part.size()),
+                std::fprintf(stream, "\033[%sm%.*s\033[0m", code, static_cast<int>(part.size()),
                              part.data());
             }
             if (nl == std::string_view::npos) {
                 break;
             }
-            std::fputc('\n', stream_);
+            std::fputc('\n', stream);
             text.remove_prefix(nl + 1);
         }
     }
-    std::fflush(stream_);
+    // Flushed line by line, so that a terminal shows the two streams' lines in call order.
+    std::fflush(stream);
 }
 
 std::string MemorySink::text() const {

@@ -29,10 +29,15 @@ class ConsoleSink {
     virtual void clear() = 0;
 };
 
-// Writes lines to a stream: ANSI colours when colour is wanted, plain text otherwise.
+// Writes lines to a terminal or a file. Progress and notices are plain text in the terminal's
+// own colour (readable on dark and light backgrounds alike); errors show red and warnings
+// yellow when colour is wanted.
 class TerminalSink : public ConsoleSink {
   public:
+    // Every line to one stream.
     TerminalSink(std::FILE* stream, bool colour);
+    // Red lines to errorStream, the others to stream, each coloured when its stream wants it.
+    TerminalSink(std::FILE* stream, std::FILE* errorStream);
     // Colour when the stream is a terminal and NO_COLOR is not set.
     static bool wantsColour(std::FILE* stream);
     void append(const ConsoleLine& line) override;
@@ -41,6 +46,8 @@ class TerminalSink : public ConsoleSink {
   private:
     std::FILE* stream_;
     bool colour_;
+    std::FILE* errorStream_;
+    bool errorColour_;
 };
 
 // Keeps the lines since the last clearing; for tests. Read it on the main thread.

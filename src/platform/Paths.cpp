@@ -106,4 +106,9 @@ WorkArea::~WorkArea() {
     }
 }
 
+bool Paths::outputRootLacksDesktop() const {
+    std::error_code ec;
+    return outputRoot == desktop / "OstrelAudio" && !fs::is_directory(desktop, ec);
+}
+
 }  // namespace qv

@@ -27,6 +27,9 @@ struct Paths {
     fs::path noUpdateMarker() const { return desktop / "no_update.ostrel"; }
     fs::path resourceCatalogueFile() const { return resourcesFolder / "Ostrel.plist"; }
     std::optional<fs::path> resource(const std::string& name) const;
+    // The output root is the default one, in a Desktop folder that does not exist: the program
+    // does not make a Desktop, so nothing can be written there.
+    bool outputRootLacksDesktop() const;
 };
 
 // Paths for the current user from the environment: $HOME, the XDG desktop folder, the

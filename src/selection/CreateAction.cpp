@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "platform/Files.h"
 #include "selection/PatchRunStart.h"
 
 using namespace qv::selection;
@@ -23,6 +24,22 @@ void AppDelegate::create(const qv::Control* sender) {
     globalQueue.async([this, sender, stage] {
         _layoutChoosen.reset();
         theSender = sender;
+        // Before any sheet asks for a layout: a run without a driver bundle, or without a
+        // folder to write into, could not use it.
+        if (stage != FirstStage::NoCodecChosen) {
+            std::optional<std::string> problem;
+            if (!qv::files::exists(AppleHDApath)) {
+                problem = noDriverBundleMessage(AppleHDApath);
+            } else if (paths.outputRootLacksDesktop()) {
+                problem = noDesktopMessage(paths.desktop.string());
+            }
+            if (problem) {
+                appendText(*problem, qv::Color::Red);
+                lastRunCompleted = false;
+                runState = qv::RunState::Idle;
+                return;
+            }
+        }
         switch (stage) {
             case FirstStage::ChooseLayout:
                 runState = qv::RunState::WaitingForSheet;

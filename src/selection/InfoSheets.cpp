@@ -11,20 +11,30 @@ void AppDelegate::showDUVIdoveziWindow(const qv::Control*) {
     beginSheet(mainQueue, DUVIdoveziWindow);
 }
 
-// Only the generate button builds; any other button of the sheet just closes it. The enabler
+// Only the generate button builds; any other button of the sheet just closes it. A field that
+// holds no layout id is refused in red and the sheet stays open for a correction. The enabler
 // is staged in the working area, which a run under way also uses for its own enabler.
 void AppDelegate::endDUVIdoveziWindow(const qv::Control* sender) {
-    endSheet(mainQueue, DUVIdoveziWindow);
     if (sender != &genEnablerButton) {
+        endSheet(mainQueue, DUVIdoveziWindow);
         return;
     }
-    if (const auto layout = enablerLayout(DUVIdoveziTextField.stringValue())) {
-        if (runState != qv::RunState::Idle) {
-            appendText(kRunUnderWayMessage, qv::Color::Red);
-            return;
-        }
-        createDUVIdoveziforLayout(*layout);
+    const std::string& typed = DUVIdoveziTextField.stringValue();
+    const auto layout = parseLayoutId(typed);
+    if (!layout) {
+        appendText(typed.empty() ? kNoLayoutTypedMessage : layoutIdRefusal(typed), qv::Color::Red);
+        return;
     }
+    endSheet(mainQueue, DUVIdoveziWindow);
+    if (runState != qv::RunState::Idle) {
+        appendText(kRunUnderWayMessage, qv::Color::Red);
+        return;
+    }
+    if (paths.outputRootLacksDesktop()) {
+        appendText(noDesktopMessage(paths.desktop.string()), qv::Color::Red);
+        return;
+    }
+    createDUVIdoveziforLayout(*layout);
 }
 
 void AppDelegate::showAudioInfoWindow(const qv::Control*) {
@@ -35,15 +45,22 @@ void AppDelegate::endAudioInfoWindow(const qv::Control*) {
     endSheet(mainQueue, AudioInfoWindow);
 }
 
-// A page that cannot be opened is ignored.
-void AppDelegate::visitBrisklot(const qv::Control*) {
-    if (openURL) {
-        openURL(kDownloadPage);
+namespace {
+
+// A page no browser could be asked to open is named on the console, for the user to open.
+void openWebPage(AppDelegate& app, const char* address) {
+    if (!app.openURL || !app.openURL(address)) {
+        app.appendText(std::string("No web browser could be opened: the page is ") + address,
+                       qv::Color::White);
     }
 }
 
+}  // namespace
+
+void AppDelegate::visitBrisklot(const qv::Control*) {
+    openWebPage(*this, kDownloadPage);
+}
+
 void AppDelegate::visitOstrel(const qv::Control*) {
-    if (openURL) {
-        openURL(kPatchRequestPage);
-    }
+    openWebPage(*this, kPatchRequestPage);
 }

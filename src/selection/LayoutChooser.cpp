@@ -3,24 +3,38 @@
 #include <algorithm>
 #include <limits>
 
-#include "plist/Value.h"
-
 namespace qv::selection {
 
 ChooserMode chooserModeFor(bool sentByPatchButton, int desktopMenuIndex) {
     return sentByPatchButton && desktopMenuIndex > 0 ? ChooserMode::Desktop : ChooserMode::Typed;
 }
 
-std::optional<std::int64_t> chosenLayout(const std::string& field) {
-    const std::int64_t layout = std::clamp<std::int64_t>(plist::leadingInteger(field),
-                                                         std::numeric_limits<std::int32_t>::min(),
-                                                         std::numeric_limits<std::int32_t>::max());
-    return layout != 0 ? std::optional(layout) : std::nullopt;
+std::optional<std::int64_t> parseLayoutId(const std::string& text) {
+    constexpr std::int64_t kLargest = std::numeric_limits<std::uint32_t>::max();
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const std::string digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (digits.empty() || digits.size() > 10) {
+        return std::nullopt;
+    }
+    const std::int64_t layout = std::stoll(digits);
+    return layout >= 1 && layout <= kLargest ? std::optional(layout) : std::nullopt;
 }
 
-std::optional<std::int64_t> enablerLayout(const std::string& field) {
-    const std::int64_t layout = plist::leadingInteger(field);
-    return layout != 0 ? std::optional(layout) : std::nullopt;
+std::string layoutIdRefusal(const std::string& text) {
+    return "\"" + text +
+           "\" is not a layout id: a layout id is a whole number from 1 to 4294967295.";
+}
+
+ChosenLayout chosenLayout(const std::string& field) {
+    const bool none = std::all_of(field.begin(), field.end(), [](char c) { return c == '0'; });
+    if (none) {
+        return {};
+    }
+    const auto layout = parseLayoutId(field);
+    return {layout, !layout};
 }
 
 }  // namespace qv::selection

@@ -23,12 +23,24 @@ enum class ChooserMode { Desktop, Typed };
 
 ChooserMode chooserModeFor(bool sentByPatchButton, int desktopMenuIndex);
 
-// The chooser's layout: the field's leading number as a 32-bit integer (saturated); nothing
-// for an empty field or 0.
-std::optional<std::int64_t> chosenLayout(const std::string& field);
+// A layout id as the user gives it: decimal digits naming a number from 1 to 4294967295, the
+// range of the unsigned 32-bit "layout-id" the driver reads; nothing for anything else (empty,
+// 0, negative, past that range, or not a number), which is never wrapped into the range.
+std::optional<std::int64_t> parseLayoutId(const std::string& text);
 
-// The enabler sheet's layout: the field's leading number as a 64-bit integer (saturated);
-// nothing for an empty field or 0.
-std::optional<std::int64_t> enablerLayout(const std::string& field);
+inline constexpr const char* kNoLayoutTypedMessage =
+    "Type the layout id to build the enabler kext for: a whole number from 1 to 4294967295.";
+
+// The red line that refuses a text as a layout id.
+std::string layoutIdRefusal(const std::string& text);
+
+// What confirming the chooser does with its field: a layout, no layout (an empty field or 0,
+// with which the run goes on), or a refusal (a number past the range) that keeps the chooser
+// open.
+struct ChosenLayout {
+    std::optional<std::int64_t> layout;
+    bool refused = false;
+};
+ChosenLayout chosenLayout(const std::string& field);
 
 }  // namespace qv::selection

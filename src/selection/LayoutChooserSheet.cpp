@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
+#include "output/DroppedFiles.h"
 #include "selection/LayoutChooser.h"
+#include "selection/PatchRunStart.h"
 #include "selection/Sheet.h"
 
 using namespace qv::selection;
@@ -15,26 +17,47 @@ void AppDelegate::showLayoutIdChooserWindow() {
             chooserModeFor(theSender == &patchButton, codecsPopupDesktops.indexOfSelectedItem()) ==
             ChooserMode::Desktop;
         layoutIdChooserTextfield.setEditable(!desktop);
-        layoutIdChooserTextfield.setStringValue(desktop ? kDesktopLayouts.front() : "");
+        // Typed: a run of the user's files offers the number of its one layout file.
+        const auto typedDefault =
+            customUserFiles ? qv::output::defaultLayoutOf(*customUserFiles) : std::nullopt;
+        layoutIdChooserTextfield.setStringValue(
+            desktop ? kDesktopLayouts.front()
+                    : (typedDefault ? std::to_string(*typedDefault) : std::string()));
+        // One control shows the layout: the menu in desktop mode, the field when it is typed.
+        layoutIdChooserTextfield.setHidden(desktop);
         layoutIdInfoTextfield.setStringValue(desktop ? kDesktopLayoutText : kTypedLayoutText);
+        layoutIdPopup.selectItemAtIndex(0);
         layoutIdPopup.setEnabled(desktop);
         layoutIdPopup.setHidden(!desktop);
         layoutIdChooserWindow.beginSheet();
     });
 }
 
+// The menu keeps the user's choice on show and hands it to the field the run reads.
 void AppDelegate::layoutIdPopupPressed(const qv::Control*) {
-    layoutIdChooserTextfield.setStringValue(layoutIdPopup.indexOfSelectedItem() == 0
+    layoutIdChooserTextfield.setStringValue(layoutIdPopup.indexOfSelectedItem() <= 0
                                                 ? kDesktopLayouts.front()
                                                 : layoutIdPopup.titleOfSelectedItem());
-    layoutIdPopup.selectItemAtIndex(0);
 }
 
-// The chooser's one action always continues the run, with or without a layout.
-void AppDelegate::endLayoutIdChooserWindow(const qv::Control*) {
+// Confirming continues the run, with or without a layout; a number past the range of layout ids
+// is refused and the chooser stays open. Cancel ends the run before it has touched anything.
+void AppDelegate::endLayoutIdChooserWindow(const qv::Control* sender) {
+    if (sender == &layoutIdChooserCancelButton) {
+        endSheet(mainQueue, layoutIdChooserWindow);
+        appendText(kRunCancelledMessage, qv::Color::White);
+        lastRunCompleted = false;
+        runState = qv::RunState::Idle;
+        return;
+    }
+    const ChosenLayout chosen = chosenLayout(layoutIdChooserTextfield.stringValue());
+    if (chosen.refused) {
+        appendText(layoutIdRefusal(layoutIdChooserTextfield.stringValue()), qv::Color::Red);
+        return;
+    }
     endSheet(mainQueue, layoutIdChooserWindow);
-    if (const auto layout = chosenLayout(layoutIdChooserTextfield.stringValue())) {
-        _layoutChoosen = layout;
+    if (chosen.layout) {
+        _layoutChoosen = chosen.layout;
     }
     continueCreate();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -7,8 +8,8 @@
 namespace qv::selection {
 
 inline constexpr const char* kNoCodecEnteredMessage =
-    "You have not selected/entered any codec.\nTarget AppleHDA.kext is back to /S/L/E, so drag "
-    "again all your files if you want patch a different AppleHDA.kext";
+    "You have not selected/entered any codec.\nType your codec ID (8 hex digits) or pick your "
+    "codec from the list, then press Go: your dragged files are kept.";
 inline constexpr const char* kInvalidLengthMessage =
     "Entered codec has an invalid lenght, must be 8 gigits!";
 inline constexpr const char* kInvalidDigitsMessage =
@@ -26,13 +27,23 @@ struct AcceptedCodecId {
     std::string text;
 };
 
-// The first check the entry fails: its red line, and whether the run's driver bundle goes back
-// to the system one (only for an empty entry).
+// The first check the entry fails, with its red line.
 struct RefusedCodecId {
     std::string message;
-    bool restoresSystemDriver = false;
 };
 
 std::variant<AcceptedCodecId, RefusedCodecId> checkManualEntry(const std::string& entry);
+
+// The text without its "0x" or "0X" prefixes (one at the start or after a character that is not
+// a hex digit), the form Linux shows codec IDs in: "0x10ec0892" gives "10ec0892".
+std::string withoutHexPrefixes(const std::string& text);
+
+// What the codec ID field keeps of a typed text: no "0x" prefix, lower-case hex digits only,
+// at most 8 of them.
+std::string filteredCodecIdEntry(const std::string& text);
+
+// A codec ID given as text (a command-line argument): "0x" prefixes, spaces, colons and dashes
+// dropped, then exactly 8 hex digits, returned in lower case; nothing for anything else.
+std::optional<std::string> parseCodecId(const std::string& text);
 
 }  // namespace qv::selection

@@ -21,24 +21,23 @@ void AppDelegate::showfullCodecsListWindow() {
     beginSheet(mainQueue, fullCodecsListWindow);
 }
 
+// An entry that fails a check is refused in red and the sheet stays open for a correction, with
+// the dropped files kept; abort closes it and gives the files up.
 void AppDelegate::endfullCodecsListWindow(const qv::Control* sender) {
-    endSheet(mainQueue, fullCodecsListWindow);
-    if (sender == &abortButton) {
-        AppleHDApath = paths.systemDriverBundle.string();
-        appendText(kAbortMessage, qv::Color::Red);
-        return;
-    }
     if (sender != &goButton) {
+        endSheet(mainQueue, fullCodecsListWindow);
+        if (sender == &abortButton) {
+            AppleHDApath = paths.systemDriverBundle.string();
+            appendText(kAbortMessage, qv::Color::Red);
+        }
         return;
     }
     const auto checked = checkManualEntry(fullCodecsListTextField.stringValue());
     if (const auto* refused = std::get_if<RefusedCodecId>(&checked)) {
-        if (refused->restoresSystemDriver) {
-            AppleHDApath = paths.systemDriverBundle.string();
-        }
         appendText(refused->message, qv::Color::Red);
         return;
     }
+    endSheet(mainQueue, fullCodecsListWindow);
     target_id = std::get<AcceptedCodecId>(checked).text;
     if (const SupportedCodec* codec = codecWithId(*target_id)) {
         choosenCodec = std::string(codec->name);

@@ -227,6 +227,24 @@ TEST_F(StartupTest, TheUpdateCheckInstallsANewerCatalogueForTheNextStartOnly) {
     EXPECT_TRUE(startUp()->OstrelPlist.dict("Desktops")->contains("From the manifest"));
 }
 
+TEST_F(StartupTest, AMissingSystemDriverBundleIsAnnouncedOnceInYellow) {
+    auto app = env.makeAppDelegate();
+    app->announceMissingSystemDriverBundle();
+    app->mainQueue.drain();
+    EXPECT_EQ(env.consoleLines->lines(),
+              (std::vector<qv::ConsoleLine>{
+                  {"No AppleHDA.kext at " + env.paths.systemDriverBundle.string() +
+                       " on this machine: drop your vanilla AppleHDA.kext onto this window (or "
+                       "open it from the File menu) before you patch.\n",
+                   qv::Color::Yellow}}));
+
+    env.consoleLines->clear();
+    std::filesystem::create_directories(env.paths.systemDriverBundle);
+    app->announceMissingSystemDriverBundle();
+    app->mainQueue.drain();
+    EXPECT_TRUE(env.consoleLines->lines().empty());
+}
+
 TEST_F(StartupTest, TerminationRemovesTheWorkingCopy) {
     auto app = env.makeAppDelegate();
     EXPECT_TRUE(app->applicationShouldTerminateAfterLastWindowClosed());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "hardware/HardwareFixtures.h"
 #include "hardware/HardwareReport.h"
 #include "support/TestEnvironment.h"
@@ -33,20 +36,19 @@ TEST(HardwareReport, NoCodecs) {
     EXPECT_EQ(report.proposal, std::nullopt);
 }
 
-TEST(HardwareReport, ProposesTheFirstCodecOutsideTheSkippedVendors) {
+TEST(HardwareReport, ProposesTheFirstCodecOutsideTheSkippedVendorsAndDescribesEvery) {
     const CodecRecord hdmi{"0x80861C20", "0x10438445", std::nullopt, "some codec"};
     struct Case {
         std::vector<std::string> keys;
         std::optional<std::string> proposal;
-        std::string describedCodec;
     };
     const Case cases[] = {
-        {{"0x80862805"}, std::nullopt, "(8086:2805)"},
-        {{"0x10EC0892", "0x80862805"}, "10ec0892", "(8086:2805)"},
-        {{"0x10020000", "0x10EC0892"}, "10ec0892", "(10ec:0892)"},
-        {{"0x11060441"}, std::nullopt, "(1106:0441)"},
-        {{"0x10DE0014", "0x10951392", "0x17E80001", "0x1002AA01"}, std::nullopt, "(17e8:0001)"},
-        {{"0x10EC0892", "0x11D4198B"}, "10ec0892", "(11d4:198b)"},
+        {{"0x80862805"}, std::nullopt},
+        {{"0x10EC0892", "0x80862805"}, "10ec0892"},
+        {{"0x10020000", "0x10EC0892"}, "10ec0892"},
+        {{"0x11060441"}, std::nullopt},
+        {{"0x10DE0014", "0x10951392", "0x17E80001", "0x1002AA01"}, std::nullopt},
+        {{"0x10EC0892", "0x11D4198B"}, "10ec0892"},
     };
     for (const Case& c : cases) {
         CodecList list;
@@ -55,8 +57,27 @@ TEST(HardwareReport, ProposesTheFirstCodecOutsideTheSkippedVendors) {
         }
         const auto report = hardwareReport(list);
         EXPECT_EQ(report.proposal, c.proposal) << c.keys.front();
-        EXPECT_NE(report.text.find(c.describedCodec), std::string::npos) << report.text;
+        for (const auto& key : c.keys) {
+            const std::string display =
+                "(" + std::string(key.substr(2, 4)) + ":" + std::string(key.substr(6)) + ")";
+            std::string lower = display;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char ch) { return std::tolower(ch); });
+            EXPECT_NE(report.text.find(lower), std::string::npos) << report.text;
+        }
     }
+}
+
+TEST(HardwareReport, EachCodecKeepsItsOwnController) {
+    const CodecRecord realtek{"0x8086A170", "0x1458A182", "0x00100001", "Realtek ALC892"};
+    const CodecRecord hdmi{"0x100210F8", "0x100210F8", "0x00100000", "ATI R6xx HDMI"};
+    const auto report = hardwareReport({{"0x10EC0892", realtek}, {"0x1002AA01", hdmi}});
+    EXPECT_EQ(report.text,
+              "Hardware info:\n- ATI R6xx HDMI (1002:aa01) Rev.(00100000)\n"
+              "- Controller 1002:10f8 (sub-ven:1002:10f8)\n- Driver: AppleHDA.kext\n\n"
+              "- Realtek ALC892 (10ec:0892) Rev.(00100001)\n"
+              "- Controller 8086:a170 (sub-ven:1458:a182)\n- Driver: AppleHDA.kext");
+    EXPECT_EQ(report.proposal, "10ec0892");
 }
 
 TEST(Getcodecid, FillsTheReportElementsAndTheProposal) {
@@ -68,12 +89,14 @@ TEST(Getcodecid, FillsTheReportElementsAndTheProposal) {
 
     app->getcodecid();
 
-    const std::string lastCodec =
-        "Hardware info:\n- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
+    const std::string bothCodecs =
+        "Hardware info:\n- Realtek ALC892 (10ec:0892) Rev.(00100302)\n"
+        "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext\n\n"
+        "- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
         "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext";
     EXPECT_EQ(app->fullCodecsListPopup.indexOfSelectedItem(), 0);
-    EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(), lastCodec);
-    EXPECT_EQ(app->HWInfotextView.string(), lastCodec);
+    EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(), bothCodecs);
+    EXPECT_EQ(app->HWInfotextView.string(), bothCodecs);
     EXPECT_EQ(app->fullCodecsListTextField.stringValue(), "10ec0892");
 }
 
@@ -86,7 +109,11 @@ TEST(Getcodecid, ClearsAnEarlierProposalWhenNoCodecIsFound) {
 
     EXPECT_EQ(app->fullCodecsListTextField.stringValue(), "");
     EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(), qv::hardware::kNoCodecsText);
-    EXPECT_EQ(app->HWInfotextView.string(), qv::hardware::kNoCodecsText);
+    EXPECT_EQ(app->HWInfotextView.string(),
+              std::string(qv::hardware::kNoCodecsText) +
+                  "\n\nOn Linux: check that the snd_hda_intel driver is loaded (lsmod | grep "
+                  "snd_hda); codecs are read from " +
+                  env.sysfsRoot.string() + "/class/sound/hwC*D*/vendor_id.");
 }
 
 }  // namespace

@@ -57,7 +57,9 @@ TEST(CloverConfig, OtherKextsStayInOrderAndOldDriverEntriesGo) {
                            "not a dictionary", kextPatch("AppleHDA", 3),
                            Dictionary{{"Comment", "no name"}}, kextPatch("AirPortBrcm4360", 4)}}}}};
     const Array run{kextPatch("AppleHDA", 9)};
-    qv::output::mergeKextPatches(config, run);
+    EXPECT_EQ(qv::output::mergeKextPatches(config, run),
+              (Array{kextPatch("AppleHDA", 2), kextPatch("AppleHDA", 3)}))
+        << "the user's own driver entries are answered, to be named";
     EXPECT_EQ(
         kextsToPatch(config),
         (Array{kextPatch("IOAHCIFamily", 1), "not a dictionary", Dictionary{{"Comment", "no name"}},
@@ -65,8 +67,23 @@ TEST(CloverConfig, OtherKextsStayInOrderAndOldDriverEntriesGo) {
     EXPECT_EQ(*config.dict("KernelAndKextPatches")->find("Debug"), Value(false));
     EXPECT_EQ(config.keys(), (std::vector<std::string>{"GUI", "KernelAndKextPatches"}));
 
+    EXPECT_TRUE(qv::output::mergeKextPatches(config, run).empty())
+        << "the run's own patches merged again are not reported as replaced";
     qv::output::mergeKextPatches(config, {});
     EXPECT_EQ(kextsToPatch(config).size(), 4u) << "a second merge leaves no driver entry behind";
+}
+
+TEST(CloverConfig, ReplacedEntriesAreNamedByCommentOrBytes) {
+    Dictionary withComment = kextPatch("AppleHDA", 0xab);
+    withComment.set("Comment", "my ALC1220 patch");
+    EXPECT_EQ(qv::output::replacedPatchLine(withComment),
+              "Your config.plist's KextsToPatch entry for AppleHDA \"my ALC1220 patch\" is "
+              "replaced by this run's patches.");
+    EXPECT_EQ(qv::output::replacedPatchLine(kextPatch("AppleHDA", 0xab)),
+              "Your config.plist's KextsToPatch entry for AppleHDA Find ab Replace 00 is "
+              "replaced by this run's patches.");
+    EXPECT_EQ(qv::output::replacedInjectLine("1", 7),
+              "Your config.plist's Devices/Audio/Inject 1 is replaced by 7.");
 }
 
 TEST(CloverConfig, SectionsOfTheWrongTypeAreReplaced) {
@@ -87,9 +104,10 @@ TEST(CloverConfig, SectionsOfTheWrongTypeAreReplaced) {
 TEST(CloverConfig, InjectKeepsTheOtherAudioSettings) {
     Dictionary config{
         {"Devices", Dictionary{{"Audio", Dictionary{{"ResetHDA", true}, {"Inject", 1}}}}}};
-    qv::output::setAudioInject(config, 7);
+    EXPECT_EQ(qv::output::setAudioInject(config, 7), "1") << "the value it replaced";
     EXPECT_EQ(*config.dict("Devices")->dict("Audio"),
               (Dictionary{{"ResetHDA", true}, {"Inject", "7"}}));
+    EXPECT_EQ(qv::output::setAudioInject(config, 7), std::nullopt) << "the same layout again";
 }
 
 }  // namespace

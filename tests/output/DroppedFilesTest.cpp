@@ -148,12 +148,17 @@ TEST_F(Drop, CompleteResourceDropOpensTheManualEntryWithTheFilesInOrder) {
     const std::string second = file("b/Platforms.xml");
     const std::string layout3 = file("b/layout3.xml");
     const std::string info = file("Info.plist");
-    const auto lines = drop({layout5, platform, second, layout3, info, file("notes.txt")});
-    EXPECT_EQ(lines, (std::vector<ConsoleLine>{{"Scanning dragged files..\n", Color::Green},
-                                               {used("Platform.xml", platform), Color::White},
-                                               {used("Info.plist", info), Color::White},
-                                               {used("layout5.xml", layout5), Color::White},
-                                               {used("layout3.xml", layout3), Color::White}}));
+    const std::string notes = file("notes.txt");
+    const auto lines = drop({layout5, platform, second, layout3, info, notes});
+    EXPECT_EQ(lines, (std::vector<ConsoleLine>{
+                         {"Scanning dragged files..\n", Color::Green},
+                         {used("Platform.xml", platform), Color::White},
+                         {used("Info.plist", info), Color::White},
+                         {used("layout5.xml", layout5), Color::White},
+                         {used("layout3.xml", layout3), Color::White},
+                         {notes + " is not AppleHDA.kext, a config.plist, Platforms.xml, "
+                                  "Info.plist or a layout file: not used.\n",
+                          Color::Yellow}}));
     EXPECT_EQ(app->customUserFiles, (std::vector<std::string>{platform, info, layout5, layout3}));
     EXPECT_TRUE(app->fullCodecsListWindow.isSheetShown());
 }
@@ -184,6 +189,27 @@ TEST_F(Drop, SingleLayoutFileIsARefusedResourceDrop) {
     EXPECT_EQ(lines[1], (ConsoleLine{used("layout3.xml", layout), Color::White}));
     EXPECT_EQ(lines[2].color, Color::Red);
     EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
+}
+
+TEST_F(Drop, AConfigurationIsRecognisedByItsContentUnderAnotherName) {
+    const std::string backup = file("config-backup.plist", Dictionary{{"Boot", Dictionary{}}});
+    const std::string other = file("settings.plist", Dictionary{{"Theme", "x"}});
+    EXPECT_EQ(qv::output::droppedKindOf(backup), DroppedKind::Configuration);
+    EXPECT_EQ(qv::output::droppedKindOf(other), DroppedKind::Other);
+    const auto lines = drop({backup});
+    EXPECT_EQ(lines.back(), (ConsoleLine{used("config.plist", backup), Color::White}));
+    EXPECT_TRUE(app->isCloverConfig);
+}
+
+TEST_F(Drop, ALayoutFileWhoseLayoutIdIsNotItsNumberIsPointedOut) {
+    const std::string layout = file("layout7.xml", Dictionary{{"LayoutID", 5}});
+    const auto lines = drop({file("Platforms.xml"), file("Info.plist"), layout});
+    EXPECT_EQ(lines.back(), (ConsoleLine{"layout7.xml holds LayoutID 5, not 7: make sure it is "
+                                         "the layout you mean to use.\n",
+                                         Color::Yellow}));
+    EXPECT_EQ(qv::output::defaultLayoutOf({layout}), 7);
+    EXPECT_EQ(qv::output::defaultLayoutOf({layout, file("layout9.xml")}), std::nullopt);
+    EXPECT_EQ(qv::output::defaultLayoutOf({file("layout-mine.xml")}), std::nullopt);
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ Data layoutIdIn(const fs::path& bundle) {
 TEST(EnablerKext, LayoutIdIsTheLayoutAsFourBytesLeastSignificantFirst) {
     qv::test::TemporaryFolder folder;
     const struct {
-        std::int32_t layout;
+        std::uint32_t layout;
         const char* folderName;
         Data bytes;
     } cases[] = {{3, "DUVIdovezi3", {0x03, 0, 0, 0}},
                  {28, "DUVIdovezi28", {0x1c, 0, 0, 0}},
                  {0, "DUVIdovezi0", {0, 0, 0, 0}},
-                 {-1, "DUVIdovezi-1", {0xff, 0xff, 0xff, 0xff}}};
+                 {4294967295, "DUVIdovezi4294967295", {0xff, 0xff, 0xff, 0xff}}};
     for (const auto& c : cases) {
         const fs::path staging = folder / "DUVIdovezi.kext";
         ASSERT_TRUE(qv::output::stageEnabler(kTemplate, staging, c.layout).ok()) << c.layout;

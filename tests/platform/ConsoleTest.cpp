@@ -49,15 +49,34 @@ TEST_F(ConsoleTest, ClearingKeepsItsPlaceAmongTheLines) {
     EXPECT_EQ(sink->text(), "after\n");
 }
 
-TEST_F(ConsoleTest, TerminalSinkWritesPlainTextWithoutColour) {
+TEST_F(ConsoleTest, TerminalSinkColoursOnlyErrorsAndWarnings) {
     char buffer[256] = {};
     std::FILE* stream = fmemopen(buffer, sizeof buffer, "w");
     qv::TerminalSink plain(stream, false);
     plain.append({"a\nb\n", Color::Red});
     qv::TerminalSink coloured(stream, true);
     coloured.append({"c\n", Color::Red});
+    coloured.append({"d\n", Color::Yellow});
+    coloured.append({"e\n", Color::Green});
+    coloured.append({"f\n", Color::White});
     std::fclose(stream);
-    EXPECT_STREQ(buffer, "a\nb\n\033[31mc\033[0m\n");
+    EXPECT_STREQ(buffer, "a\nb\n\033[31mc\033[0m\n\033[33md\033[0m\ne\nf\n")
+        << "progress and notices keep the terminal's own colour";
+}
+
+TEST_F(ConsoleTest, TerminalSinkSendsRedLinesToTheErrorStream) {
+    char out[64] = {};
+    char err[64] = {};
+    std::FILE* outStream = fmemopen(out, sizeof out, "w");
+    std::FILE* errStream = fmemopen(err, sizeof err, "w");
+    qv::TerminalSink sink(outStream, errStream);
+    for (Color color : {Color::Green, Color::Red, Color::White, Color::Yellow}) {
+        sink.append({std::string(qv::colorName(color)) + "\n", color});
+    }
+    std::fclose(outStream);
+    std::fclose(errStream);
+    EXPECT_STREQ(out, "green\nwhite\nyellow\n");
+    EXPECT_STREQ(err, "red\n") << "no colour on a stream that is not a terminal";
 }
 
 TEST(GlobalQueueTest, ABlockWaitingForAnotherBlockIsNotStarved) {

@@ -52,6 +52,7 @@ TEST_F(LayoutChooser, ADesktopCodecOpensTheDesktopMode) {
     EXPECT_EQ(app->_layoutChoosen, std::nullopt);
     EXPECT_EQ(app->layoutIdChooserTextfield.stringValue(), "5");
     EXPECT_FALSE(app->layoutIdChooserTextfield.isEditable());
+    EXPECT_TRUE(app->layoutIdChooserTextfield.isHidden()) << "the menu alone shows the layout";
     EXPECT_EQ(app->layoutIdInfoTextfield.stringValue(),
               "Ostrel use for Desktop's codec these layouts:\n\n5 for 3 ports supported (Pink, "
               "Green, Blue).\n7 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, "
@@ -62,17 +63,77 @@ TEST_F(LayoutChooser, ADesktopCodecOpensTheDesktopMode) {
     EXPECT_EQ(app->layoutIdPopup.itemTitles(), (std::vector<std::string>{"5", "7", "9"}));
     EXPECT_EQ(app->layoutIdPopup.indexOfSelectedItem(), 0);
 
-    // The menu writes its choice into the field and shows its first item again.
-    for (const auto& [index, layout] : {std::pair{1, "7"}, std::pair{2, "9"}, std::pair{0, "5"}}) {
+    // The menu keeps showing the choice it hands to the run.
+    for (const auto& [index, layout] : {std::pair{1, "7"}, std::pair{0, "5"}, std::pair{2, "9"}}) {
         app->layoutIdPopup.selectItemAtIndex(index);
         app->layoutIdPopupPressed(&app->layoutIdPopup);
         EXPECT_EQ(app->layoutIdChooserTextfield.stringValue(), layout);
-        EXPECT_EQ(app->layoutIdPopup.indexOfSelectedItem(), 0);
+        EXPECT_EQ(app->layoutIdPopup.indexOfSelectedItem(), index);
     }
 
     confirmChooserAndFinishRun();
     EXPECT_FALSE(app->layoutIdChooserWindow.isSheetShown());
-    EXPECT_EQ(app->_layoutChoosen, 5);
+    EXPECT_EQ(app->_layoutChoosen, 9);
+
+    pressPatchButtonForADesktopCodec();
+    ASSERT_TRUE(chooserOpens());
+    EXPECT_EQ(app->layoutIdPopup.indexOfSelectedItem(), 0) << "each opening shows 5 again";
+}
+
+TEST_F(LayoutChooser, CancelClosesTheChooserAndStartsNothing) {
+    pressPatchButtonForADesktopCodec();
+    ASSERT_TRUE(chooserOpens());
+    env.consoleLines->clear();
+    app->endLayoutIdChooserWindow(&app->layoutIdChooserCancelButton);
+    EXPECT_EQ(
+        consoleLines(),
+        (std::vector<ConsoleLine>{{"Patch run cancelled: nothing was written.\n", Color::White}}));
+    EXPECT_FALSE(app->layoutIdChooserWindow.isSheetShown());
+    EXPECT_EQ(app->runState, RunState::Idle);
+    EXPECT_FALSE(app->lastRunCompleted);
+    EXPECT_TRUE(std::filesystem::is_empty(env.paths.workArea));
+    EXPECT_FALSE(std::filesystem::exists(env.paths.outputRoot));
+}
+
+TEST_F(LayoutChooser, ALayoutPastThirtyTwoBitsIsRefusedAndTheChooserStaysOpen) {
+    confirmManualEntry("10ec0887");
+    ASSERT_TRUE(chooserOpens());
+    env.consoleLines->clear();
+    type(app->layoutIdChooserTextfield, "4294967297");
+    app->endLayoutIdChooserWindow(&app->layoutIdChooserOKbutton);
+    EXPECT_EQ(consoleLines(),
+              (std::vector<ConsoleLine>{{"\"4294967297\" is not a layout id: a layout id is a "
+                                         "whole number from 1 to 4294967295.\n",
+                                         Color::Red}}));
+    EXPECT_TRUE(app->layoutIdChooserWindow.isSheetShown());
+    EXPECT_EQ(app->runState, RunState::WaitingForSheet);
+    type(app->layoutIdChooserTextfield, "4294967295");
+    confirmChooserAndFinishRun();
+    EXPECT_EQ(app->_layoutChoosen, 4294967295);
+}
+
+TEST_F(LayoutChooser, ARunWithoutADriverBundleOrADesktopStopsBeforeAnySheet) {
+    chooseCatalogueEntry("Desktops", "Realtek ALC887");
+    std::filesystem::remove_all(env.paths.desktop);
+    app->create(&app->patchButton);
+    ASSERT_TRUE(waitFor([this] { return app->runState == RunState::Idle; }));
+    EXPECT_EQ(consoleLines(),
+              (std::vector<ConsoleLine>{
+                  {"No Desktop folder at " + env.paths.desktop.string() +
+                       " for the output folder OstrelAudio, aborting: give another output "
+                       "folder with --output DIR (command line), or make the Desktop folder.\n",
+                   Color::Red}}));
+    EXPECT_FALSE(std::filesystem::exists(env.paths.desktop)) << "no Desktop is made";
+
+    env.consoleLines->clear();
+    std::filesystem::remove_all(app->AppleHDApath);
+    app->create(&app->patchButton);
+    ASSERT_TRUE(waitFor([this] { return app->runState == RunState::Idle; }));
+    EXPECT_EQ(consoleLines(),
+              (std::vector<ConsoleLine>{
+                  {"No AppleHDA.kext at " + app->AppleHDApath + ", aborting.\n", Color::Red}}));
+    EXPECT_FALSE(app->layoutIdChooserWindow.isSheetShown());
+    EXPECT_FALSE(app->lastRunCompleted);
 }
 
 TEST_F(LayoutChooser, ASecondRunIsRefusedWhileOneIsUnderWay) {
@@ -122,12 +183,10 @@ TEST_F(LayoutChooser, AnEmptyOrZeroLayoutStillContinuesTheRun) {
     }
 }
 
-TEST_F(LayoutChooser, EndingTheEditFiltersTheLayoutFields) {
-    for (auto* field : {&app->layoutIdChooserTextfield, &app->DUVIdoveziTextField}) {
-        field->setStringValue("-3 x7");
-        app->controlTextDidEndEditing(*field);
-        EXPECT_EQ(field->stringValue(), "37") << field->name();
-    }
+TEST_F(LayoutChooser, EndingTheEditFiltersTheChoosersField) {
+    app->layoutIdChooserTextfield.setStringValue("-3 x7");
+    app->controlTextDidEndEditing(app->layoutIdChooserTextfield);
+    EXPECT_EQ(app->layoutIdChooserTextfield.stringValue(), "37");
 }
 
 TEST_F(LayoutChooser, ALaptopCodecRunsWithLayoutThreeWithoutTheChooser) {

@@ -1,6 +1,8 @@
 // The manual-entry sheet: its opening, the codec ID filter, and every outcome of confirming.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "selection/ManualEntry.h"
 #include "selection/SelectionFixture.h"
 
@@ -15,6 +17,7 @@ class ManualEntry : public SelectionTest {
     // The state after a drop: a dropped bundle is the run's driver, the sheet is open.
     void SetUp() override {
         SelectionTest::SetUp();
+        std::filesystem::create_directories(droppedBundle);
         app->AppleHDApath = droppedBundle;
         app->showfullCodecsListWindow();
         app->mainQueue.drain();
@@ -46,8 +49,14 @@ TEST_F(ManualEntry, TheFilterKeepsEightLowerCaseHexDigits) {
     EXPECT_EQ(field.stringValue(), "10ec0892");
     type(field, field.stringValue() + "5");
     EXPECT_EQ(field.stringValue(), "10ec0892") << "a ninth digit has no effect";
-    type(field, "0x10ec0892");
-    EXPECT_EQ(field.stringValue(), "010ec089");
+    // The form Linux shows codec IDs in: the prefix goes, as spaces and colons do.
+    for (const std::string typed : {"0x10ec0892", "0X10EC0892", "0x10ec:0x0892", " 0x10ec0892"}) {
+        type(field, typed);
+        EXPECT_EQ(field.stringValue(), "10ec0892") << typed;
+    }
+    type(field, "0");
+    type(field, "0x");
+    EXPECT_EQ(field.stringValue(), "") << "typed key by key, the prefix leaves nothing behind";
 
     field.setStringValue("10EC-0892");
     app->controlTextDidEndEditing(field);
@@ -56,36 +65,32 @@ TEST_F(ManualEntry, TheFilterKeepsEightLowerCaseHexDigits) {
     EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(), "Realtek 10ec:0892");
 }
 
-TEST_F(ManualEntry, EachRefusalIsOneRedLineAndTheSheetCloses) {
+TEST_F(ManualEntry, EachRefusalIsOneRedLineAndTheSheetStaysOpenWithTheFiles) {
     struct Case {
         std::string entry;
         std::string line;
-        bool restoresSystemDriver;
     };
-    const std::string backToSystem =
-        "\nTarget AppleHDA.kext is back to /S/L/E, so drag again all your files if you want "
-        "patch a different AppleHDA.kext";
     const Case cases[] = {
-        {"", "You have not selected/entered any codec." + backToSystem, true},
-        {"10ec089", "Entered codec has an invalid lenght, must be 8 gigits!", false},
-        {"10ec08g2", "Entered codec is invalid, please use only hex digits!", false},
-        {"0000abcd", "Vendor ID part (first 4 digits) is invalid, please type a valid one!", false},
-        {"10ec0000", "codec ID part (last 4 digits) is invalid, please type a valid one!", false},
-        {"00000000", "Vendor ID part (first 4 digits) is invalid, please type a valid one!", false},
+        {"",
+         "You have not selected/entered any codec.\nType your codec ID (8 hex digits) or pick "
+         "your codec from the list, then press Go: your dragged files are kept."},
+        {"10ec089", "Entered codec has an invalid lenght, must be 8 gigits!"},
+        {"10ec08g2", "Entered codec is invalid, please use only hex digits!"},
+        {"0000abcd", "Vendor ID part (first 4 digits) is invalid, please type a valid one!"},
+        {"10ec0000", "codec ID part (last 4 digits) is invalid, please type a valid one!"},
+        {"00000000", "Vendor ID part (first 4 digits) is invalid, please type a valid one!"},
     };
     chooseCatalogueEntry("Laptops", "Conexant CX20588");
     for (const auto& c : cases) {
-        app->AppleHDApath = droppedBundle;
         app->showfullCodecsListWindow();
         app->mainQueue.drain();
         env.consoleLines->clear();
         confirm(c.entry);
+        app->mainQueue.drain();
         EXPECT_EQ(consoleLines(), (std::vector<ConsoleLine>{{c.line + "\n", Color::Red}}))
             << c.entry;
-        EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown()) << c.entry;
-        EXPECT_EQ(app->AppleHDApath,
-                  c.restoresSystemDriver ? env.paths.systemDriverBundle.string() : droppedBundle)
-            << c.entry;
+        EXPECT_TRUE(app->fullCodecsListWindow.isSheetShown()) << c.entry;
+        EXPECT_EQ(app->AppleHDApath, droppedBundle) << c.entry;
         EXPECT_EQ(app->target_id, "14F1506C") << c.entry;
         EXPECT_EQ(app->patch_id, "11d41984") << c.entry;
         EXPECT_EQ(app->runState, qv::RunState::Idle) << c.entry;

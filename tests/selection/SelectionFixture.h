@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +18,10 @@ namespace qv::test {
 // filled; a user's world in temporary folders around it.
 class SelectionTest : public ::testing::Test {
   protected:
+    // A folder stands for the system's driver bundle: the runs these tests start get past the
+    // check that a bundle is there and stop later, at its version.
     void SetUp() override {
+        std::filesystem::create_directories(env.paths.systemDriverBundle);
         app = env.makeAppDelegate();
         app->applicationDidFinishLaunching();
         app->mainQueue.drain();

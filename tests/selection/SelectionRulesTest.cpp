@@ -39,18 +39,16 @@ TEST(ManualEntryCheck, TheFirstFailingCheckAloneIsReported) {
         const auto* refusal = std::get_if<RefusedCodecId>(&checked);
         ASSERT_NE(refusal, nullptr) << c.entry;
         EXPECT_EQ(refusal->message, c.message) << c.entry;
-        EXPECT_FALSE(refusal->restoresSystemDriver) << c.entry;
     }
 }
 
-TEST(ManualEntryCheck, AnEmptyEntryRestoresTheSystemDriver) {
+TEST(ManualEntryCheck, AnEmptyEntrySaysWhatIsMissingAndKeepsTheFiles) {
     const auto checked = checkManualEntry("");
     const auto* refusal = std::get_if<RefusedCodecId>(&checked);
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->message,
-              "You have not selected/entered any codec.\nTarget AppleHDA.kext is back to /S/L/E, "
-              "so drag again all your files if you want patch a different AppleHDA.kext");
-    EXPECT_TRUE(refusal->restoresSystemDriver);
+              "You have not selected/entered any codec.\nType your codec ID (8 hex digits) or pick "
+              "your codec from the list, then press Go: your dragged files are kept.");
 }
 
 TEST(ManualEntryCheck, AValidEntryIsTakenInLowerCase) {
@@ -64,6 +62,18 @@ TEST(ManualEntryCheck, AValidEntryIsTakenInLowerCase) {
     }
 }
 
+TEST(ManualEntryRules, ACodecIdGivenAsTextDropsItsPrefixAndSeparatorsOnly) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"10ec0892", "10ec0892"},      {"0x10ec0892", "10ec0892"},    {"0X10EC0892", "10ec0892"},
+        {"10ec:0892", "10ec0892"},     {"0x10ec:0x0892", "10ec0892"}, {" 10EC-0892 ", "10ec0892"},
+        {"0x10ec08920", std::nullopt}, {"10ec08921", std::nullopt},   {"10ec089", std::nullopt},
+        {"10eg0892", std::nullopt},    {"x10ec0892", std::nullopt},   {"", std::nullopt},
+    };
+    for (const auto& [text, id] : cases) {
+        EXPECT_EQ(parseCodecId(text), id) << text;
+    }
+}
+
 TEST(LayoutChooserRules, DesktopModeOnlyForTheButtonWithADesktopEntry) {
     EXPECT_EQ(chooserModeFor(true, 3), ChooserMode::Desktop);
     EXPECT_EQ(chooserModeFor(true, 0), ChooserMode::Typed);
@@ -71,27 +81,35 @@ TEST(LayoutChooserRules, DesktopModeOnlyForTheButtonWithADesktopEntry) {
     EXPECT_EQ(chooserModeFor(false, 3), ChooserMode::Typed);
 }
 
-TEST(LayoutChooserRules, LayoutNumbersReadTheLeadingDigits) {
-    constexpr std::int64_t int32Max = std::numeric_limits<std::int32_t>::max();
+TEST(LayoutChooserRules, ALayoutIdIsAPositiveThirtyTwoBitNumberNeverWrapped) {
     struct Case {
-        std::string field;
-        std::optional<std::int64_t> chooser;
-        std::optional<std::int64_t> enabler;
+        std::string text;
+        std::optional<std::int64_t> layout;  // parsed as a layout id
+        bool chooserRefuses;                 // confirming the chooser with it keeps it open
     };
     const Case cases[] = {
-        {"", std::nullopt, std::nullopt},
-        {"0", std::nullopt, std::nullopt},
-        {"000", std::nullopt, std::nullopt},
-        {"7", 7, 7},
-        {"12abc", 12, 12},
-        {"99999999999", int32Max, 99999999999},
-        {"99999999999999999999", int32Max, std::numeric_limits<std::int64_t>::max()},
-        {"92233720368547758079", int32Max, std::numeric_limits<std::int64_t>::max()},
+        {"", std::nullopt, false},
+        {"0", std::nullopt, false},
+        {"000", std::nullopt, false},
+        {"7", 7, false},
+        {"007", 7, false},
+        {"4294967295", 4294967295, false},
+        {"4294967296", std::nullopt, true},
+        {"4294967297", std::nullopt, true},
+        {"99999999999", std::nullopt, true},
+        {"92233720368547758079", std::nullopt, true},
+        {"-3", std::nullopt, true},
+        {"12abc", std::nullopt, true},
+        {" 5", std::nullopt, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(chosenLayout(c.field), c.chooser) << c.field;
-        EXPECT_EQ(enablerLayout(c.field), c.enabler) << c.field;
+        EXPECT_EQ(parseLayoutId(c.text), c.layout) << c.text;
+        const ChosenLayout chosen = chosenLayout(c.text);
+        EXPECT_EQ(chosen.refused, c.chooserRefuses) << c.text;
+        EXPECT_EQ(chosen.layout, c.layout) << c.text;
     }
+    EXPECT_EQ(layoutIdRefusal("abc"),
+              "\"abc\" is not a layout id: a layout id is a whole number from 1 to 4294967295.");
 }
 
 TEST(PatchRunStartRules, TheSenderAndTheMenusDecideTheFirstStage) {
