@@ -21,8 +21,7 @@ ControllerSession::ControllerSession(const std::optional<std::filesystem::path>&
         paths.outputRoot = std::filesystem::absolute(*outputRoot).lexically_normal();
     }
     app_ = std::make_unique<AppDelegate>(std::move(paths));
-    app_->console.addSink(
-        std::make_shared<TerminalSink>(stdout, TerminalSink::wantsColour(stdout)));
+    app_->console.addSink(std::make_shared<TerminalSink>(stdout, stderr));
     failures_ = std::make_shared<FailureWatch>();
     app_->console.addSink(failures_);
     app_->checkForUpdates = false;

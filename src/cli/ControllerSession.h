@@ -12,7 +12,8 @@
 
 // A controller started as the desktop application starts it, for one subcommand: a private
 // working area, the output root (the Desktop's OstrelAudio or the one given), no update check,
-// and the log console printed on standard output, in colour on a terminal.
+// and the log console printed on the terminal: its red lines on standard error, the others on
+// standard output.
 namespace qv::cli {
 
 class ControllerSession {
@@ -33,9 +34,9 @@ class ControllerSession {
     std::shared_ptr<FailureWatch> failures_;
 };
 
-// The "--output DIR" option of the commands that write into the output folder.
+// The "-o, --output DIR" option of the commands that write into the output folder.
 inline void addOutputOption(CLI::App& command, std::optional<std::string>& output) {
-    command.add_option("--output", output, "The output folder instead of Desktop/OstrelAudio")
+    command.add_option("-o,--output", output, "The output folder instead of Desktop/OstrelAudio")
         ->type_name("DIR");
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/Json.h"
 #include "cli/SysfsOption.h"
 #include "codec/CodecName.h"
 #include "codec/ProcAsound.h"
@@ -16,17 +17,42 @@
 #include "hardware/HardwareReport.h"
 
 // `quorvane detect`: the hardware report of the start-up screen, the codec ID the manual entry
-// would propose, the device path of that codec's controller as OpenCore names it, and the
-// codecs the kernel describes under /proc/asound.
+// would propose, the device path of that codec's controller as OpenCore names it, where the
+// codecs were read, and the codecs the kernel describes under /proc/asound.
 namespace qv::cli {
 
 namespace {
+
+namespace fs = std::filesystem;
+using qv::hardware::CodecList;
 
 struct DetectOptions {
     std::string sysfsRoot = "/sys";
     std::string procRoot = "/proc";
     std::string voodooDump;
+    bool json = false;
 };
+
+// The codecs the report describes, and those of each source.
+struct Found {
+    CodecList merged;
+    CodecList sysfs;
+    CodecList voodoo;
+};
+
+Found findCodecs(const DetectOptions& options) {
+    std::optional<fs::path> dump;
+    if (!options.voodooDump.empty()) {
+        dump = options.voodooDump;
+    }
+    Found found{Getcodecid::getCodecIdList(options.sysfsRoot, dump),
+                HDA::appleHDAwithSysfs(options.sysfsRoot).value_or(CodecList{}),
+                {}};
+    if (dump) {
+        found.voodoo = HDA::voodooHDAwithDump(*dump, options.sysfsRoot).value_or(CodecList{});
+    }
+    return found;
+}
 
 // Each codec file under <proc>/asound with its card and address; nothing without any.
 void printProcCodecs(const std::filesystem::path& procRoot) {
@@ -47,26 +73,79 @@ void printProcCodecs(const std::filesystem::path& procRoot) {
     }
 }
 
-int runDetect(const DetectOptions& options) {
-    std::optional<std::filesystem::path> dump;
+std::string plural(std::size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// Which sources were read and what each gave.
+std::string sourcesLine(const DetectOptions& options, const Found& found) {
+    std::string line = "Read from " + (fs::path(options.sysfsRoot) / "class/sound").string() +
+                       " (the kernel's HDA driver): " + plural(found.sysfs.size(), "codec");
     if (!options.voodooDump.empty()) {
-        dump = options.voodooDump;
-        // The report passes over a dump it cannot use; a dump the user names is refused aloud.
-        if (auto text = qv::hardware::readVoodooDump(*dump); !text) {
+        std::size_t alsoInSysfs = 0;
+        for (const auto& [key, record] : found.voodoo) {
+            alsoInSysfs += found.sysfs.count(key);
+        }
+        line +=
+            "; VoodooHDA dump " + options.voodooDump + ": " + plural(found.voodoo.size(), "codec");
+        if (alsoInSysfs > 0) {
+            line += " (" + std::to_string(alsoInSysfs) + " also in sysfs, described from sysfs)";
+        }
+    }
+    return line;
+}
+
+std::string codecJson(const std::string& key, const qv::hardware::CodecRecord& record) {
+    using namespace json;
+    return object({member("codecId", string(key)), member("name", string(record.model)),
+                   member("revision", stringOrNull(record.revisionid)),
+                   member("controller", string(record.device)),
+                   member("subsystem", string(record.subdevice)),
+                   member("source", string(record.revisionid ? "sysfs" : "voodoo-dump"))});
+}
+
+void printJson(const Found& found, const qv::hardware::HardwareReport& report,
+               const std::optional<std::string>& devicePath, const std::string& sources) {
+    using namespace json;
+    std::vector<std::string> codecs;
+    for (const auto& [key, record] : found.merged) {
+        codecs.push_back(codecJson(key, record));
+    }
+    std::printf("%s\n",
+                object({member("codecs", array(codecs)),
+                        member("proposedCodecId", stringOrNull(report.proposal)),
+                        member("audioControllerDevicePath", stringOrNull(devicePath)),
+                        member("report", string(report.text)), member("sources", string(sources))})
+                    .c_str());
+}
+
+int runDetect(const DetectOptions& options) {
+    // The report passes over a dump it cannot use; a dump the user names is refused aloud.
+    if (!options.voodooDump.empty()) {
+        if (auto text = qv::hardware::readVoodooDump(options.voodooDump); !text) {
             std::fprintf(stderr, "quorvane detect: %s\n", text.error().c_str());
             return kFailure;
         }
     }
-    const qv::hardware::HardwareReport report =
-        qv::hardware::hardwareReport(Getcodecid::getCodecIdList(options.sysfsRoot, dump));
+    const Found found = findCodecs(options);
+    const qv::hardware::HardwareReport report = qv::hardware::hardwareReport(found.merged);
+    const std::string sources = sourcesLine(options, found);
     std::optional<std::uint32_t> proposed;
     if (report.proposal) {
         proposed = static_cast<std::uint32_t>(std::stoul(*report.proposal, nullptr, 16));
     }
     const auto devicePath = qv::hardware::audioControllerDevicePath(options.sysfsRoot, proposed);
-    std::printf("%s\n\nProposed codec ID: %s\nAudio controller device path: %s\n",
-                report.text.c_str(), report.proposal.value_or("none").c_str(),
-                devicePath.value_or("none").c_str());
+    if (options.json) {
+        printJson(found, report, devicePath, sources);
+        return kSuccess;
+    }
+    std::printf("%s\n", report.text.c_str());
+    if (found.merged.empty()) {
+        std::printf("%s\n", qv::hardware::linuxNoCodecsHint(options.sysfsRoot).c_str());
+    }
+    std::printf("\nProposed codec ID: %s\nAudio controller device path: %s\n%s\n",
+                report.proposal.value_or("none").c_str(), devicePath.value_or("none").c_str(),
+                sources.c_str());
     printProcCodecs(options.procRoot);
     return kSuccess;
 }
@@ -86,9 +165,11 @@ void setupDetect(CLI::App& app, int& exitStatus) {
         ->capture_default_str();
     detect
         ->add_option("--voodoo-dump", options->voodooDump,
-                     "A VoodooHDA dump text whose \"Codec ID:\" lines are read as well")
+                     "A VoodooHDA dump text whose \"Codec ID:\" lines are read as well (a codec "
+                     "also found in sysfs is described from sysfs)")
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
+    detect->add_flag("--json", options->json, "Print the codecs and the proposal as JSON");
     detect->callback([options, &exitStatus] { exitStatus = runDetect(*options); });
 }
 

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -7,7 +5,7 @@
 
 #include "cli/Command.h"
 #include "cli/ControllerSession.h"
-#include "plist/Value.h"
+#include "selection/LayoutChooser.h"
 
 // `quorvane enabler N`: the enabler sheet's path, an enabler kext for layout N in the output
 // folder.
@@ -20,17 +18,10 @@ struct EnablerOptions {
     std::optional<std::string> output;
 };
 
-bool isLayoutNumber(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }) &&
-           plist::leadingInteger(text) != 0;
-}
-
 int runEnabler(const EnablerOptions& options) {
-    if (!isLayoutNumber(options.layout)) {
-        std::fprintf(stderr,
-                     "quorvane enabler: the layout must be a number other than 0, not \"%s\"\n",
-                     options.layout.c_str());
+    if (!selection::parseLayoutId(options.layout)) {
+        std::fprintf(stderr, "quorvane enabler: %s\n",
+                     selection::layoutIdRefusal(options.layout).c_str());
         return kUsage;
     }
     ControllerSession session(options.output);
@@ -48,7 +39,8 @@ void setUpEnabler(CLI::App& app, int& exitStatus) {
     auto options = std::make_shared<EnablerOptions>();
     CLI::App* enabler = app.add_subcommand(
         "enabler", "Build the enabler kext DUVIdovezi.kext for a layout id into the output folder");
-    enabler->add_option("N", options->layout, "The layout id")->required();
+    enabler->add_option("N", options->layout, "The layout id, a number from 1 to 4294967295")
+        ->required();
     addOutputOption(*enabler, options->output);
     enabler->callback([options, &exitStatus] { exitStatus = runEnabler(*options); });
 }

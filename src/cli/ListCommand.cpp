@@ -1,58 +1,109 @@
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
 #include "cli/ControllerSession.h"
+#include "cli/Json.h"
 #include "selection/SupportedCodecTable.h"
 
 // `quorvane list`: the catalogue's codecs, as the two menus show them, and the codecs a patch
-// can be made for.
+// can be made for, each with its codec ID and patch codec.
 namespace qv::cli {
 
 namespace {
 
-void printMenu(const AppDelegate& app, const PopUpButton& menu, const char* section,
-               const char* heading) {
-    std::printf("%s\n", heading);
+// One row of a listing: the name to give, the codec ID and the patch codecs.
+struct Row {
+    std::string name;
+    std::string codecId;
+    std::vector<std::string> patchCodecs;
+};
+
+Row rowFor(std::string name, const selection::SupportedCodec* codec) {
+    Row row{std::move(name), {}, {}};
+    if (codec) {
+        row.codecId = std::string(codec->codecId);
+        row.patchCodecs.assign(codec->patchCodecs.begin(), codec->patchCodecs.end());
+    }
+    return row;
+}
+
+// The entries of a catalogue menu, with the codec of each entry's "codecs_map".
+std::vector<Row> menuRows(const AppDelegate& app, const PopUpButton& menu, const char* section) {
     const plist::Dictionary* entries = app.OstrelPlist.dict(section);
     const auto& titles = menu.itemTitles();
+    std::vector<Row> rows;
     for (std::size_t i = 1; i < titles.size(); ++i) {
         const plist::Dictionary* entry = entries ? entries->dict(titles[i]) : nullptr;
         const std::string* codec = entry ? entry->string("codecs_map") : nullptr;
-        std::printf("  %-32s %s\n", titles[i].c_str(), codec ? codec->c_str() : "");
+        rows.push_back(rowFor(titles[i], codec ? selection::codecNamed(*codec) : nullptr));
     }
+    return rows;
 }
 
-void printSupportedCodecs() {
-    std::printf("Supported codecs (--codec-id HEX):\n  %-22s %-10s %s\n", "Name", "Codec ID",
-                "Patch codec");
+std::vector<Row> supportedRows() {
+    std::vector<Row> rows;
     for (const auto& codec : selection::supportedCodecTable()) {
+        rows.push_back(rowFor(std::string(codec.name), &codec));
+    }
+    return rows;
+}
+
+void printRows(const char* heading, const std::vector<Row>& rows) {
+    std::printf("%s\n  %-24s %-10s %s\n", heading, "Name", "Codec ID", "Patch codec");
+    for (const Row& row : rows) {
         std::string patchCodecs;
-        for (const auto& name : codec.patchCodecs) {
-            patchCodecs += (patchCodecs.empty() ? "" : " or ") + std::string(name);
+        for (const auto& name : row.patchCodecs) {
+            patchCodecs += (patchCodecs.empty() ? "" : " or ") + name;
         }
-        std::printf("  %-22.*s %-10.*s %s\n", static_cast<int>(codec.name.size()),
-                    codec.name.data(), static_cast<int>(codec.codecId.size()), codec.codecId.data(),
-                    patchCodecs.c_str());
+        std::printf("  %-24s %-10s %s\n", row.name.c_str(), row.codecId.c_str(),
+                    patchCodecs.empty() ? "(none)" : patchCodecs.c_str());
     }
 }
 
-int runList() {
+std::string rowsJson(const std::vector<Row>& rows) {
+    std::vector<std::string> values;
+    for (const Row& row : rows) {
+        values.push_back(
+            json::object({json::member("name", json::string(row.name)),
+                          json::member("codecId", json::string(row.codecId)),
+                          json::member("patchCodecs", json::stringArray(row.patchCodecs))}));
+    }
+    return json::array(values);
+}
+
+int runList(bool asJson) {
     ControllerSession session;
     const AppDelegate& app = session.app();
+    const auto desktops = menuRows(app, app.codecsPopupDesktops, "Desktops");
+    const auto laptops = menuRows(app, app.codecsPopupLaptops, "Laptops");
+    if (asJson) {
+        std::printf(
+            "%s\n",
+            json::object({json::member("catalogueVersion", std::to_string(app.catalogueVersion)),
+                          json::member("desktops", rowsJson(desktops)),
+                          json::member("laptops", rowsJson(laptops)),
+                          json::member("supportedCodecs", rowsJson(supportedRows()))})
+                .c_str());
+        return kSuccess;
+    }
     std::printf("Catalogue version %lld\n\n", static_cast<long long>(app.catalogueVersion));
-    printMenu(app, app.codecsPopupDesktops, "Desktops", "Desktop codecs (--desktop NAME):");
+    printRows("Desktop codecs (--desktop NAME):", desktops);
     std::printf("\n");
-    printMenu(app, app.codecsPopupLaptops, "Laptops", "Laptop codecs (--laptop NAME):");
+    printRows("Laptop codecs (--laptop NAME):", laptops);
     std::printf("\n");
-    printSupportedCodecs();
+    printRows("Supported codecs (--codec-id HEX):", supportedRows());
     return kSuccess;
 }
 
 void setUpList(CLI::App& app, int& exitStatus) {
+    auto asJson = std::make_shared<bool>(false);
     CLI::App* list = app.add_subcommand(
         "list", "List the catalogue's desktop and laptop codecs and the supported codec table");
-    list->callback([&exitStatus] { exitStatus = runList(); });
+    list->add_flag("--json", *asJson, "Print the lists as JSON");
+    list->callback([asJson, &exitStatus] { exitStatus = runList(*asJson); });
 }
 
 const RegisterCommand registered(setUpList);

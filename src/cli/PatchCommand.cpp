@@ -4,10 +4,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/Command.h"
 #include "cli/ControllerSession.h"
+#include "cli/NameMatching.h"
+#include "output/DroppedFiles.h"
+#include "selection/LayoutChooser.h"
+#include "selection/ManualEntry.h"
 
 // `quorvane patch`: a patch run driven through the controller's own actions, as a user drives
 // it in the window: a drop, a codec choice, the patch button, and the answers to the sheets.
@@ -24,7 +29,7 @@ struct PatchOptions {
     std::optional<std::string> codecDump;
     std::optional<unsigned> address;
     std::optional<std::string> patchCodec;
-    std::optional<unsigned> layout;
+    std::optional<std::string> layout;
     std::optional<std::string> kext;
     std::vector<std::string> dropped;
     std::optional<std::string> output;
@@ -123,28 +128,21 @@ class PatchSession {
             return UsageError{"the codec dump cannot be used (see above)"};
         }
         if (manualEntry) {
-            if (!options_.codecId) {
-                return UsageError{
-                    "the dropped resource files are patched for a codec ID: give --codec-id"};
-            }
             app_.fullCodecsListTextField.setStringValue(*options_.codecId);
-            app_.controlTextDidChange(app_.fullCodecsListTextField);
             app_.endfullCodecsListWindow(&app_.goButton);
             return std::nullopt;
         }
         if (options_.codecId) {
-            return UsageError{
-                "--codec-id patches dropped resource files: give Platforms.xml, Info.plist and "
-                "layout files"};
+            return UsageError{"the dropped files did not make a run of your own resources"};
         }
-        PopUpButton& menu = options_.desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
-        const std::string& name = options_.desktop ? *options_.desktop : *options_.laptop;
-        const int index = indexOfTitle(menu, name, 1);
-        if (index < 1) {
-            return UsageError{"no " + std::string(options_.desktop ? "desktop" : "laptop") +
-                              " codec named \"" + name + "\" (quorvane list shows them)"};
+        const bool desktop = options_.desktop.has_value();
+        PopUpButton& menu = desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
+        const std::string& name = desktop ? *options_.desktop : *options_.laptop;
+        const auto index = matchingName(titlesFrom(menu, 0), name);
+        if (!index || *index < 1) {
+            return UsageError{unknownCodecMessage(name, desktop)};
         }
-        menu.selectItemAtIndex(index);
+        menu.selectItemAtIndex(static_cast<int>(*index));
         app_.popupPressed(&menu);
         app_.mainQueue.drain();
         if (app_.multipleCodecsWindow.isSheetShown()) {
@@ -154,6 +152,29 @@ class PatchSession {
         }
         app_.create(&app_.patchButton);
         return std::nullopt;
+    }
+
+    // Why a codec name was not found: the other kind of codec, or the names closest to it.
+    std::string unknownCodecMessage(const std::string& name, bool desktop) {
+        const PopUpButton& other = desktop ? app_.codecsPopupLaptops : app_.codecsPopupDesktops;
+        const std::vector<std::string> otherTitles = titlesFrom(other, 1);
+        if (const auto index = matchingName(otherTitles, name)) {
+            return "\"" + otherTitles[*index] + "\" is a " + (desktop ? "laptop" : "desktop") +
+                   " codec: use " + (desktop ? "--laptop" : "--desktop") + " \"" +
+                   otherTitles[*index] + "\"";
+        }
+        const char* option = desktop ? "--desktop" : "--laptop";
+        const PopUpButton& menu = desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
+        std::vector<std::string> closest = closestNames(titlesFrom(menu, 1), name, 3);
+        std::string message =
+            std::string("no ") + (desktop ? "desktop" : "laptop") + " codec named \"" + name + "\"";
+        if (!closest.empty()) {
+            message += "; closest " + std::string(option) + " names: " + joined(closest);
+        }
+        for (const auto& near : closestNames(otherTitles, name, 3)) {
+            message += "; " + std::string(desktop ? "--laptop" : "--desktop") + " \"" + near + "\"";
+        }
+        return message + " (quorvane list shows them all)";
     }
 
     std::optional<UsageError> answerSheetsUntilTheRunEnds() {
@@ -199,12 +220,11 @@ class PatchSession {
 
     std::optional<UsageError> answerLayout() {
         if (options_.layout) {
-            const std::string layout = std::to_string(*options_.layout);
             if (app_.layoutIdChooserTextfield.isEditable()) {
-                app_.layoutIdChooserTextfield.setStringValue(layout);
+                app_.layoutIdChooserTextfield.setStringValue(*options_.layout);
                 app_.controlTextDidChange(app_.layoutIdChooserTextfield);
             } else {
-                const int index = indexOfTitle(app_.layoutIdPopup, layout, 0);
+                const int index = indexOfTitle(app_.layoutIdPopup, *options_.layout, 0);
                 if (index < 0) {
                     return UsageError{"--layout for a desktop codec must be one of: " +
                                       joined(titlesFrom(app_.layoutIdPopup, 0))};
@@ -224,7 +244,76 @@ class PatchSession {
     bool patchCodecAsked_ = false;
 };
 
-int runPatch(const PatchOptions& options) {
+// The files named on the command line, each checked as the window would take it, and what they
+// ask of the other options.
+std::optional<std::string> checkFiles(const PatchOptions& options) {
+    if (options.kext) {
+        const fs::path kext = droppedPath(*options.kext);
+        if (kext.filename() != "AppleHDA.kext") {
+            return "--kext must name a driver bundle called AppleHDA.kext";
+        }
+        if (!fs::is_directory(kext)) {
+            return "--kext " + *options.kext + ": no such driver bundle";
+        }
+    }
+    bool platform = false;
+    bool hardwareConfig = false;
+    std::vector<std::string> layouts;
+    for (const auto& file : options.dropped) {
+        const std::string path = droppedPath(file).string();
+        if (!fs::exists(path)) {
+            return file + ": no such file or folder";
+        }
+        switch (output::droppedKindOf(path)) {
+            case output::DroppedKind::Other:
+                return file +
+                       ": not AppleHDA.kext, a Clover config.plist, Platforms.xml, Info.plist "
+                       "or a layoutN.xml";
+            case output::DroppedKind::PlatformFile:
+                platform = true;
+                break;
+            case output::DroppedKind::HardwareConfigFile:
+                hardwareConfig = true;
+                break;
+            case output::DroppedKind::LayoutFile:
+                layouts.push_back(path);
+                break;
+            case output::DroppedKind::DriverBundle:
+            case output::DroppedKind::Configuration:
+                break;
+        }
+    }
+    const bool ownResources = platform || hardwareConfig || !layouts.empty();
+    if (ownResources && !(platform && hardwareConfig && !layouts.empty())) {
+        return "your own resources need Platforms.xml, Info.plist and at least one layoutN.xml "
+               "together";
+    }
+    if (ownResources != options.codecId.has_value()) {
+        return ownResources ? "your own resources are patched for a codec ID: give --codec-id"
+                            : "--codec-id patches your own resources: give Platforms.xml, "
+                              "Info.plist and layout files";
+    }
+    if (ownResources && !options.layout && !output::defaultLayoutOf(layouts)) {
+        return "give --layout: it defaults to N only for one resource file named layoutN.xml";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> checkCodecId(const std::string& given) {
+    const auto id = selection::parseCodecId(given);
+    if (!id) {
+        return "--codec-id must be 8 hex digits, vendor then device (10ec0892 or 0x10ec0892), "
+               "not \"" +
+               given + "\"";
+    }
+    const auto checked = selection::checkManualEntry(*id);
+    if (const auto* refused = std::get_if<selection::RefusedCodecId>(&checked)) {
+        return "--codec-id " + given + ": " + refused->message;
+    }
+    return std::nullopt;
+}
+
+int runPatch(PatchOptions options) {
     const int codecChoices = options.desktop.has_value() + options.laptop.has_value() +
                              options.codecId.has_value() + options.codecDump.has_value();
     if (codecChoices != 1) {
@@ -240,8 +329,17 @@ int runPatch(const PatchOptions& options) {
     if (options.address && !options.codecDump) {
         return usage("--address chooses a codec of the --codec-dump");
     }
-    if (options.kext && droppedPath(*options.kext).filename() != "AppleHDA.kext") {
-        return usage("--kext must name a driver bundle called AppleHDA.kext");
+    if (auto problem = checkFiles(options)) {
+        return usage(*problem);
+    }
+    if (options.codecId) {
+        if (auto problem = checkCodecId(*options.codecId)) {
+            return usage(*problem);
+        }
+        options.codecId = selection::parseCodecId(*options.codecId);
+    }
+    if (options.layout && !selection::parseLayoutId(*options.layout)) {
+        return usage("--layout: " + selection::layoutIdRefusal(*options.layout));
     }
     if (options.laptop && options.layout) {
         std::fputs("quorvane patch: --layout is not used: laptop codecs use layout 3\n", stderr);
@@ -255,14 +353,19 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         "patch",
         "Patch a driver bundle for a codec and write the results into the output folder "
         "(Desktop/OstrelAudio unless --output says otherwise)");
-    patch->add_option("--desktop", options->desktop, "A desktop codec of the catalogue")
+    patch
+        ->add_option("--desktop", options->desktop,
+                     "A desktop codec of the catalogue, in any case; its model alone (ALC887) "
+                     "will do")
         ->type_name("NAME");
-    patch->add_option("--laptop", options->laptop, "A laptop codec of the catalogue (layout 3)")
+    patch
+        ->add_option("--laptop", options->laptop,
+                     "A laptop codec of the catalogue, as --desktop (layout 3)")
         ->type_name("NAME");
     patch
         ->add_option("--codec-id", options->codecId,
-                     "The codec ID (8 hex digits) for dropped resource files, as the manual "
-                     "codec entry takes it")
+                     "The codec ID (8 hex digits, vendor first; 0x10ec0892 as Linux shows it is "
+                     "fine) for your own resource files")
         ->type_name("HEX");
     patch
         ->add_option("--codec-dump", options->codecDump,
@@ -279,18 +382,23 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->type_name("NAME");
     patch
         ->add_option("--layout", options->layout,
-                     "The layout id (desktop codecs: 5, 7 or 9; default 5; typed for dropped "
-                     "resources)")
+                     "The layout id: desktop codecs 5, 7 or 9 (default 5); laptop codecs always "
+                     "use 3; your own resources any number from 1 to 4294967295 (default N for "
+                     "one layoutN.xml)")
         ->type_name("N");
     patch
         ->add_option("--kext", options->kext,
                      "A vanilla AppleHDA.kext to patch instead of the system's")
         ->type_name("PATH");
     patch->add_option("files", options->dropped,
-                      "Files dropped onto the window, in order: AppleHDA.kext, config.plist, "
-                      "Platforms.xml, Info.plist, layoutN.xml");
+                      "Files dropped onto the window, in order: AppleHDA.kext, a Clover "
+                      "config.plist (recognised by its content under any name), and your own "
+                      "Platforms.xml, Info.plist and layoutN.xml");
     addOutputOption(*patch, options->output);
     patch->callback([options, &exitStatus] { exitStatus = runPatch(*options); });
+    patch->footer(
+        "Exit status: 0 when the run went through, 1 when it stopped or printed an error (red "
+        "on a terminal, on standard error), 2 for a usage error.");
 }
 
 const RegisterCommand registered(setUpPatch);

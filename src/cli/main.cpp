@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/Command.h"
 #include "cli/CommandTree.h"
+#include "cli/NameMatching.h"
 
 namespace qv::cli {
 
@@ -9,6 +14,30 @@ std::vector<CommandSetup>& commandSetups() {
     static std::vector<CommandSetup> setups;
     return setups;
 }
+
+namespace {
+
+// A first argument that is neither an option nor a subcommand: a usage error that suggests the
+// nearest subcommand. Nothing when the argument is fine.
+std::optional<std::string> unknownSubcommand(CLI::App& app, const std::string& word) {
+    if (word.empty() || word.front() == '-') {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        names.push_back(command->get_name());
+    }
+    if (std::find(names.begin(), names.end(), word) != names.end()) {
+        return std::nullopt;
+    }
+    std::string message = "quorvane: unknown command \"" + word + "\"";
+    const auto closest = closestNames(names, word, 1);
+    message += closest.empty() ? "; the commands are listed by quorvane --help"
+                               : "; did you mean \"" + closest.front() + "\"?";
+    return message;
+}
+
+}  // namespace
 
 }  // namespace qv::cli
 
@@ -23,10 +52,22 @@ int main(int argc, char** argv) {
     // Read by the build, which writes the manual pages and shell completions from it.
     bool printCommandTree = false;
     app.add_flag("--command-tree", printCommandTree, "Print the commands as JSON")->group("");
+    app.footer(
+        "Exit status: 0 on success, 1 when a command failed or printed an error, 2 for a usage "
+        "error. Errors go to standard error; on a terminal errors show red and warnings yellow "
+        "(not when NO_COLOR is set).");
 
     int exitStatus = qv::cli::kSuccess;
     for (auto setup : qv::cli::commandSetups()) {
         setup(app, exitStatus);
+    }
+    if (argc < 2) {
+        std::fputs(app.help().c_str(), stderr);
+        return qv::cli::kUsage;
+    }
+    if (auto unknown = qv::cli::unknownSubcommand(app, argv[1])) {
+        std::fprintf(stderr, "%s\n", unknown->c_str());
+        return qv::cli::kUsage;
     }
     try {
         app.parse(argc, argv);
@@ -43,9 +84,6 @@ int main(int argc, char** argv) {
     if (printCommandTree) {
         std::fputs(qv::cli::commandTree(app).c_str(), stdout);
         return qv::cli::kSuccess;
-    }
-    if (argc < 2) {
-        std::fputs(app.help().c_str(), stdout);
     }
     return exitStatus;
 }

@@ -103,13 +103,64 @@ TEST_F(Quorvane, PatchTakesDroppedResourcesWithTheirCodecId) {
     EXPECT_TRUE(fs::exists(output / "DUVIdovezi12/DUVIdovezi.kext"));
 }
 
-TEST_F(Quorvane, PatchThatStopsWithARedLineExitsWithOne) {
+TEST_F(Quorvane, PatchThatStopsWithARedLineExitsWithOneAndSaysSoOnStandardError) {
     const Outcome o =
-        run({"patch", "--desktop", "Realtek ALC887", "--output", (root / "results").string()});
+        run({"patch", "--desktop", "Realtek ALC887", "-o", (root / "results").string()});
     EXPECT_EQ(o.status, 1) << o.out << o.err;
-    EXPECT_NE(o.out.find("No AppleHDA.kext at /System/Library/Extensions/AppleHDA.kext, aborting."),
-              std::string::npos)
-        << o.out;
+    EXPECT_EQ(o.err, "No AppleHDA.kext at /System/Library/Extensions/AppleHDA.kext, aborting.\n");
+    EXPECT_EQ(o.out, "") << "nothing is asked before the driver bundle is found";
+}
+
+TEST_F(Quorvane, PatchFindsCodecNamesInAnyCaseAndByModel) {
+    const std::string bundle = sampleBundle().string();
+    for (const char* name : {"realtek alc887", "ALC887", "alc887"}) {
+        const Outcome o = run({"patch", "--kext", bundle, "--desktop", name, "--output",
+                               (root / "results").string()});
+        EXPECT_EQ(o.status, 0) << name << "\n" << o.out << o.err;
+        EXPECT_TRUE(fs::exists(root / "results/10ec0887")) << name;
+    }
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {{"--desktop", "Realtek ALC269"},
+         "\"Realtek ALC269\" is a laptop codec: use --laptop \"Realtek ALC269\""},
+        {{"--laptop", "alc892"}, "\"Realtek ALC892\" is a desktop codec: use --desktop"},
+        {{"--desktop", "ALC88"}, "closest --desktop names: Realtek ALC882"},
+        {{"--desktop", "Realtek"}, "no desktop codec named \"Realtek\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"patch", "--kext", bundle};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 2) << c.arguments.back();
+        EXPECT_NE(o.err.find(c.hint), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(Quorvane, PatchTakesACodecIdAsLinuxShowsIt) {
+    const fs::path bundle = sampleBundle();
+    const fs::path user = root / "user";
+    fs::create_directories(user);
+    const qv::plist::Dictionary personality{{"IOClass", "AppleHDAHardwareConfigDriver"}};
+    ASSERT_TRUE(qv::plist::writeFile(user / "Platforms.xml", qv::plist::Dictionary{}).ok());
+    ASSERT_TRUE(qv::plist::writeFile(
+                    user / "Info.plist",
+                    qv::plist::Dictionary{
+                        {"IOKitPersonalities",
+                         qv::plist::Dictionary{{"HDA Hardware Config Resource", personality}}}})
+                    .ok());
+    ASSERT_TRUE(
+        qv::plist::writeFile(user / "layout7.xml", qv::plist::Dictionary{{"LayoutID", 5}}).ok());
+    const fs::path output = root / "results";
+    const Outcome o = run({"patch", "--kext", bundle.string(), (user / "Platforms.xml").string(),
+                           (user / "Info.plist").string(), (user / "layout7.xml").string(),
+                           "--codec-id", "0x10ec0887", "--output", output.string()});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_TRUE(fs::exists(output / "10ec0887")) << "the 0x prefix is dropped, not a digit";
+    EXPECT_TRUE(fs::exists(output / "DUVIdovezi7/DUVIdovezi.kext")) << "layout7.xml gives 7";
+    EXPECT_NE(o.out.find("layout7.xml holds LayoutID 5, not 7"), std::string::npos) << o.out;
 }
 
 // Any red line fails the command, whether the run stopped there (the enabler's folder is a
@@ -133,7 +184,7 @@ TEST_F(Quorvane, PatchThatPrintedARedLineExitsWithOne) {
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         const Outcome o = run(arguments);
         EXPECT_EQ(o.status, 1) << red << "\n" << o.out << o.err;
-        EXPECT_NE(o.out.find(red), std::string::npos) << o.out;
+        EXPECT_NE(o.err.find(red), std::string::npos) << o.err;
     }
     EXPECT_EQ(readText(output / "DUVIdovezi9"), "kept");
     EXPECT_TRUE(fs::exists(output / "10ec0887/2.4.1fc1/Clover/config.plist"));
@@ -150,7 +201,31 @@ TEST_F(Quorvane, PatchUsageErrorsExitWithTwo) {
         {"patch", "--kext", bundle, "--desktop", "Realtek ALC892", "--patch-codec", "ALC 888"},
         {"patch", "--kext", bundle, "--codec-id", "10ec0887"},
         {"patch", "--layout", "x", "--desktop", "Realtek ALC887"},
+        {"patch", "--kext", bundle, "--desktop", "Realtek ALC887", "--layout", "99999999999"},
+        {"patch", "--kext", (root / "missing/AppleHDA.kext").string(), "--desktop", "ALC887"},
+        {"patch", "--kext", bundle, "--desktop", "ALC887", (root / "missing.plist").string()},
+        {"patch", "--kext", bundle, "--desktop", "ALC887", bundle + "/Contents/MacOS/AppleHDA"},
+        {"patch", "--kext", bundle, "--desktop", "ALC887", (root / "notes.plist").string()},
+        {"patch", "--kext", bundle, "--desktop", "ALC887", (root / "user/layout3.xml").string()},
+        {"patch", "--kext", bundle, (root / "user/Platforms.xml").string(),
+         (root / "user/Info.plist").string(), (root / "user/layout3.xml").string(),
+         (root / "user/layout5.xml").string(), "--codec-id", "10ec0887"},
+        {"patch", "--kext", bundle, (root / "user/Platforms.xml").string(),
+         (root / "user/Info.plist").string(), (root / "user/layout3.xml").string(), "--codec-id",
+         "0x10ec08920"},
+        {"patch", "--kext", bundle, (root / "user/Platforms.xml").string(),
+         (root / "user/Info.plist").string(), (root / "user/layout3.xml").string(), "--codec-id",
+         "10ec0g92"},
+        {"patch", "--kext", bundle, (root / "user/Platforms.xml").string(),
+         (root / "user/Info.plist").string(), (root / "user/layout3.xml").string(), "--codec-id",
+         "0x0000abcd"},
     };
+    fs::create_directories(root / "user");
+    for (const char* name : {"Platforms.xml", "Info.plist", "layout3.xml", "layout5.xml"}) {
+        ASSERT_TRUE(qv::plist::writeFile(root / "user" / name, qv::plist::Dictionary{}).ok());
+    }
+    ASSERT_TRUE(
+        qv::plist::writeFile(root / "notes.plist", qv::plist::Dictionary{{"Note", "x"}}).ok());
     for (const auto& arguments : cases) {
         const Outcome o = run(arguments);
         EXPECT_EQ(o.status, 2) << arguments.back() << "\n" << o.out << o.err;
@@ -175,20 +250,46 @@ TEST_F(Quorvane, EnablerBuildsTheKextForALayout) {
     std::ofstream(output / "DUVIdovezi28/DUVIdovezi.kext") << "junk\n";
     EXPECT_EQ(run({"enabler", "28", "--output", output.string()}).status, 0);
     EXPECT_TRUE(fs::exists(output / "DUVIdovezi28/DUVIdovezi.kext/Contents/Info.plist"));
-    for (const char* layout : {"0", "-3", "abc"}) {
-        EXPECT_EQ(run({"enabler", layout, "--output", output.string()}).status, 2) << layout;
+    for (const char* layout : {"0", "-3", "abc", "4294967296", "4294967297", "99999999999"}) {
+        const Outcome refused = run({"enabler", layout, "--output", output.string()});
+        EXPECT_EQ(refused.status, 2) << layout;
+        EXPECT_NE(refused.err.find("a whole number from 1 to 4294967295"), std::string::npos)
+            << layout << ": " << refused.err;
     }
+    EXPECT_EQ(run({"enabler", "4294967295", "-o", output.string()}).status, 0);
+    EXPECT_TRUE(fs::exists(output / "DUVIdovezi4294967295/DUVIdovezi.kext"));
 }
 
-TEST_F(Quorvane, ListShowsTheCatalogueAndTheSupportedCodecs) {
+TEST_F(Quorvane, ListShowsNamesCodecIdsAndPatchCodecs) {
     const Outcome o = run({"list"});
     ASSERT_EQ(o.status, 0) << o.err;
     for (const char* text :
-         {"Desktop codecs (--desktop NAME):", "Realtek ALC887",
-          "Laptop codecs (--laptop NAME):", "Realtek ALC269",
-          "Supported codecs (--codec-id HEX):", "10ec0899", "ALC 885 or ADI 1988B"}) {
-        EXPECT_NE(o.out.find(text), std::string::npos) << text;
+         {"Desktop codecs (--desktop NAME):", "  Name                     Codec ID   Patch codec",
+          "  Realtek ALC887           10ec0887   ADI 1988B\n",
+          "Laptop codecs (--laptop NAME):", "  Realtek ALC269           10ec0269   ADI 1984\n",
+          "Supported codecs (--codec-id HEX):", "  Realtek ALC898           10ec0899   ADI 1988B\n",
+          "ALC 885 or ADI 1988B", "  ADI 1984                 11d41984   (none)\n"}) {
+        EXPECT_NE(o.out.find(text), std::string::npos) << text << "\n" << o.out;
     }
+    const Outcome json = run({"list", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(json.out.starts_with("{\"catalogueVersion\": ")) << json.out;
+    EXPECT_NE(json.out.find("{\"name\": \"Realtek ALC892\", \"codecId\": \"10ec0892\", "
+                            "\"patchCodecs\": [\"ALC 885\", \"ADI 1988B\"]}"),
+              std::string::npos)
+        << json.out;
+}
+
+TEST_F(Quorvane, CommandLineConventions) {
+    const Outcome bare = run({});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_NE(bare.err.find("Usage:"), std::string::npos) << bare.err;
+    const Outcome typo = run({"lsit"});
+    EXPECT_EQ(typo.status, 2);
+    EXPECT_EQ(typo.err, "quorvane: unknown command \"lsit\"; did you mean \"list\"?\n");
+    const Outcome help = run({"patch", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("-o,--output"), std::string::npos) << help.out;
 }
 
 }  // namespace

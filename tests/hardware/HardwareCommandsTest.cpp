@@ -37,27 +37,54 @@ std::string quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
 
-TEST(DetectCommand, PrintsTheReportAndTheProposal) {
+TEST(DetectCommand, PrintsEveryCodecTheProposalAndTheSourcesRead) {
     qv::test::TemporaryFolder noProc;
     const auto result = runQuorvane("detect --proc " + quoted(noProc.path()) + " --sysfs " +
                                     quoted(qv::test::fakeSysfs()) + " --voodoo-dump " +
                                     quoted(qv::test::hardwareFixture("voodoo-dump.txt")));
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.out,
-              "Hardware info:\n- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
-              "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext\n\n"
-              "Proposed codec ID: 10ec0892\n"
-              "Audio controller device path: PciRoot(0x0)/Pci(0x1b,0x0)\n");
+    EXPECT_TRUE(result.out.starts_with(
+        "Hardware info:\n- Realtek ALC892 (10ec:0892) Rev.(00100302)\n"
+        "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext\n\n"))
+        << result.out;
+    EXPECT_NE(result.out.find("- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
+                              "- Controller 8086:1c20 (sub-ven:1043:8445)\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nProposed codec ID: 10ec0892\nAudio controller device path: "
+                              "PciRoot(0x0)/Pci(0x1b,0x0)\nRead from " +
+                              (qv::test::fakeSysfs() / "class/sound").string() +
+                              " (the kernel's HDA driver): 2 codecs; VoodooHDA dump " +
+                              qv::test::hardwareFixture("voodoo-dump.txt").string() +
+                              ": 2 codecs (1 also in sysfs, described from sysfs)\n"),
+              std::string::npos)
+        << result.out;
+
+    const auto json = runQuorvane("detect --json --proc " + quoted(noProc.path()) + " --sysfs " +
+                                  quoted(qv::test::fakeSysfs()));
+    EXPECT_EQ(json.exitStatus, 0);
+    EXPECT_NE(json.out.find("{\"codecId\": \"0x10EC0892\", \"name\": \"Realtek ALC892\", "
+                            "\"revision\": \"0x00100302\", \"controller\": \"0x80861C20\", "
+                            "\"subsystem\": \"0x10438445\", \"source\": \"sysfs\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"proposedCodecId\": \"10ec0892\""), std::string::npos);
 }
 
-TEST(DetectCommand, NoCodecsAndUsageErrors) {
+TEST(DetectCommand, NoCodecsSaysWhatToCheckOnLinux) {
     qv::test::TemporaryFolder emptySysfs;
     const auto none = runQuorvane("detect --proc " + quoted(emptySysfs.path()) + " --sysfs " +
                                   quoted(emptySysfs.path()));
     EXPECT_EQ(none.exitStatus, 0);
+    const std::string sound = (emptySysfs.path() / "class/sound").string();
     EXPECT_EQ(none.out,
-              "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n\n"
-              "Proposed codec ID: none\nAudio controller device path: none\n");
+              "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n"
+              "On Linux: check that the snd_hda_intel driver is loaded (lsmod | grep snd_hda); "
+              "codecs are read from " +
+                  sound +
+                  "/hwC*D*/vendor_id.\n\nProposed codec ID: none\nAudio controller device "
+                  "path: none\nRead from " +
+                  sound + " (the kernel's HDA driver): 0 codecs\n");
     EXPECT_EQ(runQuorvane("detect --sysfs /nonexistent/sys").exitStatus, 2);
     EXPECT_EQ(runQuorvane("detect --voodoo-dump /nonexistent/dump.txt").exitStatus, 2);
     EXPECT_EQ(runQuorvane("detect --proc /nonexistent/proc").exitStatus, 2);
