@@ -15,7 +15,7 @@ DesktopSession::DesktopSession(std::unique_ptr<AppDelegate> controller)
       pump_(std::make_unique<MainQueuePump>(controller_->mainQueue)) {
     applyDarkStyle();
     controller_->openURL = [](const std::string& url) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     };
     window_ = std::make_unique<MainWindow>(*controller_);
 }
@@ -30,6 +30,7 @@ DesktopSession::~DesktopSession() {
 void DesktopSession::launch() {
     controller_->awakeFromNib();
     controller_->applicationDidFinishLaunching();
+    controller_->announceMissingSystemDriverBundle();
     window_->show();
 }
 

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/About.h"
 #include "app/AppDelegate.h"
 #include "gui/Bindings.h"
 #include "gui/CodecGraphWindow.h"
@@ -162,6 +164,11 @@ void MainWindow::buildMenus() {
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction("&Download Page", this, [&c] { c.visitBrisklot(nullptr); });
     help->addAction("&Request a Patch for a New Codec", this, [&c] { c.visitOstrel(nullptr); });
+    help->addSeparator();
+    help->addAction("&About Quorvane", this, [this, &c] {
+        QMessageBox::about(this, "About Quorvane",
+                           QString::fromStdString(qv::app::aboutText(c.catalogueVersion)));
+    });
 }
 
 CodecGraphWindow* MainWindow::codecGraphWindow() {

@@ -8,7 +8,7 @@
 namespace qv::gui {
 
 SheetDialog::SheetDialog(Window& model, QWidget* mainWindow, std::function<void()> dismiss)
-    : QDialog(mainWindow), dismiss_(std::move(dismiss)) {
+    : QDialog(mainWindow), model_(model), dismiss_(std::move(dismiss)) {
     setObjectName(QString::fromStdString(model.name()));
     // Window-modal dialogs are the platform's sheets on macOS.
     setWindowModality(Qt::WindowModal);
@@ -43,6 +43,16 @@ void SheetDialog::answer(const std::function<void()>& action) {
     }
     answered_ = true;
     action();
+    // Queued behind the main queue's blocks that the answer submitted (the sheet's end among
+    // them): when they have run and the sheet is still shown, the answer was refused.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<SheetDialog>(this)] {
+            if (self && self->model_.isSheetShown()) {
+                self->answered_ = false;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void SheetDialog::reject() {

@@ -7,7 +7,8 @@
 
 // A secondary window shown as a window-modal sheet over the main window while its model says
 // so. The user's answers (the buttons that end the sheet) go through answer(), which lets one
-// answer through per showing, so a double click cannot end the sheet twice. Escape or closing
+// answer through per showing, so a double click cannot end the sheet twice; an answer the
+// controller refuses leaves the sheet shown, and the next one is let through. Escape or closing
 // the window sends the sheet's dismissing action.
 namespace qv::gui {
 
@@ -24,6 +25,7 @@ class SheetDialog : public QDialog {
   private:
     void showModel(const Window& model);
 
+    const Window& model_;
     std::function<void()> dismiss_;
     bool answered_ = false;
 };

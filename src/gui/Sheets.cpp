@@ -97,13 +97,14 @@ void buildFullCodecsListSheet(AppDelegate& c, QWidget* mainWindow) {
     SheetDialog* s = sheet(c.fullCodecsListWindow, mainWindow, "Your codec", abort);
     auto* layout = new QVBoxLayout(s);
     layout->addWidget(staticText(
-        "Confirm the codec ID found on this machine, type yours (8 hex digits, vendor first) or "
-        "pick your codec from the list:",
+        "Type your codec ID (8 hex digits, vendor first; a 0x prefix is fine), confirm the one "
+        "found on this machine when it is filled in, or pick your codec from the list:",
         s));
     layout->addWidget(popUp(c.fullCodecsListPopup, s,
                             [&c] { c.fullCodecsListPopupPressed(&c.fullCodecsListPopup); }));
     QLineEdit* field = textField(c, c.fullCodecsListTextField, s);
-    field->setPlaceholderText("10ec0892");
+    // A hint, not a codec ID: the field holds an ID only when one was found on this machine.
+    field->setPlaceholderText("8 hex digits, vendor first");
     layout->addWidget(field);
     layout->addLayout(buttonRow(
         {answerButton(s, "Abort", &c.abortButton, abort),
@@ -112,7 +113,8 @@ void buildFullCodecsListSheet(AppDelegate& c, QWidget* mainWindow) {
 
 void buildLayoutIdChooserSheet(AppDelegate& c, QWidget* mainWindow) {
     auto confirm = [&c] { c.endLayoutIdChooserWindow(&c.layoutIdChooserOKbutton); };
-    SheetDialog* s = sheet(c.layoutIdChooserWindow, mainWindow, "Layout id", confirm);
+    auto cancel = [&c] { c.endLayoutIdChooserWindow(&c.layoutIdChooserCancelButton); };
+    SheetDialog* s = sheet(c.layoutIdChooserWindow, mainWindow, "Layout id", cancel);
     auto* layout = new QVBoxLayout(s);
     auto* info = new QLabel(s);
     info->setObjectName(toQString(c.layoutIdInfoTextfield.name()));
@@ -127,7 +129,8 @@ void buildLayoutIdChooserSheet(AppDelegate& c, QWidget* mainWindow) {
         popUp(c.layoutIdPopup, s, [&c] { c.layoutIdPopupPressed(&c.layoutIdPopup); }));
     choice->addStretch();
     layout->addLayout(choice);
-    layout->addLayout(buttonRow({answerButton(s, "OK", &c.layoutIdChooserOKbutton, confirm)}));
+    layout->addLayout(buttonRow({answerButton(s, "Cancel", &c.layoutIdChooserCancelButton, cancel),
+                                 answerButton(s, "OK", &c.layoutIdChooserOKbutton, confirm)}));
 }
 
 void buildDUVIdoveziSheet(AppDelegate& c, QWidget* mainWindow) {
@@ -135,7 +138,9 @@ void buildDUVIdoveziSheet(AppDelegate& c, QWidget* mainWindow) {
     SheetDialog* s = sheet(c.DUVIdoveziWindow, mainWindow, "Enabler kext", close);
     auto* layout = new QVBoxLayout(s);
     layout->addWidget(staticText(
-        "The enabler kext (DUVIdovezi.kext) injects the audio layout-id.\nLayout id number:", s));
+        "The enabler kext (DUVIdovezi.kext) injects the audio layout-id.\nLayout id number "
+        "(1 to 4294967295):",
+        s));
     QLineEdit* field = textField(c, c.DUVIdoveziTextField, s);
     field->setMaximumWidth(120);
     layout->addWidget(field);

@@ -31,13 +31,12 @@ class PatchRunTest : public QObject {
         QCOMPARE(chooser->windowModality(), Qt::WindowModal);
         QVERIFY(!patch->isEnabled());
         auto* field = s.widget<QLineEdit>("layoutIdChooserTextfield");
-        QCOMPARE(field->text(), QString("5"));
-        QVERIFY(field->isReadOnly());
+        QVERIFY(!field->isVisible()) << "the menu alone shows the layout";
         QVERIFY(s.popUp("layoutIdPopup")->isVisible());
+        QCOMPARE(s.popUp("layoutIdPopup")->currentText(), QString("5"));
 
         QVERIFY(qv::test::chooseItem(s.popUp("layoutIdPopup"), "7"));
-        QCOMPARE(field->text(), QString("7"));
-        QCOMPARE(s.popUp("layoutIdPopup")->currentIndex(), 0);
+        QCOMPARE(s.popUp("layoutIdPopup")->currentText(), QString("7"));
         qv::test::click(s.button("layoutIdChooserOKbutton"));
         QTRY_VERIFY(!chooser->isVisible());
 
@@ -68,6 +67,25 @@ class PatchRunTest : public QObject {
         QVERIFY(!c.HDAversion.empty());
         QVERIFY(fs::is_directory(version / "full Patched AppleHDA" / "AppleHDA.kext"));
         QVERIFY(fs::is_directory(s.env.paths.outputRoot / "DUVIdovezi7" / "DUVIdovezi.kext"));
+    }
+
+    // Cancel in the layout chooser closes it and starts nothing.
+    void cancelInTheChooserStartsNothing() {
+        qv::test::LaunchedSession s;
+        QVERIFY(s.menusFilled);
+        AppDelegate& c = s.controller();
+        QVERIFY(qv::test::chooseItem(s.popUp("codecsPopupDesktops"), "Realtek ALC887"));
+        qv::test::click(s.button("patchButton"));
+        QDialog* chooser = s.sheet("layoutIdChooserWindow");
+        QTRY_VERIFY(chooser->isVisible());
+        qv::test::click(s.button("layoutIdChooserCancelButton"));
+        QTRY_VERIFY(!chooser->isVisible());
+        QTRY_VERIFY(s.button("patchButton")->isEnabled());
+        QCOMPARE(c.runState.load(), qv::RunState::Idle);
+        QVERIFY(!c.lastRunCompleted);
+        QVERIFY(!fs::exists(s.env.paths.outputRoot));
+        QCOMPARE(shownLineStartingWith(s.window().console(), "Patch run cancelled").color,
+                 QColor(Qt::white));
     }
 
     // With nothing chosen the button refuses in red and no sheet opens.

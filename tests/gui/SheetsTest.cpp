@@ -1,6 +1,12 @@
+#include <sys/wait.h>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -82,6 +88,17 @@ class SheetsTest : public QObject {
         QCOMPARE(field->text(), QString("10ec0892"));
         QCOMPARE(c.fullCodecsListTextField.stringValue(), std::string("10ec0892"));
 
+        // No ID is offered as if found on this machine, and Go on an empty field keeps the
+        // sheet and the files.
+        field->clear();
+        QVERIFY(!field->placeholderText().contains(QRegularExpression("[0-9a-f]{8}")));
+        qv::test::click(s.button("goButton"));
+        QTRY_COMPARE(
+            shownLineStartingWith(console, "You have not selected/entered any codec.").color,
+            QColor(Qt::red));
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(*c.customUserFiles, expected);
+
         qv::test::click(s.button("abortButton"));
         QTRY_VERIFY(!sheet->isVisible());
         QTRY_COMPARE(shownLineStartingWith(console, "You have abort the operation!").color,
@@ -101,8 +118,9 @@ class SheetsTest : public QObject {
         QVERIFY(!s.window().console()->acceptDrops());
     }
 
-    // The enabler sheet from the Tools menu: the field keeps digits only, and the generate
-    // button builds the enabler kext for the layout into the output folder.
+    // The enabler sheet from the Tools menu: what is not a layout id is refused in red with the
+    // sheet left open, and the generate button builds the enabler kext for a layout into the
+    // output folder.
     void enablerSheetBuildsForLayout28() {
         qv::test::LaunchedSession s;
         QAction* open = qv::test::menuAction(s.window(), "Build Enabler Kext…");
@@ -114,11 +132,17 @@ class SheetsTest : public QObject {
         QCOMPARE(field->text(), QString());
         field->setFocus();
         QTest::keyClicks(field, "2x8");
-        QCOMPARE(field->text(), QString("28"));
+        QCOMPARE(field->text(), QString("2x8"));
+        qv::test::click(s.button("genEnablerButton"));
+        QPlainTextEdit* console = s.window().console();
+        QTRY_COMPARE(shownLineStartingWith(console, "\"2x8\" is not a layout id").color,
+                     QColor(Qt::red));
+        QVERIFY(sheet->isVisible());
 
+        field->clear();
+        QTest::keyClicks(field, "28");
         qv::test::click(s.button("genEnablerButton"));
         QTRY_VERIFY(!sheet->isVisible());
-        QPlainTextEdit* console = s.window().console();
         QTRY_COMPARE(
             shownLineStartingWith(console, "DUVIdovezi.kext created with layout-id 28!").color,
             QColor(Qt::green));
@@ -133,6 +157,45 @@ class SheetsTest : public QObject {
         QTRY_VERIFY(!sheet->isVisible());
         QTest::qWait(50);
         QVERIFY(!fs::exists(s.env.paths.outputRoot / "DUVIdovezi3"));
+    }
+
+    // Help → About names the version, the catalogue in use and the licence.
+    void aboutNamesVersionCatalogueAndLicence() {
+        qv::test::LaunchedSession s;
+        QAction* about = qv::test::menuAction(s.window(), "About Quorvane");
+        QVERIFY(about);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (auto* message = qobject_cast<QMessageBox*>(box)) {
+                shown = message->text();
+                message->accept();
+            }
+        });
+        about->trigger();
+        QVERIFY(shown.contains(QString("Quorvane ") + QV_VERSION));
+        QVERIFY(shown.contains(
+            QString("Patch catalogue version %1").arg(s.controller().catalogueVersion)));
+        QVERIFY(shown.contains("Licence"));
+    }
+
+    // Help and the version need no display.
+    void helpAndVersionWithoutADisplay() {
+        for (const char* option : {"--help", "--version"}) {
+            const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                        std::string(QV_RUNTIME_DIR) + "/quorvane-gui' " + option +
+                                        " 2>&1";
+            std::string out;
+            FILE* pipe = ::popen(command.c_str(), "r");
+            QVERIFY(pipe);
+            char buffer[4096];
+            while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+                out.append(buffer, n);
+            }
+            const int status = ::pclose(pipe);
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, out.c_str());
+            QVERIFY2(out.find("quorvane-gui") != std::string::npos, out.c_str());
+        }
     }
 
     // The information button shows the hardware report; Escape closes the sheet.
