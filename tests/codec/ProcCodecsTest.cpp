@@ -62,9 +62,15 @@ TEST(ProcCodecs, DetectListsThemAfterTheReport) {
         runQuorvane({"detect", "--sysfs", sysfs.path().string(), "--proc", proc.path().string()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output,
-              "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n\n"
-              "Proposed codec ID: none\nAudio controller device path: none\n\n"
-              "Codecs in " +
+              "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n"
+              "On Linux: check that the snd_hda_intel driver is loaded (lsmod | grep snd_hda); "
+              "codecs are read from " +
+                  (sysfs / "class/sound").string() +
+                  "/hwC*D*/vendor_id.\n\n"
+                  "Proposed codec ID: none\nAudio controller device path: none\nRead from " +
+                  (sysfs / "class/sound").string() +
+                  " (the kernel's HDA driver): 0 codecs\n\n"
+                  "Codecs in " +
                   (proc / "asound").string() +
                   ":\n"
                   "- card 0, address 0: Realtek ALC887 (codec ID 0x10ec0887)\n"

@@ -31,7 +31,7 @@ class PatchRunTest : public QObject {
         QCOMPARE(chooser->windowModality(), Qt::WindowModal);
         QVERIFY(!patch->isEnabled());
         auto* field = s.widget<QLineEdit>("layoutIdChooserTextfield");
-        QVERIFY(!field->isVisible()) << "the menu alone shows the layout";
+        QVERIFY2(!field->isVisible(), "the menu alone shows the layout");
         QVERIFY(s.popUp("layoutIdPopup")->isVisible());
         QCOMPARE(s.popUp("layoutIdPopup")->currentText(), QString("5"));
 

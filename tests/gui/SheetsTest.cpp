@@ -90,7 +90,9 @@ class SheetsTest : public QObject {
 
         // No ID is offered as if found on this machine, and Go on an empty field keeps the
         // sheet and the files.
-        field->clear();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(c.fullCodecsListTextField.stringValue(), std::string());
         QVERIFY(!field->placeholderText().contains(QRegularExpression("[0-9a-f]{8}")));
         qv::test::click(s.button("goButton"));
         QTRY_COMPARE(
