@@ -3,6 +3,7 @@
 #include "app/CatalogueLoading.h"
 #include "app/MenuFilling.h"
 #include "app/QVUpdateCodecs.h"
+#include "platform/Files.h"
 #include "selection/SupportedCodecTable.h"
 
 // Start-up: the catalogue, the hardware report, the default driver, then the menus on the
