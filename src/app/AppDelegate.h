@@ -26,6 +26,15 @@ struct HardwareSources {
 
 enum class RunState { Idle, Running, WaitingForSheet };
 
+// Which boot loaders' files a run writes: Clover's configuration, OpenCore's folder, or both.
+enum class BootLoaders { CloverAndOpenCore, Clover, OpenCore };
+inline bool writesClover(BootLoaders b) {
+    return b != BootLoaders::OpenCore;
+}
+inline bool writesOpenCore(BootLoaders b) {
+    return b != BootLoaders::Clover;
+}
+
 namespace codec {
 struct Codec;
 }
@@ -105,6 +114,12 @@ class AppDelegate {
     std::int64_t expected = 0;
     bool isCloverConfig = false;
     std::optional<qv::plist::Dictionary> CloverConfig;
+    // The user's OpenCore configuration (dropped, or named on the command line); each run merges
+    // its additions into a copy of it, never into the user's file.
+    std::optional<qv::plist::Dictionary> OpenCoreConfig;
+    // The HD Audio controller's device path as the user gave it; without it the run finds one.
+    std::optional<std::string> openCoreDevicePath;
+    std::atomic<qv::BootLoaders> bootLoaders{qv::BootLoaders::CloverAndOpenCore};
     std::optional<std::vector<std::string>> customUserFiles;
     // The codec of an opened codec dump: a run of the user's files builds its resources from it
     // for the layout the user chooses. A drop of anything else forgets it.
@@ -183,6 +198,9 @@ class AppDelegate {
     bool addPatch(const qv::plist::Array& patches);
     bool addLayoutId(std::optional<std::int64_t> layout);
     bool createDUVIdoveziforLayout(std::int64_t layout);
+    // Writes the OpenCore folder for the run's boot-loader patch list, with the enabler kext that
+    // createDUVIdoveziforLayout has staged.
+    bool addOpenCore(const qv::plist::Array& patches);
     int draggingEntered() { return 4; }
     bool prepareForDragOperation(const std::vector<std::string>& paths);
     // Reads a codec dump, keeps its codec (the first at the address, if one is given, with

@@ -10,6 +10,9 @@
 #include "cli/Command.h"
 #include "cli/ControllerSession.h"
 #include "cli/NameMatching.h"
+#include "cli/SysfsOption.h"
+#include "opencore/ConfigFile.h"
+#include "opencore/DevicePath.h"
 #include "output/DroppedFiles.h"
 #include "selection/LayoutChooser.h"
 #include "selection/ManualEntry.h"
@@ -33,6 +36,10 @@ struct PatchOptions {
     std::optional<std::string> kext;
     std::vector<std::string> dropped;
     std::optional<std::string> output;
+    std::optional<std::string> openCoreConfig;
+    std::optional<std::string> devicePath;
+    std::string bootLoader = "both";
+    std::string sysfsRoot = "/sys";
 };
 
 // A problem with the command line found while the run is prepared.
@@ -80,7 +87,32 @@ class PatchSession {
           app_(session_.app()) {}
 
     int run() {
+        std::optional<plist::Dictionary> openCoreConfig;
+        if (options_.openCoreConfig) {
+            // Refused before anything is written.
+            const std::string path = droppedPath(*options_.openCoreConfig).string();
+            auto config = opencore::readOpenCoreConfig(path);
+            if (!config) {
+                app_.appendText("refusing " + path + ",\nbecause " + config.error() + "!",
+                                Color::Red);
+                app_.mainQueue.drain();
+                return kFailure;
+            }
+            openCoreConfig = std::move(*config);
+        }
         dropFiles();
+        if (openCoreConfig) {
+            app_.OpenCoreConfig = std::move(openCoreConfig);
+            app_.appendText("get user OpenCore config.plist at " +
+                                droppedPath(*options_.openCoreConfig).string() +
+                                ",\nthat will be used!",
+                            Color::White);
+        }
+        app_.openCoreDevicePath = options_.devicePath;
+        app_.bootLoaders = options_.bootLoader == "clover"     ? BootLoaders::Clover
+                           : options_.bootLoader == "opencore" ? BootLoaders::OpenCore
+                                                               : BootLoaders::CloverAndOpenCore;
+        app_.hardwareSources.sysfsRoot = options_.sysfsRoot;
         if (auto error = chooseCodec(); error) {
             return usage(error->message);
         }
@@ -395,6 +427,31 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
                       "config.plist (recognised by its content under any name), and your own "
                       "Platforms.xml, Info.plist and layoutN.xml");
     addOutputOption(*patch, options->output);
+    patch
+        ->add_option("--opencore-config", options->openCoreConfig,
+                     "Your OpenCore config.plist: the run's entries are merged into a copy of it "
+                     "in the output folder (the file itself is not changed)")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile.description(""));
+    patch
+        ->add_option("--device-path", options->devicePath,
+                     "The HD Audio controller's device path for OpenCore, such as "
+                     "PciRoot(0x0)/Pci(0x1f,0x3) (default: this machine's, as detect shows it)")
+        ->type_name("PATH")
+        ->check(CLI::Validator(
+            [](std::string& path) {
+                return opencore::isDevicePath(path)
+                           ? std::string()
+                           : "not a device path such as PciRoot(0x0)/Pci(0x1f,0x3): " + path;
+            },
+            ""));
+    patch
+        ->add_option("--bootloader", options->bootLoader,
+                     "Which boot loaders' files to write: clover, opencore or both")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"clover", "opencore", "both"}).description(""))
+        ->capture_default_str();
+    addSysfsOption(*patch, options->sysfsRoot);
     patch->callback([options, &exitStatus] { exitStatus = runPatch(*options); });
     patch->footer(
         "Exit status: 0 when the run went through, 1 when it stopped or printed an error (red "

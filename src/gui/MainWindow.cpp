@@ -1,5 +1,6 @@
 #include "gui/MainWindow.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -160,6 +161,7 @@ void MainWindow::buildMenus() {
     tools->addAction("Build &Enabler Kext…", this, [&c] { c.showDUVIdoveziWindow(nullptr); });
     tools->addAction("&Audio Information…", this, [&c] { c.showAudioInfoWindow(nullptr); });
     tools->addAction("Codec &Graph…", this, [this] { codecGraphWindow()->chooseDump(); });
+    buildBootLoaderMenu(*tools->addMenu("&Boot Loader Files"));
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction("&Download Page", this, [&c] { c.visitBrisklot(nullptr); });
@@ -176,6 +178,21 @@ CodecGraphWindow* MainWindow::codecGraphWindow() {
         codecGraph_ = new CodecGraphWindow(this);
     }
     return codecGraph_;
+}
+
+void MainWindow::buildBootLoaderMenu(QMenu& menu) {
+    AppDelegate& c = controller_;
+    auto* choices = new QActionGroup(&menu);
+    const std::pair<const char*, BootLoaders> items[] = {
+        {"Clover and OpenCore", BootLoaders::CloverAndOpenCore},
+        {"Clover Only", BootLoaders::Clover},
+        {"OpenCore Only", BootLoaders::OpenCore}};
+    for (const auto& [title, bootLoaders] : items) {
+        QAction* action = menu.addAction(title, this, [&c, b = bootLoaders] { c.bootLoaders = b; });
+        action->setCheckable(true);
+        action->setChecked(c.bootLoaders == bootLoaders);
+        choices->addAction(action);
+    }
 }
 
 void MainWindow::dropFiles(const std::vector<std::string>& paths) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 class AppDelegate;
+class QMenu;
 class QPlainTextEdit;
 
 // The main window: the two catalogue pop-ups, the patch and information buttons, the hardware
@@ -43,6 +44,8 @@ class MainWindow : public QMainWindow {
   private:
     QWidget* buildContent();
     void buildMenus();
+    // Which boot loaders' files a run writes, one checked at a time.
+    void buildBootLoaderMenu(QMenu& menu);
     void chooseFiles();
     void chooseDriverBundle();
     void chooseCodecDump();

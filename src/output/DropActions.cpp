@@ -12,6 +12,7 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
     CloverConfig.reset();
     isCloverConfig = false;
     codecDump.reset();
+    OpenCoreConfig.reset();
     if (dropped.empty()) {
         return true;
     }
@@ -33,6 +34,9 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
     if (outcome.bootLoaderConfig) {
         CloverConfig = std::move(outcome.bootLoaderConfig);
         isCloverConfig = true;
+    }
+    if (outcome.openCoreConfig) {
+        OpenCoreConfig = std::move(outcome.openCoreConfig);
     }
     if (outcome.setsUserFiles) {
         customUserFiles = std::move(outcome.userFiles);

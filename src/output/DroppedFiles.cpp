@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "opencore/ConfigKind.h"
 #include "plist/Codec.h"
 
 namespace qv::output {
@@ -61,9 +62,13 @@ void checkLayoutNumber(const std::string& path, DropOutcome& outcome) {
     }
 }
 
+// An OpenCore configuration is told from a Clover one by its top-level sections.
 void checkConfiguration(const std::string& path, DropOutcome& outcome) {
     auto config = plist::readDictionary(path);
-    if (config && isBootLoaderConfiguration(*config)) {
+    if (config && opencore::configKind(*config) == opencore::ConfigKind::OpenCore) {
+        outcome.openCoreConfig = std::move(*config);
+        outcome.lines.push_back({usedLine("OpenCore config.plist", path), Color::White});
+    } else if (config && isBootLoaderConfiguration(*config)) {
         outcome.bootLoaderConfig = std::move(*config);
         outcome.lines.push_back({usedLine("config.plist", path), Color::White});
     } else {

@@ -50,8 +50,10 @@ struct DropOutcome {
     std::vector<Line> lines;
     // The driver bundle a run is to start from, when the drop changes it.
     std::optional<std::string> driverBundle;
-    // The user's configuration, when one was accepted.
+    // The user's Clover configuration, when one was accepted.
     std::optional<plist::Dictionary> bootLoaderConfig;
+    // The user's OpenCore configuration, when one was accepted.
+    std::optional<plist::Dictionary> openCoreConfig;
     // A resource drop sets the user's files (none after a refusal); other drops leave them.
     bool setsUserFiles = false;
     std::optional<std::vector<std::string>> userFiles;

@@ -29,6 +29,24 @@ bool copyDriverBundle(AppDelegate& app, const qv::output::WorkingArea& area) {
     return true;
 }
 
+// The boot loaders' configurations for the patches and the enabler kext: Clover's configuration
+// builds the enabler after it; without it the enabler is built alone. OpenCore's folder takes a
+// copy of the enabler.
+bool writeBootLoaderFiles(AppDelegate& app, const qv::plist::Array& patches) {
+    const qv::BootLoaders bootLoaders = app.bootLoaders;
+    if (qv::writesClover(bootLoaders)) {
+        if (!app.isCloverConfig) {
+            app.CloverConfig.emplace();
+        }
+        if (!app.addPatch(patches)) {
+            return false;
+        }
+    } else {
+        app.createDUVIdoveziforLayout(app._layoutChoosen.value_or(0));
+    }
+    return !qv::writesOpenCore(bootLoaders) || app.addOpenCore(patches);
+}
+
 // Patches the executable of the working copy, after the boot-loader configuration and the
 // enabler kext have been made for the same patches.
 bool patchBinary(AppDelegate& app, const qv::output::WorkingArea& area) {
@@ -37,10 +55,7 @@ bool patchBinary(AppDelegate& app, const qv::output::WorkingArea& area) {
         app.appendText("Problem encountered building the patch.", Color::Red);
         return false;
     }
-    if (!app.isCloverConfig) {
-        app.CloverConfig.emplace();
-    }
-    if (!app.addPatch(qv::output::bootLoaderPatches(patches))) {
+    if (!writeBootLoaderFiles(app, qv::output::bootLoaderPatches(patches))) {
         return false;
     }
     auto patched = app.patchKextAtPath(area.workingCopy().string(), &patches);

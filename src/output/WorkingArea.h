@@ -24,6 +24,7 @@ struct WorkingArea {
     std::filesystem::path irqPatch() const { return root / "system_IRQ.txt"; }
     // The resources a run builds from a codec dump.
     std::filesystem::path codecDumpResources() const { return root / "CodecDumpResources"; }
+    std::filesystem::path openCoreFolder() const { return root / "OpenCore"; }
 
     // Removes everything a run leaves here, item by item in a fixed order, ignoring failures.
     // An area without a root is left alone.

@@ -292,4 +292,60 @@ TEST_F(Quorvane, CommandLineConventions) {
     EXPECT_NE(help.out.find("-o,--output"), std::string::npos) << help.out;
 }
 
+TEST_F(Quorvane, PatchMergesIntoTheNamedOpenCoreConfiguration) {
+    const fs::path bundle = sampleBundle();
+    const fs::path output = root / "results";
+    const fs::path user = root / "EFI/OC/config.plist";
+    fs::create_directories(user.parent_path());
+    const qv::plist::Dictionary config{{"Kernel", qv::plist::Dictionary{}},
+                                       {"Misc", qv::plist::Dictionary{}}};
+    ASSERT_TRUE(qv::plist::writeFile(user, config).ok());
+    const std::string userBytes = readText(user);
+    const Outcome o =
+        run({"patch", "--kext", bundle.string(), "--desktop", "Realtek ALC892", "--layout", "7",
+             "--opencore-config", user.string(), "--device-path", "PciRoot(0x0)/Pci(0x1f,0x3)",
+             "--bootloader", "opencore", "--output", output.string()});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    const fs::path version = output / "10ec0892/2.4.1fc1";
+    EXPECT_FALSE(fs::exists(version / "Clover/config.plist"));
+    auto merged = qv::plist::readDictionary(version / "OpenCore/config.plist");
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(merged->keys(), (std::vector<std::string>{"Kernel", "Misc", "DeviceProperties"}));
+    EXPECT_TRUE(merged->dict("DeviceProperties")->dict("Add")->dict("PciRoot(0x0)/Pci(0x1f,0x3)"));
+    EXPECT_TRUE(fs::is_directory(version / "OpenCore/Kexts/DUVIdovezi.kext"));
+    EXPECT_EQ(readText(user), userBytes);
+}
+
+TEST_F(Quorvane, OpenCoreConfigurationThatIsNoneIsRefusedBeforeAnythingIsWritten) {
+    const fs::path bundle = sampleBundle();
+    const fs::path output = root / "results";
+    fs::create_directories(root / "user");
+    const fs::path text = root / "user/notes.txt";
+    std::ofstream(text) << "not a property list";
+    const fs::path clover = root / "user/config.plist";
+    ASSERT_TRUE(
+        qv::plist::writeFile(
+            clover, qv::plist::Dictionary{{"Boot", qv::plist::Dictionary{}},
+                                          {"KernelAndKextPatches", qv::plist::Dictionary{}}})
+            .ok());
+    for (const auto& [file, reason] :
+         {std::pair{text, "because it is not a property-list dictionary"},
+          std::pair{clover, "because it is a Clover configuration, not an OpenCore one!"}}) {
+        const Outcome o = run({"patch", "--kext", bundle.string(), "--desktop", "Realtek ALC892",
+                               "--opencore-config", file.string(), "--output", output.string()});
+        EXPECT_EQ(o.status, 1) << o.out << o.err;
+        EXPECT_NE((o.out + o.err).find("refusing " + file.string() + ",\n" + reason),
+                  std::string::npos)
+            << o.out << o.err;
+        EXPECT_FALSE(fs::exists(output));
+    }
+    for (const char* bad : {"PciRoot(0x0)", "PciRoot(0x0)/Pci(0x1f,0x9)"}) {
+        const Outcome o = run({"patch", "--kext", bundle.string(), "--desktop", "Realtek ALC892",
+                               "--device-path", bad, "--output", output.string()});
+        EXPECT_EQ(o.status, 2) << bad;
+        EXPECT_NE(o.err.find("not a device path"), std::string::npos) << o.err;
+    }
+    EXPECT_EQ(run({"patch", "--desktop", "Realtek ALC892", "--bootloader", "grub"}).status, 2);
+}
+
 }  // namespace

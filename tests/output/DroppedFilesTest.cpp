@@ -102,6 +102,20 @@ TEST_F(Drop, ConfigurationNeedsOneOfTheKnownSections) {
     }
 }
 
+TEST_F(Drop, OpenCoreConfigurationIsToldFromACloverOneAndForgottenByTheNextDrop) {
+    const std::string config =
+        file("EFI/OC/config.plist",
+             Dictionary{{"ACPI", Dictionary{}}, {"Kernel", Dictionary{}}, {"Misc", Dictionary{}}});
+    const auto lines = drop({config});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], (ConsoleLine{used("OpenCore config.plist", config), Color::White}));
+    EXPECT_FALSE(app->isCloverConfig);
+    ASSERT_TRUE(app->OpenCoreConfig);
+    EXPECT_TRUE(app->OpenCoreConfig->contains("Kernel"));
+    EXPECT_TRUE(app->prepareForDragOperation({}));
+    EXPECT_FALSE(app->OpenCoreConfig);
+}
+
 TEST_F(Drop, UnreadableConfigurationIsRefusedAndLeftAsItIs) {
     const fs::path config = env.root / "drop/config.plist";
     const std::string text = "<plist><dict><key>GUI</key>";

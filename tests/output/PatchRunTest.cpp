@@ -93,8 +93,8 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
     const fs::path version = versionFolder("10ec0887", "2.4.1fc1");
     EXPECT_EQ(namesIn(root),
               (std::vector<std::string>{"10ec0887", "CodecCommander", "DUVIdovezi7"}));
-    EXPECT_EQ(namesIn(version),
-              (std::vector<std::string>{"Clover", "DSDT Patches", "full Patched AppleHDA"}));
+    EXPECT_EQ(namesIn(version), (std::vector<std::string>{"Clover", "DSDT Patches", "OpenCore",
+                                                          "full Patched AppleHDA"}));
     EXPECT_EQ(namesIn(version / "Clover"),
               (std::vector<std::string>{"aDummyHDA.kext", "config.plist"}));
     EXPECT_EQ(namesIn(version / "DSDT Patches"), std::vector<std::string>{"HDEF_Patch.txt"});

@@ -1,0 +1,42 @@
+#include "output/OpenCoreOutput.h"
+
+#include "hardware/DevicePath.h"
+#include "opencore/ConfigMerge.h"
+#include "platform/Files.h"
+#include "plist/Codec.h"
+
+namespace qv::output {
+
+namespace fs = std::filesystem;
+
+DevicePathChoice chooseDevicePath(const std::optional<std::string>& given,
+                                  const fs::path& sysfsRoot, std::optional<std::uint32_t> codecId,
+                                  const std::optional<plist::Dictionary>& userConfig) {
+    using Source = DevicePathChoice::Source;
+    if (given) {
+        return {*given, Source::Given};
+    }
+    if (auto machine = hardware::audioControllerDevicePath(sysfsRoot, codecId)) {
+        return {*machine, Source::Machine};
+    }
+    if (userConfig) {
+        if (auto configured = opencore::layoutIdDevicePath(*userConfig)) {
+            return {*configured, Source::UserConfig};
+        }
+    }
+    return {kAssumedDevicePath, Source::Assumed};
+}
+
+Status stageOpenCoreFolder(const fs::path& folder, const plist::Dictionary& config,
+                           const fs::path& stagedEnabler) {
+    files::removeItem(folder);
+    if (auto made = files::createFolder(folder / "Kexts", true); !made) {
+        return made;
+    }
+    if (auto written = plist::writeFile(folder / "config.plist", config); !written) {
+        return written;
+    }
+    return files::copyItem(stagedEnabler, folder / "Kexts" / stagedEnabler.filename());
+}
+
+}  // namespace qv::output
