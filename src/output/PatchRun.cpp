@@ -41,8 +41,8 @@ bool writeBootLoaderFiles(AppDelegate& app, const qv::plist::Array& patches) {
         if (!app.addPatch(patches)) {
             return false;
         }
-    } else {
-        app.createDUVIdoveziforLayout(app._layoutChoosen.value_or(0));
+    } else if (!app.createDUVIdoveziforLayout(app._layoutChoosen.value_or(0))) {
+        return false;
     }
     return !qv::writesOpenCore(bootLoaders) || app.addOpenCore(patches);
 }
