@@ -1,18 +1,13 @@
 #include "codec/ResourceChains.h"
 
 #include <algorithm>
-#include <string_view>
 
-#include "patch/Compression.h"
+#include "codec/ResourceReader.h"
 #include "platform/Files.h"
-#include "plist/Codec.h"
 
 namespace qv::codec {
 
 namespace {
-
-// Resource files are small; a compressed one that inflates past this is not one.
-constexpr std::size_t kMaxResourceSize = std::size_t{64} << 20;
 
 std::vector<std::filesystem::path> platformFiles(const std::filesystem::path& resources) {
     std::error_code error;
@@ -35,24 +30,7 @@ Result<plist::Value> readPlatformFile(const std::filesystem::path& file) {
     if (!bytes) {
         return Error{bytes.error()};
     }
-    plist::Data content = std::move(*bytes);
-    if (file.extension() == ".zlib") {
-        std::optional<plist::Data> inflated =
-            compression::zlibInflateAtMost(content, kMaxResourceSize);
-        if (!inflated) {
-            return Error{file.string() + " is not a zlib stream"};
-        }
-        content = std::move(*inflated);
-    }
-    const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
-    const std::size_t start = text.find_first_not_of(" \t\r\n");
-    if (start != std::string_view::npos && text.substr(start).starts_with("<dict")) {
-        const std::string wrapped =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" +
-            std::string(text) + "</plist>\n";
-        content.assign(wrapped.begin(), wrapped.end());
-    }
-    Result<plist::Value> value = plist::parse(content);
+    Result<plist::Value> value = parseResourceBytes(*bytes);
     if (!value) {
         return Error{file.string() + ": " + value.error()};
     }
