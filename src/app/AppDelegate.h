@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/Staging.h"
 #include "platform/Console.h"
 #include "platform/Controls.h"
 #include "platform/Dispatch.h"
@@ -124,6 +125,9 @@ class AppDelegate {
     // The codec of an opened codec dump: a run of the user's files builds its resources from it
     // for the layout the user chooses. A drop of anything else forgets it.
     std::shared_ptr<const qv::codec::Codec> codecDump;
+    // The outputs of the run under way, built in a staging folder and moved into the output
+    // root when it completes; none outside a run, when outputs go straight into the output root.
+    std::optional<qv::output::StagedOutputs> stagedOutputs;
     std::atomic<qv::RunState> runState{qv::RunState::Idle};
     // Whether the last run that ended went through to its end.
     std::atomic<bool> lastRunCompleted{false};
@@ -189,6 +193,11 @@ class AppDelegate {
     // The copies and writes into the output folder answer whether they worked (a failure has
     // been logged in red), so that a run never reports an output it did not deliver.
     bool copyFileAtPath(const std::string& path);
+    // Delivers source (a file or a bundle) into folder, relative to the output root, replacing
+    // the item of its name: into the staging folder during a run, else into the output root.
+    bool deliver(const std::filesystem::path& source, const std::filesystem::path& folder);
+    // The folder of the output root an item of that name goes to, by the copy rule.
+    std::filesystem::path outputFolderFor(const std::string& name) const;
     void copyCodecCommander();
     void copyREADME();
     bool createHDEFpath();

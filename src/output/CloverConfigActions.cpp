@@ -30,6 +30,7 @@ bool AppDelegate::addLayoutId(std::optional<std::int64_t> layout) {
     if (!copyFileAtPath(file.string())) {
         return false;
     }
-    appendText("config.plist created and copied to ~/Desktop/OstrelAudio/!");
+    appendText("config.plist created and copied to " + outputFolderFor("config.plist").string() +
+               "/!");
     return createDUVIdoveziforLayout(layout.value_or(0));
 }

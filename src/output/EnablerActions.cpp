@@ -11,8 +11,7 @@ bool AppDelegate::createDUVIdoveziforLayout(std::int64_t layout) {
         appendText("\nError creating the DUVIdovezi.kext..", qv::Color::Red);
         return false;
     }
-    if (auto delivered = qv::output::deliverEnabler(staging, paths.outputRoot, n); !delivered) {
-        appendText(delivered.error(), qv::Color::Red);
+    if (!deliver(staging, qv::output::enablerFolderName(n))) {
         return false;
     }
     appendText("\nDUVIdovezi.kext created with layout-id " + std::to_string(n) + "!");

@@ -1,7 +1,6 @@
 #include "output/EnablerKext.h"
 
 #include "output/LayoutId.h"
-#include "output/OutputFolder.h"
 #include "platform/Files.h"
 #include "plist/Codec.h"
 
@@ -39,10 +38,6 @@ Status stageEnabler(const fs::path& templateBundle, const fs::path& staging, std
         return Status(Error{"the template has no IOKitPersonalities → DUVIdovezi → HDAProperties"});
     }
     return plist::writeFile(infoPath, *description);
-}
-
-Status deliverEnabler(const fs::path& staging, const fs::path& outputRoot, std::uint32_t layout) {
-    return installCopy(staging, outputRoot / enablerFolderName(layout));
 }
 
 }  // namespace qv::output

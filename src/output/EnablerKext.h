@@ -23,9 +23,4 @@ bool setEnablerLayoutId(plist::Dictionary& description, std::uint32_t layout);
 Status stageEnabler(const std::filesystem::path& templateBundle,
                     const std::filesystem::path& staging, std::uint32_t layout);
 
-// Copies the staged enabler into its layout's folder below the output root, replacing whatever
-// is there under its name (an older enabler or a stray file), so what the run reports is fresh.
-Status deliverEnabler(const std::filesystem::path& staging, const std::filesystem::path& outputRoot,
-                      std::uint32_t layout);
-
 }  // namespace qv::output

@@ -58,7 +58,8 @@ bool AppDelegate::addOpenCore(const qv::plist::Array& patches) {
         return false;
     }
     appendText("OpenCore config.plist (layout-id " + std::to_string(layout) + " at " + device.path +
-               ") and Kexts/DUVIdovezi.kext created and copied to the OpenCore folder: they go "
-               "to EFI/OC/config.plist and EFI/OC/Kexts/!");
+               ") and Kexts/DUVIdovezi.kext created and copied to " +
+               (outputFolderFor("OpenCore") / "OpenCore").string() +
+               ": they go to EFI/OC/config.plist and EFI/OC/Kexts/!");
     return true;
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/AppDelegate.h"
 #include "output/DsdtPatches.h"
 #include "output/OutputFolder.h"
@@ -6,11 +8,18 @@
 
 namespace {
 
-qv::output::OutputFolder outputFolderOf(const AppDelegate& app) {
-    return {app.paths.outputRoot, app.target_id.value_or("(null)"), app.HDAversion};
+// The folder an item of that name goes to, relative to the output root.
+std::filesystem::path relativeFolderFor(const AppDelegate& app, const std::string& name) {
+    return qv::output::OutputFolder{{}, app.target_id.value_or("(null)"), app.HDAversion}
+        .destinationFor(name);
 }
 
-// Writes a DSDT patch text into the working area and copies it into the output folder.
+std::filesystem::path below(const std::filesystem::path& root,
+                            const std::filesystem::path& relative) {
+    return relative.empty() ? root : root / relative;
+}
+
+// Writes a DSDT patch text into the working area and delivers it into the output folder.
 bool deliverText(AppDelegate& app, const std::filesystem::path& file, std::string_view text) {
     if (auto written = qv::files::writeTextAtomically(file, text); !written) {
         app.appendText("Error writing " + file.filename().string() + ": " + written.error(),
@@ -22,36 +31,59 @@ bool deliverText(AppDelegate& app, const std::filesystem::path& file, std::strin
 
 }  // namespace
 
-bool AppDelegate::copyFileAtPath(const std::string& path) {
-    const std::filesystem::path source(path);
-    const auto folder = outputFolderOf(*this).destinationFor(source.filename().string());
-    if (auto copied = qv::output::installCopy(source, folder); !copied) {
+bool AppDelegate::deliver(const std::filesystem::path& source,
+                          const std::filesystem::path& folder) {
+    const std::string name = source.filename().string();
+    if (!stagedOutputs) {
+        if (auto copied = qv::output::installCopy(source, below(paths.outputRoot, folder));
+            !copied) {
+            appendText(copied.error(), qv::Color::Red);
+            return false;
+        }
+        return true;
+    }
+    if (stagedOutputs->folder.empty()) {
+        auto staging = qv::output::makeStagingFolder(paths.outputRoot);
+        if (!staging) {
+            appendText("Error copying " + name + " to " + below(paths.outputRoot, folder).string() +
+                           ": " + staging.error(),
+                       qv::Color::Red);
+            return false;
+        }
+        stagedOutputs->folder = *staging;
+    }
+    if (auto copied = qv::output::installCopy(source, below(stagedOutputs->folder, folder));
+        !copied) {
         appendText(copied.error(), qv::Color::Red);
         return false;
+    }
+    auto& items = stagedOutputs->items;
+    if (std::find(items.begin(), items.end(), below(folder, name)) == items.end()) {
+        items.push_back(below(folder, name));
     }
     return true;
 }
 
+std::filesystem::path AppDelegate::outputFolderFor(const std::string& name) const {
+    return below(paths.outputRoot, relativeFolderFor(*this, name));
+}
+
+bool AppDelegate::copyFileAtPath(const std::string& path) {
+    const std::filesystem::path source(path);
+    return deliver(source, relativeFolderFor(*this, source.filename().string()));
+}
+
 void AppDelegate::copyCodecCommander() {
-    const auto folder = paths.outputRoot / "CodecCommander";
-    qv::files::createFolder(folder, true);
     for (const char* name : {"CodecCommander.kext", "hda-verb"}) {
         if (auto resource = paths.resource(name)) {
-            if (auto copied = qv::output::installCopy(*resource, folder); !copied) {
-                appendText(copied.error(), qv::Color::Red);
-            }
+            deliver(*resource, "CodecCommander");
         }
     }
 }
 
 void AppDelegate::copyREADME() {
     if (auto resource = paths.resource("README.pdf")) {
-        if (!qv::files::exists(paths.outputRoot)) {
-            qv::files::createFolder(paths.outputRoot, false);
-        }
-        if (auto copied = qv::output::installCopy(*resource, paths.outputRoot); !copied) {
-            appendText(copied.error(), qv::Color::Red);
-        }
+        deliver(*resource, {});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "output/CloverConfig.h"
+#include "output/OutputParts.h"
 #include "output/PatchedExecutable.h"
 #include "output/WorkingArea.h"
 #include "platform/Files.h"
@@ -104,7 +105,8 @@ bool deliverDummy(AppDelegate& app, bool built, const qv::output::WorkingArea& a
     if (!app.copyFileAtPath(area.dummyKext().string())) {
         return false;
     }
-    app.appendText("aDummyHDA.kext generated successfully (copied to ~/Desktop/OstrelAudio/)!");
+    app.appendText("aDummyHDA.kext generated successfully (copied to " +
+                   app.outputFolderFor("aDummyHDA.kext").string() + "/)!");
     return true;
 }
 
@@ -149,7 +151,8 @@ bool runSecondStage(AppDelegate& app) {
     if (!app.copyFileAtPath(area.workingCopy().string())) {
         return false;
     }
-    app.appendText("AppleHDA.kext copied to ~/Desktop/OstrelAudio/!");
+    app.appendText("AppleHDA.kext copied to " + app.outputFolderFor("AppleHDA.kext").string() +
+                   "/!");
     if (!deliverDummy(app, standardRun ? app.createDummyHDA() : app.createDummyHDAUser(), area)) {
         return false;
     }
@@ -167,6 +170,52 @@ bool runSecondStage(AppDelegate& app) {
         return false;
     }
     app.copyREADME();
+    return true;
+}
+
+// Adds README.txt for what the run delivered, moves everything into the output folder and
+// ends with a summary of what went where.
+bool placeOutputs(AppDelegate& app) {
+    qv::output::StagedOutputs& staged = *app.stagedOutputs;
+    if (staged.folder.empty()) {
+        return true;
+    }
+    std::vector<qv::output::OutputPart> parts;
+    for (const std::filesystem::path& item : staged.items) {
+        parts.push_back(qv::output::describeOutput(item));
+    }
+    parts.push_back(qv::output::describeOutput("README.txt"));
+    if (auto written = qv::files::writeTextAtomically(staged.folder / "README.txt",
+                                                      qv::output::readmeText(parts));
+        !written) {
+        app.appendText("Error writing README.txt: " + written.error(), Color::Red);
+        return false;
+    }
+    staged.items.emplace_back("README.txt");
+    if (auto moved = qv::output::moveStagedOutputs(staged, app.paths.outputRoot); !moved) {
+        app.appendText(moved.error(), Color::Red);
+        return false;
+    }
+    app.appendText(qv::output::summaryText(app.paths.outputRoot, parts), Color::White);
+    return true;
+}
+
+// The second stage with its outputs built in a staging folder: they reach the output folder
+// only when the run goes through to its end, so a stopped run leaves it as it was.
+bool runStaged(AppDelegate& app) {
+    app.stagedOutputs.emplace();
+    const bool completed = runSecondStage(app) && placeOutputs(app);
+    const qv::output::StagedOutputs staged = *app.stagedOutputs;
+    app.stagedOutputs.reset();
+    if (!completed) {
+        if (!staged.folder.empty()) {
+            qv::files::removeItem(staged.folder);
+            app.appendText(
+                "Nothing of this run was written to " + app.paths.outputRoot.string() + ".",
+                Color::White);
+        }
+        return false;
+    }
     app.clean();
     app.restoreDefaultAppleHDApath();
     return true;
@@ -177,7 +226,7 @@ bool runSecondStage(AppDelegate& app) {
 void AppDelegate::continueCreate() {
     runState = qv::RunState::Running;
     globalQueue.async([this] {
-        const bool completed = runSecondStage(*this);
+        const bool completed = runStaged(*this);
         lastRunCompleted = completed;
         runState = qv::RunState::Idle;
     });

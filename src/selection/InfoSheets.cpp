@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "output/EnablerKext.h"
 #include "selection/LayoutChooser.h"
 #include "selection/PatchRunStart.h"
 #include "selection/Sheet.h"
@@ -34,7 +35,11 @@ void AppDelegate::endDUVIdoveziWindow(const qv::Control* sender) {
         appendText(noDesktopMessage(paths.desktop.string()), qv::Color::Red);
         return;
     }
-    createDUVIdoveziforLayout(*layout);
+    if (createDUVIdoveziforLayout(*layout)) {
+        const auto folder =
+            paths.outputRoot / qv::output::enablerFolderName(static_cast<std::uint32_t>(*layout));
+        appendText("Written to " + (folder / "DUVIdovezi.kext").string(), qv::Color::White);
+    }
 }
 
 void AppDelegate::showAudioInfoWindow(const qv::Control*) {

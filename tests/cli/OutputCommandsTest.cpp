@@ -174,7 +174,7 @@ TEST_F(Quorvane, PatchThatPrintedARedLineExitsWithOne) {
     std::ofstream(output / "DUVIdovezi9") << "kept";
     std::ofstream(config) << "<plist><dict><key>Boot";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--layout", "9"}, "Error copying DUVIdovezi.kext to "},
+        {{"--layout", "9"}, "Error moving the outputs into " + output.string()},
         {{"--layout", "7", config.string()}, "because appear to be an invalid config.pist!"},
     };
     for (const auto& [extra, red] : cases) {
@@ -237,7 +237,8 @@ TEST_F(Quorvane, EnablerBuildsTheKextForALayout) {
     const fs::path output = root / "results";
     const Outcome o = run({"enabler", "28", "--output", output.string()});
     ASSERT_EQ(o.status, 0) << o.out << o.err;
-    EXPECT_EQ(o.out, "\nDUVIdovezi.kext created with layout-id 28!\n");
+    EXPECT_EQ(o.out, "\nDUVIdovezi.kext created with layout-id 28!\nWritten to " +
+                         (output / "DUVIdovezi28/DUVIdovezi.kext").string() + "\n");
     auto description =
         qv::plist::readDictionary(output / "DUVIdovezi28/DUVIdovezi.kext/Contents/Info.plist");
     ASSERT_TRUE(description.ok());

@@ -42,8 +42,7 @@ TEST(EnablerKext, LayoutIdIsTheLayoutAsFourBytesLeastSignificantFirst) {
         const fs::path staging = folder / "DUVIdovezi.kext";
         ASSERT_TRUE(qv::output::stageEnabler(kTemplate, staging, c.layout).ok()) << c.layout;
         EXPECT_EQ(layoutIdIn(staging), c.bytes) << c.layout;
-        ASSERT_TRUE(qv::output::deliverEnabler(staging, folder / "out", c.layout).ok());
-        EXPECT_EQ(layoutIdIn(folder / "out" / c.folderName / "DUVIdovezi.kext"), c.bytes);
+        EXPECT_EQ(qv::output::enablerFolderName(c.layout), c.folderName);
     }
 }
 

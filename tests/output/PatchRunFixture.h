@@ -142,6 +142,12 @@ struct PatchRunFixture : ::testing::Test {
         return red;
     }
 
+    // The line that follows the red ones when a run that had built outputs stops.
+    ConsoleLine nothingWritten() const {
+        return {"Nothing of this run was written to " + env.paths.outputRoot.string() + ".\n",
+                Color::White};
+    }
+
     fs::path versionFolder(const std::string& codecId, const std::string& version) const {
         return env.paths.outputRoot / codecId / version;
     }

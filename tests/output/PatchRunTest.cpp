@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "output/DsdtPatches.h"
 #include "output/DummyKext.h"
@@ -76,23 +77,50 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
     ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
     EXPECT_TRUE(chooserShown);
     EXPECT_TRUE(redLines().empty()) << qv::test::describe(lines());
-    EXPECT_TRUE(
-        inOrder(lines(), {green("config.plist created and copied to ~/Desktop/OstrelAudio/!"),
-                          green("\nDUVIdovezi.kext created with layout-id 7!"),
-                          green("AppleHDA binary succesfully patched!"),
-                          green("AppleHDAHardwareConfigDriver.kext/Contents/Info.plist patched!"),
-                          green("AppleHDA.kext copied to ~/Desktop/OstrelAudio/!"),
-                          green("aDummyHDA.kext generated successfully (copied to "
-                                "~/Desktop/OstrelAudio/)!"),
-                          {kLayoutNote, Color::Green}}))
+    const fs::path root = env.paths.outputRoot;
+    const fs::path version = versionFolder("10ec0887", "2.4.1fc1");
+    EXPECT_TRUE(inOrder(
+        lines(),
+        {green("config.plist created and copied to " + (version / "Clover").string() + "/!"),
+         green("\nDUVIdovezi.kext created with layout-id 7!"),
+         green("AppleHDA binary succesfully patched!"),
+         green("AppleHDAHardwareConfigDriver.kext/Contents/Info.plist patched!"),
+         green("AppleHDA.kext copied to " + (version / "full Patched AppleHDA").string() + "/!"),
+         green("aDummyHDA.kext generated successfully (copied to " + (version / "Clover").string() +
+               "/)!"),
+         {kLayoutNote, Color::Green},
+         {"\nWritten to " + root.string() +
+              ":\n  10ec0887/2.4.1fc1/Clover/config.plist: Clover's configuration with the "
+              "patches and the layout"
+              "\n  DUVIdovezi7/DUVIdovezi.kext: the enabler kext for layout-id 7"
+              "\n  10ec0887/2.4.1fc1/OpenCore: OpenCore's configuration and the enabler for it"
+              "\n  10ec0887/2.4.1fc1/full Patched AppleHDA/AppleHDA.kext: the whole "
+              "AppleHDA.kext, patched"
+              "\n  10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver with the patched "
+              "resources"
+              "\n  10ec0887/2.4.1fc1/DSDT Patches/HDEF_Patch.txt: the DSDT patch that sets the "
+              "layout-id"
+              "\n  README.txt: what each of these is for\n",
+          Color::White},
+         kRestored}))
         << qv::test::describe(lines());
     EXPECT_EQ(lines().back(), kRestored);
     EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
 
-    const fs::path root = env.paths.outputRoot;
-    const fs::path version = versionFolder("10ec0887", "2.4.1fc1");
-    EXPECT_EQ(namesIn(root),
-              (std::vector<std::string>{"10ec0887", "CodecCommander", "DUVIdovezi7"}));
+    EXPECT_EQ(namesIn(root), (std::vector<std::string>{"10ec0887", "DUVIdovezi7", "README.txt"}));
+    EXPECT_EQ(namesIn(root.parent_path()), std::vector<std::string>{root.filename().string()})
+        << "no staging folder is left beside the output folder";
+    // Read as one line of words, whatever the wrapping.
+    std::string readme;
+    std::istringstream words(textOf(root / "README.txt"));
+    for (std::string word; words >> word;) {
+        readme += word + " ";
+    }
+    for (const char* said : {"10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver",
+                             "not for the FAT32 EFI partition", "EFI/CLOVER/kexts/Other",
+                             "EFI/OC/config.plist", "EFI/OC/Kexts/"}) {
+        EXPECT_NE(readme.find(said), std::string::npos) << said << " in\n" << readme;
+    }
     EXPECT_EQ(namesIn(version), (std::vector<std::string>{"Clover", "DSDT Patches", "OpenCore",
                                                           "full Patched AppleHDA"}));
     EXPECT_EQ(namesIn(version / "Clover"),
@@ -159,8 +187,7 @@ TEST_F(PatchRun, EqualCodecIdsSkipTheBinaryPatch) {
     EXPECT_EQ(textOf(version / "full Patched AppleHDA/AppleHDA.kext/Contents/MacOS/AppleHDA"),
               textOf(source / "Contents/MacOS/AppleHDA"));
     EXPECT_EQ(namesIn(version / "Clover"), std::vector<std::string>{"aDummyHDA.kext"});
-    EXPECT_EQ(namesIn(env.paths.outputRoot),
-              (std::vector<std::string>{"10ec0887", "CodecCommander"}));
+    EXPECT_EQ(namesIn(env.paths.outputRoot), (std::vector<std::string>{"10ec0887", "README.txt"}));
     EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"), qv::output::hdefPatchText(5))
         << "the chooser confirmed as it opened: layout 5";
 }
@@ -180,16 +207,19 @@ TEST_F(PatchRun, AlreadyPatchedDriverStopsAfterTheConfigurationAndTheEnabler) {
             .ok());
     drop({patched.string()});
     env.consoleLines->clear();
+    const auto outputBefore = treeSnapshot(env.paths.outputRoot);
     app->create(&app->patchButton);
     finishRun("9");
 
     EXPECT_FALSE(app->lastRunCompleted);
-    EXPECT_TRUE(inOrder(
-        lines(), {green("config.plist created and copied to ~/Desktop/OstrelAudio/!"),
-                  green("\nDUVIdovezi.kext created with layout-id 9!"),
-                  {"No substitutions made (already patched?), nothing done.\n", Color::Red}}))
+    EXPECT_TRUE(
+        inOrder(lines(), {green("\nDUVIdovezi.kext created with layout-id 9!"),
+                          {"No substitutions made (already patched?), nothing done.\n", Color::Red},
+                          nothingWritten()}))
         << qv::test::describe(lines());
-    EXPECT_EQ(lines().back().color, Color::Red);
+    EXPECT_EQ(lines().back(), nothingWritten());
+    EXPECT_EQ(treeSnapshot(env.paths.outputRoot), outputBefore)
+        << "a stopped run leaves the output folder as it was";
     EXPECT_FALSE(logged("AppleHDA binary succesfully patched!"));
     EXPECT_EQ(app->AppleHDApath, patched.string()) << "a stopped run keeps the dropped bundle";
 }
@@ -315,7 +345,7 @@ TEST_F(PatchRun, UnreadableDroppedFileIsReportedAndNothingIsLost) {
     EXPECT_TRUE(inOrder(lines(), {{"Error compressing layout3.xml\n", Color::Red},
                                   {"Problem patching xml files, aborting\n", Color::Red}}))
         << qv::test::describe(lines());
-    EXPECT_EQ(lines().back().text, "Problem patching xml files, aborting\n");
+    EXPECT_EQ(lines().back(), nothingWritten());
     EXPECT_EQ(treeSnapshot(folder), userBefore);
     EXPECT_FALSE(fs::exists(versionFolder("10ec0887", "2.4.1fc1") / "full Patched AppleHDA"));
 }
@@ -337,20 +367,30 @@ TEST_F(PatchRun, UnwritableOutputFolderStopsTheRunWithOneRedLine) {
     EXPECT_EQ(textOf(env.root / "a file"), "kept");
 }
 
-// The enabler is part of what a patching run promises: one that cannot be written stops it.
-TEST_F(PatchRun, EnablerThatCannotBeWrittenStopsTheRun) {
+// The outputs reach the output folder all together or not at all: an enabler that cannot be put
+// in place (a file holds its folder's name) stops the run after the earlier outputs were moved,
+// and they go back.
+TEST_F(PatchRun, OutputThatCannotBePutInPlaceLeavesTheOutputFolderAsItWas) {
     useBundle("2.4.1");
-    ASSERT_TRUE(qv::files::createFolder(env.paths.outputRoot, true).ok());
-    ASSERT_TRUE(qv::files::writeTextAtomically(env.paths.outputRoot / "DUVIdovezi5", "kept").ok());
+    const fs::path root = env.paths.outputRoot;
+    const fs::path earlierConfig = versionFolder("10ec0887", "2.4.1fc1") / "Clover/config.plist";
+    ASSERT_TRUE(qv::files::createFolder(earlierConfig.parent_path(), true).ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(earlierConfig, "an earlier run's").ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(root / "DUVIdovezi5", "kept").ok());
+    const auto before = treeSnapshot(root);
     choose(app->codecsPopupDesktops, "Realtek ALC887");
     app->create(&app->patchButton);
     finishRun("5");
 
     EXPECT_FALSE(app->lastRunCompleted);
-    ASSERT_EQ(redLines().size(), 1u) << qv::test::describe(lines());
-    EXPECT_EQ(lines().back(), redLines()[0]);
-    EXPECT_FALSE(logged("AppleHDA binary succesfully patched!"));
-    EXPECT_EQ(textOf(env.paths.outputRoot / "DUVIdovezi5"), "kept");
+    EXPECT_EQ(redLines(),
+              (std::vector<ConsoleLine>{{"Error moving the outputs into " + root.string() + ": " +
+                                             (root / "DUVIdovezi5").string() + " is not a folder\n",
+                                         Color::Red}}))
+        << qv::test::describe(lines());
+    EXPECT_EQ(lines().back(), nothingWritten());
+    EXPECT_EQ(treeSnapshot(root), before);
+    EXPECT_EQ(namesIn(root.parent_path()), std::vector<std::string>{root.filename().string()});
 }
 
 TEST_F(PatchRun, MissingDriverBundleIsOneRedLine) {

@@ -40,7 +40,9 @@ TEST_F(InfoSheets, TheEnablerIsBuiltOnlyByTheGenerateButtonWithALayoutId) {
         {"28", &app->abortButton, {}, false},
         {"28",
          &app->genEnablerButton,
-         {{"\nDUVIdovezi.kext created with layout-id 28!\n", Color::Green}},
+         {{"\nDUVIdovezi.kext created with layout-id 28!\n", Color::Green},
+          {"Written to " + (app->paths.outputRoot / "DUVIdovezi28/DUVIdovezi.kext").string() + "\n",
+           Color::White}},
          false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What each item a run delivers into the output folder is and what to do with it: the summary
+// that ends a run and the output folder's README.txt are both made from the delivered items.
+namespace qv::output {
+
+struct OutputPart {
+    // Where the item is, relative to the output root.
+    std::filesystem::path where;
+    // One line for the summary: what it is.
+    std::string what;
+    // A paragraph for README.txt: what to do with it.
+    std::string howToUse;
+};
+
+// The part an item is, by its name and folder (item is relative to the output root).
+OutputPart describeOutput(const std::filesystem::path& item);
+
+// The summary that ends a run: the output folder, then one line per part.
+std::string summaryText(const std::filesystem::path& outputRoot,
+                        const std::vector<OutputPart>& parts);
+
+// The text of the output folder's README.txt for the parts of the run that wrote it.
+std::string readmeText(const std::vector<OutputPart>& parts);
+
+}  // namespace qv::output
