@@ -173,14 +173,15 @@ bool runSecondStage(AppDelegate& app) {
     return true;
 }
 
-// Adds README.txt for what the run delivered, moves everything into the output folder and
-// ends with a summary of what went where.
-bool placeOutputs(AppDelegate& app) {
+// Adds README.txt for what the run delivered and moves everything into the output folder.
+// Answers the parts placed (none when nothing was delivered), or nothing when they could not
+// be placed (logged in red).
+std::optional<std::vector<qv::output::OutputPart>> placeOutputs(AppDelegate& app) {
     qv::output::StagedOutputs& staged = *app.stagedOutputs;
-    if (staged.folder.empty()) {
-        return true;
-    }
     std::vector<qv::output::OutputPart> parts;
+    if (staged.folder.empty()) {
+        return parts;
+    }
     for (const std::filesystem::path& item : staged.items) {
         parts.push_back(qv::output::describeOutput(item));
     }
@@ -189,25 +190,28 @@ bool placeOutputs(AppDelegate& app) {
                                                       qv::output::readmeText(parts));
         !written) {
         app.appendText("Error writing README.txt: " + written.error(), Color::Red);
-        return false;
+        return std::nullopt;
     }
     staged.items.emplace_back("README.txt");
     if (auto moved = qv::output::moveStagedOutputs(staged, app.paths.outputRoot); !moved) {
         app.appendText(moved.error(), Color::Red);
-        return false;
+        return std::nullopt;
     }
-    app.appendText(qv::output::summaryText(app.paths.outputRoot, parts), Color::White);
-    return true;
+    return parts;
 }
 
 // The second stage with its outputs built in a staging folder: they reach the output folder
-// only when the run goes through to its end, so a stopped run leaves it as it was.
+// only when the run goes through to its end, so a stopped run leaves it as it was. A run that
+// completes ends with a summary of what went where.
 bool runStaged(AppDelegate& app) {
     app.stagedOutputs.emplace();
-    const bool completed = runSecondStage(app) && placeOutputs(app);
+    std::optional<std::vector<qv::output::OutputPart>> placed;
+    if (runSecondStage(app)) {
+        placed = placeOutputs(app);
+    }
     const qv::output::StagedOutputs staged = *app.stagedOutputs;
     app.stagedOutputs.reset();
-    if (!completed) {
+    if (!placed) {
         if (!staged.folder.empty()) {
             qv::files::removeItem(staged.folder);
             app.appendText(
@@ -218,6 +222,9 @@ bool runStaged(AppDelegate& app) {
     }
     app.clean();
     app.restoreDefaultAppleHDApath();
+    if (!placed->empty()) {
+        app.appendText(qv::output::summaryText(app.paths.outputRoot, *placed), Color::White);
+    }
     return true;
 }
 

@@ -79,6 +79,20 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
     EXPECT_TRUE(redLines().empty()) << qv::test::describe(lines());
     const fs::path root = env.paths.outputRoot;
     const fs::path version = versionFolder("10ec0887", "2.4.1fc1");
+    const ConsoleLine summary{
+        "\nWritten to " + root.string() +
+            ":\n  10ec0887/2.4.1fc1/Clover/config.plist: Clover's configuration with the "
+            "patches and the layout"
+            "\n  DUVIdovezi7/DUVIdovezi.kext: the enabler kext for layout-id 7"
+            "\n  10ec0887/2.4.1fc1/OpenCore: OpenCore's configuration and the enabler for it"
+            "\n  10ec0887/2.4.1fc1/full Patched AppleHDA/AppleHDA.kext: the whole "
+            "AppleHDA.kext, patched"
+            "\n  10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver with the patched "
+            "resources"
+            "\n  10ec0887/2.4.1fc1/DSDT Patches/HDEF_Patch.txt: the DSDT patch that sets the "
+            "layout-id"
+            "\n  README.txt: what each of these is for\n",
+        Color::White};
     EXPECT_TRUE(inOrder(
         lines(),
         {green("config.plist created and copied to " + (version / "Clover").string() + "/!"),
@@ -89,22 +103,10 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
          green("aDummyHDA.kext generated successfully (copied to " + (version / "Clover").string() +
                "/)!"),
          {kLayoutNote, Color::Green},
-         {"\nWritten to " + root.string() +
-              ":\n  10ec0887/2.4.1fc1/Clover/config.plist: Clover's configuration with the "
-              "patches and the layout"
-              "\n  DUVIdovezi7/DUVIdovezi.kext: the enabler kext for layout-id 7"
-              "\n  10ec0887/2.4.1fc1/OpenCore: OpenCore's configuration and the enabler for it"
-              "\n  10ec0887/2.4.1fc1/full Patched AppleHDA/AppleHDA.kext: the whole "
-              "AppleHDA.kext, patched"
-              "\n  10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver with the patched "
-              "resources"
-              "\n  10ec0887/2.4.1fc1/DSDT Patches/HDEF_Patch.txt: the DSDT patch that sets the "
-              "layout-id"
-              "\n  README.txt: what each of these is for\n",
-          Color::White},
-         kRestored}))
+         kRestored,
+         summary}))
         << qv::test::describe(lines());
-    EXPECT_EQ(lines().back(), kRestored);
+    EXPECT_EQ(lines().back(), summary) << "a run ends with what it wrote where";
     EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
 
     EXPECT_EQ(namesIn(root), (std::vector<std::string>{"10ec0887", "DUVIdovezi7", "README.txt"}));
