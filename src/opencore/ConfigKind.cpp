@@ -29,9 +29,13 @@ bool hasAny(const plist::Dictionary& config, const std::array<std::string_view, 
 
 }  // namespace
 
+bool hasCloverSection(const plist::Dictionary& config) {
+    return hasAny(config, kCloverSections);
+}
+
 ConfigKind configKind(const plist::Dictionary& config) {
     const bool openCore = hasAny(config, kOpenCoreSections);
-    const bool clover = hasAny(config, kCloverSections);
+    const bool clover = hasCloverSection(config);
     if (openCore == clover) {
         return ConfigKind::Unknown;
     }

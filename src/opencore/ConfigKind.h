@@ -14,4 +14,7 @@ enum class ConfigKind { OpenCore, Clover, Unknown };
 // Unknown.
 ConfigKind configKind(const plist::Dictionary& config);
 
+// Whether the configuration has at least one of Clover's own sections (ACPI is not one).
+bool hasCloverSection(const plist::Dictionary& config);
+
 }  // namespace qv::opencore

@@ -1,7 +1,6 @@
 #include "output/DroppedFiles.h"
 
 #include <algorithm>
-#include <array>
 
 #include "opencore/ConfigKind.h"
 #include "plist/Codec.h"
@@ -177,19 +176,7 @@ std::optional<std::int64_t> defaultLayoutOf(const std::vector<std::string>& file
 }
 
 bool isBootLoaderConfiguration(const plist::Dictionary& config) {
-    static constexpr std::array<const char*, 11> kSections = {"ACPI",
-                                                              "Boot",
-                                                              "CPU",
-                                                              "Devices",
-                                                              "DisableDrivers",
-                                                              "Graphics",
-                                                              "GUI",
-                                                              "KernelAndKextPatches",
-                                                              "RtVariables",
-                                                              "SMBIOS",
-                                                              "SystemParameters"};
-    return std::any_of(kSections.begin(), kSections.end(),
-                       [&config](const char* key) { return config.contains(key); });
+    return config.contains("ACPI") || opencore::hasCloverSection(config);
 }
 
 DropOutcome classifyDrop(const std::vector<std::string>& paths,

@@ -37,7 +37,7 @@ std::optional<std::int64_t> layoutNumberInName(std::string_view path);
 // it is named "layoutN.xml"; nothing otherwise.
 std::optional<std::int64_t> defaultLayoutOf(const std::vector<std::string>& files);
 
-// A boot-loader configuration has at least one of its known top-level sections.
+// A Clover configuration has ACPI or at least one of Clover's own top-level sections.
 bool isBootLoaderConfiguration(const plist::Dictionary& config);
 
 // What a drop changes in the controller and what it tells the user.
