@@ -1,5 +1,6 @@
 #include "output/Staging.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +126,23 @@ class Move {
     std::vector<fs::path> madeFolders_;
 };
 
+// Removes the staging folders in parent named with prefix whose run's process no longer
+// exists: what a run that was killed left behind. Those of running processes are kept.
+void removeAbandonedStagingFolders(const fs::path& parent, const std::string& prefix) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(parent, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !entry.is_directory(ec) || entry.is_symlink(ec)) {
+            continue;
+        }
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid > 0 && *end == '-' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            files::removeItem(entry.path());
+        }
+    }
+}
+
 }  // namespace
 
 Result<fs::path> makeStagingFolder(const fs::path& outputRoot) {
@@ -132,8 +150,9 @@ Result<fs::path> makeStagingFolder(const fs::path& outputRoot) {
     if (auto made = files::createFolder(parent, true); !made) {
         return Error{made.error()};
     }
-    std::string pattern =
-        (parent / ("." + outputRoot.filename().string() + ".staging-XXXXXX")).string();
+    const std::string prefix = "." + outputRoot.filename().string() + ".staging-";
+    removeAbandonedStagingFolders(parent, prefix);
+    std::string pattern = (parent / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return Error{std::generic_category().message(errno)};
     }

@@ -19,7 +19,8 @@ struct StagedOutputs {
 
 // Makes a new private staging folder beside outputRoot (in its parent, made when missing), or
 // inside it when outputRoot is a mount point, so that moving out of it is a rename on one file
-// system.
+// system. Its name holds the process ID; staging folders there of processes that are gone
+// (runs that were killed) are removed first.
 Result<std::filesystem::path> makeStagingFolder(const std::filesystem::path& outputRoot);
 
 // Moves every staged item to its place below outputRoot, replacing the item of its name there,

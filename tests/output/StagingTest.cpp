@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -43,6 +45,37 @@ TEST(Staging, StagedItemsReplaceTheirNamesWholeAndLeaveTheRestAlone) {
     EXPECT_EQ(textOf(root / "10ec0892/Clover/config.plist"), "another codec's");
     EXPECT_EQ(namesIn(root / "10ec0887/Clover"), std::vector<std::string>{"aDummyHDA.kext"});
     EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"OstrelAudio"});
+}
+
+// A pid that no process has: a child that has already ended and been reaped.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A killed run leaves its staging folder behind; the next run removes it, but never the staging
+// folder of a run still under way, nor anything else beside the output folder.
+TEST(Staging, AbandonedStagingFoldersAreRemovedAndLiveOnesKept) {
+    qv::test::TemporaryFolder temp;
+    const fs::path root = temp / "OstrelAudio";
+    const fs::path abandoned =
+        temp / (".OstrelAudio.staging-" + std::to_string(endedProcess()) + "-AbCdEf");
+    const fs::path live = temp / (".OstrelAudio.staging-" + std::to_string(::getpid()) + "-GhIjKl");
+    write(abandoned / "DUVIdovezi7/DUVIdovezi.kext", "left behind");
+    write(live / "DUVIdovezi5/DUVIdovezi.kext", "under way");
+    write(temp / ".OstrelAudio.staging-notes", "the user's");
+
+    auto staging = qv::output::makeStagingFolder(root);
+    ASSERT_TRUE(staging) << staging.error();
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_EQ(textOf(live / "DUVIdovezi5/DUVIdovezi.kext"), "under way");
+    EXPECT_EQ(textOf(temp / ".OstrelAudio.staging-notes"), "the user's");
+    EXPECT_TRUE(fs::is_directory(*staging));
+    EXPECT_EQ(fs::status(*staging).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 // Each part's heading is its path, which is never broken; the text under it is wrapped.
