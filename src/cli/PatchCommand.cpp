@@ -87,6 +87,9 @@ class PatchSession {
           app_(session_.app()) {}
 
     int run() {
+        if (auto error = findCodecItem(); error) {
+            return usage(error->message);
+        }
         std::optional<plist::Dictionary> openCoreConfig;
         if (options_.openCoreConfig) {
             // Refused before anything is written.
@@ -167,14 +170,8 @@ class PatchSession {
         if (options_.codecId) {
             return UsageError{"the dropped files did not make a run of your own resources"};
         }
-        const bool desktop = options_.desktop.has_value();
-        PopUpButton& menu = desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
-        const std::string& name = desktop ? *options_.desktop : *options_.laptop;
-        const auto index = matchingName(titlesFrom(menu, 0), name);
-        if (!index || *index < 1) {
-            return UsageError{unknownCodecMessage(name, desktop)};
-        }
-        menu.selectItemAtIndex(static_cast<int>(*index));
+        PopUpButton& menu = options_.desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
+        menu.selectItemAtIndex(static_cast<int>(codecItem_));
         app_.popupPressed(&menu);
         app_.mainQueue.drain();
         if (app_.multipleCodecsWindow.isSheetShown()) {
@@ -183,6 +180,23 @@ class PatchSession {
             }
         }
         app_.create(&app_.patchButton);
+        return std::nullopt;
+    }
+
+    // The menu item the --desktop or --laptop name picks, found before anything is read so
+    // that a name that picks none is the only thing the command says.
+    std::optional<UsageError> findCodecItem() {
+        if (!options_.desktop && !options_.laptop) {
+            return std::nullopt;
+        }
+        const bool desktop = options_.desktop.has_value();
+        const PopUpButton& menu = desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
+        const std::string& name = desktop ? *options_.desktop : *options_.laptop;
+        const auto index = matchingName(titlesFrom(menu, 0), name);
+        if (!index || *index < 1) {
+            return UsageError{unknownCodecMessage(name, desktop)};
+        }
+        codecItem_ = *index;
         return std::nullopt;
     }
 
@@ -274,6 +288,8 @@ class PatchSession {
     ControllerSession session_;
     AppDelegate& app_;
     bool patchCodecAsked_ = false;
+    // The item of the codec menu the --desktop or --laptop name picked.
+    std::size_t codecItem_ = 0;
 };
 
 // The files named on the command line, each checked as the window would take it, and what they

@@ -136,6 +136,7 @@ TEST_F(Quorvane, PatchFindsCodecNamesInAnyCaseAndByModel) {
         const Outcome o = run(arguments);
         EXPECT_EQ(o.status, 2) << c.arguments.back();
         EXPECT_NE(o.err.find(c.hint), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "") << "the name is checked before the bundle is read";
     }
 }
 
