@@ -209,11 +209,11 @@ bool runStaged(AppDelegate& app) {
     if (runSecondStage(app)) {
         placed = placeOutputs(app);
     }
-    const qv::output::StagedOutputs staged = *app.stagedOutputs;
+    const std::filesystem::path stagingFolder = app.stagedOutputs->folder;
     app.stagedOutputs.reset();
     if (!placed) {
-        if (!staged.folder.empty()) {
-            qv::files::removeItem(staged.folder);
+        if (!stagingFolder.empty()) {
+            qv::files::removeItem(stagingFolder);
             app.appendText(
                 "Nothing of this run was written to " + app.paths.outputRoot.string() + ".",
                 Color::White);

@@ -146,11 +146,13 @@ void removeAbandonedStagingFolders(const fs::path& parent, const std::string& pr
 }  // namespace
 
 Result<fs::path> makeStagingFolder(const fs::path& outputRoot) {
-    const fs::path parent = isMountPoint(outputRoot) ? outputRoot : outputRoot.parent_path();
+    // "OstrelAudio/" is the folder OstrelAudio.
+    const fs::path root = outputRoot.has_filename() ? outputRoot : outputRoot.parent_path();
+    const fs::path parent = isMountPoint(root) ? root : root.parent_path();
     if (auto made = files::createFolder(parent, true); !made) {
         return Error{made.error()};
     }
-    const std::string prefix = "." + outputRoot.filename().string() + ".staging-";
+    const std::string prefix = "." + root.filename().string() + ".staging-";
     removeAbandonedStagingFolders(parent, prefix);
     std::string pattern = (parent / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {

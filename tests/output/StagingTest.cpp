@@ -30,9 +30,10 @@ TEST(Staging, StagedItemsReplaceTheirNamesWholeAndLeaveTheRestAlone) {
     write(root / "10ec0887/Clover/aDummyHDA.kext/old-only", "earlier");
     write(root / "10ec0892/Clover/config.plist", "another codec's");
 
-    auto staging = qv::output::makeStagingFolder(root);
+    auto staging = qv::output::makeStagingFolder(root / "");
     ASSERT_TRUE(staging) << staging.error();
-    EXPECT_EQ(staging->parent_path(), temp.path());
+    EXPECT_EQ(staging->parent_path(), temp.path()) << "beside the root, even named with a slash";
+    EXPECT_TRUE(staging->filename().string().starts_with(".OstrelAudio.staging-"));
     write(*staging / "10ec0887/Clover/aDummyHDA.kext/Info.plist", "new");
     write(*staging / "DUVIdovezi7/DUVIdovezi.kext", "enabler");
     const qv::output::StagedOutputs staged{
