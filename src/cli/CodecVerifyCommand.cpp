@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CatalogueLoading.h"
+#include "catalogue/CatalogueLoading.h"
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
 #include "codec/CatalogueEntryResources.h"

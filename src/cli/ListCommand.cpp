@@ -6,7 +6,7 @@
 #include "cli/Command.h"
 #include "cli/ControllerSession.h"
 #include "cli/Json.h"
-#include "selection/SupportedCodecTable.h"
+#include "catalogue/SupportedCodecTable.h"
 
 // `quorvane list`: the catalogue's codecs, as the two menus show them, and the codecs a patch
 // can be made for, each with its codec ID and patch codec.

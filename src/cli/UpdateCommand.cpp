@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CatalogueLoading.h"
-#include "app/QVUpdateCodecs.h"
+#include "catalogue/CatalogueLoading.h"
+#include "catalogue/QVUpdateCodecs.h"
 #include "cli/Command.h"
 #include "platform/Console.h"
 #include "platform/Dispatch.h"

@@ -66,9 +66,11 @@ void checkConfiguration(const std::string& path, DropOutcome& outcome) {
     auto config = plist::readDictionary(path);
     if (config && opencore::configKind(*config) == opencore::ConfigKind::OpenCore) {
         outcome.openCoreConfig = std::move(*config);
+        outcome.openCoreConfigPath = path;
         outcome.lines.push_back({usedLine("OpenCore config.plist", path), Color::White});
     } else if (config && isBootLoaderConfiguration(*config)) {
         outcome.bootLoaderConfig = std::move(*config);
+        outcome.bootLoaderConfigPath = path;
         outcome.lines.push_back({usedLine("config.plist", path), Color::White});
     } else {
         outcome.lines.push_back(

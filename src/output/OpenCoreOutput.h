@@ -30,9 +30,17 @@ DevicePathChoice chooseDevicePath(const std::optional<std::string>& given,
                                   std::optional<std::uint32_t> codecId,
                                   const std::optional<plist::Dictionary>& userConfig);
 
-// Fills folder (made afresh) with the configuration as "config.plist" and a copy of the staged
+// Fills folder (made afresh) with the configuration under configName and a copy of the staged
 // enabler kext in "Kexts".
 Status stageOpenCoreFolder(const std::filesystem::path& folder, const plist::Dictionary& config,
+                           const std::string& configName,
                            const std::filesystem::path& stagedEnabler);
+
+// The name of the configuration in the OpenCore folder: the user's own configuration with the
+// run's entries merged is "config.plist", to use in place of theirs; without one, the file holds
+// only the run's entries, to merge into the user's own, and is not named as if it could replace
+// it.
+inline constexpr const char* kOpenCoreConfigName = "config.plist";
+inline constexpr const char* kOpenCoreAdditionsName = "config-additions.plist";
 
 }  // namespace qv::output
