@@ -6,13 +6,6 @@
 
 using namespace qv::selection;
 
-namespace {
-
-// A codec outside the table is patched in place of this one.
-constexpr const char* kFallbackPatchCodec = "ADI 1984";
-
-}  // namespace
-
 void AppDelegate::showfullCodecsListWindow() {
     if (refusedDuringRun()) {
         return;

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/Command.h"
-#include "cli/ControllerSession.h"
-#include "cli/Json.h"
+#include "catalogue/SectionNames.h"
 #include "catalogue/SupportedCodecTable.h"
+#include "cli/Command.h"
+#include "cli/TerminalSession.h"
+#include "cli/Json.h"
 
 // `quorvane list`: the catalogue's codecs, as the two menus show them, and the codecs a patch
 // can be made for, each with its codec ID and patch codec.
@@ -31,14 +32,13 @@ Row rowFor(std::string name, const selection::SupportedCodec* codec) {
 }
 
 // The entries of a catalogue menu, with the codec of each entry's "codecs_map".
-std::vector<Row> menuRows(const AppDelegate& app, const PopUpButton& menu, const char* section) {
-    const plist::Dictionary* entries = app.OstrelPlist.dict(section);
-    const auto& titles = menu.itemTitles();
+std::vector<Row> menuRows(const plist::Dictionary& catalogue, const char* section) {
+    const plist::Dictionary* entries = catalogue.dict(section);
     std::vector<Row> rows;
-    for (std::size_t i = 1; i < titles.size(); ++i) {
-        const plist::Dictionary* entry = entries ? entries->dict(titles[i]) : nullptr;
+    for (const std::string& name : catalogue::sectionMenuNames(catalogue, section)) {
+        const plist::Dictionary* entry = entries ? entries->dict(name) : nullptr;
         const std::string* codec = entry ? entry->string("codecs_map") : nullptr;
-        rows.push_back(rowFor(titles[i], codec ? selection::codecNamed(*codec) : nullptr));
+        rows.push_back(rowFor(name, codec ? selection::codecNamed(*codec) : nullptr));
     }
     return rows;
 }
@@ -75,21 +75,22 @@ std::string rowsJson(const std::vector<Row>& rows) {
 }
 
 int runList(bool asJson) {
-    ControllerSession session;
-    const AppDelegate& app = session.app();
-    const auto desktops = menuRows(app, app.codecsPopupDesktops, "Desktops");
-    const auto laptops = menuRows(app, app.codecsPopupLaptops, "Laptops");
+    TerminalSession session;
+    std::int64_t catalogueVersion = 0;
+    const plist::Dictionary catalogue = session.loadCatalogue(&catalogueVersion);
+    const auto desktops = menuRows(catalogue, "Desktops");
+    const auto laptops = menuRows(catalogue, "Laptops");
     if (asJson) {
         std::printf(
             "%s\n",
-            json::object({json::member("catalogueVersion", std::to_string(app.catalogueVersion)),
+            json::object({json::member("catalogueVersion", std::to_string(catalogueVersion)),
                           json::member("desktops", rowsJson(desktops)),
                           json::member("laptops", rowsJson(laptops)),
                           json::member("supportedCodecs", rowsJson(supportedRows()))})
                 .c_str());
         return kSuccess;
     }
-    std::printf("Catalogue version %lld\n\n", static_cast<long long>(app.catalogueVersion));
+    std::printf("Catalogue version %lld\n\n", static_cast<long long>(catalogueVersion));
     printRows("Desktop codecs (--desktop NAME):", desktops);
     std::printf("\n");
     printRows("Laptop codecs (--laptop NAME):", laptops);
