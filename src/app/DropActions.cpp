@@ -29,7 +29,9 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
             appendText(line.text, line.color);
         }
         if (outcome.driverBundle) {
-            if (AppleHDApath != paths.systemDriverBundle.string()) {
+            // Going back to the system's bundle (a refused drop) has been said already.
+            if (AppleHDApath != paths.systemDriverBundle.string() &&
+                *outcome.driverBundle != paths.systemDriverBundle.string()) {
                 sayReplaced(AppleHDApath, *outcome.driverBundle);
             }
             AppleHDApath = *outcome.driverBundle;

@@ -254,6 +254,7 @@ RunReport runPatch(const PatchRequest& request, Console& console) {
             report.completed = true;
             report.written = std::move(*placed);
         }
+        report.driverVersion = run.HDAversion;
     }
     report.lines = lines.lines();
     return report;

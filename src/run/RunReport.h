@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "output/OutputParts.h"
@@ -13,6 +14,8 @@ struct RunReport {
     // The run went through to its end and its outputs are in the output folder.
     bool completed = false;
     std::filesystem::path outputRoot;
+    // The driver's bundle version, which names the version folder (empty when not read).
+    std::string driverVersion;
     // The items it put into the output folder, relative to it, README.txt last; each says
     // whether it replaced an item of an earlier run.
     std::vector<output::OutputPart> written;

@@ -5,7 +5,7 @@
 
 #include "patch/DriverVersion.h"
 #include "samplebundle/SampleBundle.h"
-#include "support/TestEnvironment.h"
+#include "support/RunHarness.h"
 
 namespace {
 
@@ -14,16 +14,16 @@ using qv::plist::Data;
 using qv::plist::Dictionary;
 
 // A sample driver 2.4.1 whose executable is patched for target 10ec0269 in place of 10ec0885,
-// through the controller as a patch run does it.
+// through a run's steps, in its working copy.
 struct WorkedExampleTest : ::testing::Test {
     qv::test::TestEnvironment env;
-    std::unique_ptr<AppDelegate> app = env.makeAppDelegate();
-    std::filesystem::path bundle = env.root / "AppleHDA.kext";
+    qv::test::RunHarness harness{env};
+    std::filesystem::path bundle = env.paths.workArea / "AppleHDA.kext";
 
     std::vector<std::string> consoleTexts() {
-        app->mainQueue.drain();
+        harness.mainQueue.drain();
         std::vector<std::string> texts;
-        for (const auto& line : env.consoleLines->lines()) {
+        for (const auto& line : harness.lines->lines()) {
             texts.push_back(line.text.substr(0, line.text.size() - 1));
         }
         return texts;
@@ -45,15 +45,16 @@ TEST_F(WorkedExampleTest, EveryPlantedIdIsRewrittenAndNothingElse) {
     const auto sample = qv::sample::makeExecutable(options);
     ASSERT_TRUE(sample);
 
-    ASSERT_TRUE(app->determineRangesArrayByDriverAtPath(bundle.string()));
-    EXPECT_EQ(app->HDAversion, "2.4.1fc1");
-    EXPECT_EQ(app->expected, 2);
-    EXPECT_EQ(app->rangesArray, qv::patch::versionRule("2.4.1")->rangesArray);
+    harness.request.codecName = "ALC269";
+    harness.request.targetId = "10ec0269";
+    harness.request.patchId = "10ec0885";
+    qv::run::RunContext& run = harness.context();
+    ASSERT_TRUE(qv::run::determineRangesArrayByDriverAtPath(run, bundle));
+    EXPECT_EQ(run.HDAversion, "2.4.1fc1");
+    EXPECT_EQ(run.expected, 2);
+    EXPECT_EQ(run.rangesArray, qv::patch::versionRule("2.4.1")->rangesArray);
 
-    app->choosenCodec = "ALC269";
-    app->target_id = "10ec0269";
-    app->patch_id = "10ec0885";
-    const Array list = app->find_codec_ranges();
+    const Array list = qv::run::find_codec_ranges(run);
     EXPECT_EQ(list, (Array{Dictionary{{"Find", "8408ec10"},
                                       {"Replace", "00000000"},
                                       {"Comment", "Zeroing 10ec0884 codec"},
@@ -63,7 +64,7 @@ TEST_F(WorkedExampleTest, EveryPlantedIdIsRewrittenAndNothingElse) {
                                       {"Comment", "Patching 10ec0885 with 10ec0269 codec"},
                                       {"Occurrences", 2}}}));
 
-    const auto patched = app->patchKextAtPath(bundle.string(), &list);
+    const auto patched = qv::run::patchKextAtPath(run, list);
     ASSERT_TRUE(patched);
 
     Data expected = sample->bytes;
