@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "codec/CodecName.h"
 #include "codec/CodecShow.h"
 #include "codec/CodecWalks.h"
