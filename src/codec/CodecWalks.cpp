@@ -66,6 +66,12 @@ std::vector<PinPath> CodecWalker::pinPaths(const Node& pin) const {
     const bool anyConverter = isDigitalMic(pin);
     const bool digital = isDigitalPin(pin);
     const std::vector<std::vector<Hop>>& hops = output ? sources_ : sinks_;
+    auto isTarget = [&](const Node& node) {
+        return node.kind == converterKind && (anyConverter || node.isDigital() == digital);
+    };
+    // Once every converter it may end at is reached, nothing the walk finds later is needed.
+    const auto targets = static_cast<std::size_t>(
+        std::ranges::count_if(byId_, [&](const Node* node) { return node && isTarget(*node); }));
 
     std::vector<Reached> reached(byId_.size());
     using Entry = std::pair<Cost, NodeId>;
@@ -82,8 +88,11 @@ std::vector<PinPath> CodecWalker::pinPaths(const Node& pin) const {
         }
         reached[nid].settled = true;
         const Node& node = *find(nid);
-        if (node.kind == converterKind && (anyConverter || node.isDigital() == digital)) {
+        if (isTarget(node)) {
             converters.push_back(nid);
+            if (converters.size() == targets) {
+                break;
+            }
             continue;
         }
         if (nid != pin.nid && !isPassThrough(node)) {
