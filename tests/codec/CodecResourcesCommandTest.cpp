@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "codec/CodecTexts.h"
 #include "codec/LaptopCodec.h"
@@ -44,6 +45,25 @@ TEST(CodecResourcesCommand, RefusesACodecWithoutAnAnalogPinAndWritesNothing) {
               std::string::npos)
         << run.output;
     EXPECT_FALSE(fs::exists(out));
+}
+
+// A file that cannot be put in place (a folder has its name) fails the command: none of the
+// three files, nor their temporary copies, stay behind.
+TEST(CodecResourcesCommand, AFailureLeavesNothingOfItself) {
+    TemporaryFolder folder;
+    const std::string dump =
+        writeText(folder, "laptop.txt", std::string(codec::test::kLaptopCodecText));
+    const fs::path out = folder / "out";
+    fs::create_directories(out / "Info.plist");
+    const CommandRun run =
+        runQuorvane({"codec", "resources", dump, "--layout", "7", "-o", out.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"Info.plist"});
+    EXPECT_TRUE(fs::is_empty(out / "Info.plist"));
 }
 
 TEST(CodecResourcesCommand, HelpSaysWhatItWrites) {
