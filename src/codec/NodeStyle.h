@@ -12,7 +12,7 @@ struct NodeStyle {
     std::string shape;
     std::string fillColor;
     std::string outlineColor;
-    // Unwired pins are drawn dashed.
+    // Unwired pins are drawn dashed (a pin the kernel drives counts as wired).
     bool dashed = false;
     // Lines of the label: the node ID, the type, and for pins device, colour and location.
     std::string label;

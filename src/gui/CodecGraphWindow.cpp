@@ -140,18 +140,22 @@ void CodecGraphWindow::showCodec(int index) {
     }
     const codec::Codec& chosen = codecs_[static_cast<std::size_t>(index)];
     fillPinTable(pinTable_, chosen);
-    Result<std::string> svg = codec::drawCodecGraph(chosen, codec::GraphFormat::Svg);
+    Result<codec::GraphPicture> svg = codec::drawCodecGraph(chosen, codec::GraphFormat::Svg);
     if (!svg) {
         status_->setText(text(svg.error()));
         picture_->load(QByteArray());
         return;
     }
-    picture_->load(QByteArray::fromStdString(*svg));
+    picture_->load(QByteArray::fromStdString(svg->bytes));
     picture_->resize(picture_->renderer()->defaultSize());
-    status_->setText(QString("%1 — %2, codec ID 0x%3, address %4")
+    QString status = QString("%1 — %2, codec ID 0x%3, address %4")
                          .arg(dumpPath_, text(codec::codecDisplayName(chosen)))
                          .arg(chosen.vendorId, 8, 16, QChar('0'))
-                         .arg(chosen.address));
+                         .arg(chosen.address);
+    if (svg->simplification) {
+        status += " — simplified: " + text(*svg->simplification);
+    }
+    status_->setText(status);
 }
 
 }  // namespace qv::gui

@@ -63,9 +63,11 @@ TEST(CodecGraphCommand, WritesEachFormat) {
 // The layout's text names the shapes, the bold selected connections and the highlights.
 TEST(CodecGraphCommand, DrawsShapesSelectionsAndHighlightedChains) {
     const codec::Codec codec = codec::readCodecs(handmadeCodecText())->front();
-    Result<std::string> dot =
+    Result<codec::GraphPicture> picture =
         codec::drawCodecGraph(codec, codec::GraphFormat::Dot, {{0x14, 0x0c, 0x02}});
-    ASSERT_TRUE(dot) << dot.error();
+    ASSERT_TRUE(picture) << picture.error();
+    EXPECT_FALSE(picture->simplification);
+    const std::string* dot = &picture->bytes;
     // 0x14, 0x15 and 0x22 select one source each; 0x1e's single entry is not marked.
     EXPECT_EQ(count(*dot, "style=bold"), 3u);
     for (const char* shape :
