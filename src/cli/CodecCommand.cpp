@@ -12,7 +12,9 @@ CLI::App& codecCommand(CLI::App& app) {
         return *existing.front();
     }
     CLI::App* codec = app.add_subcommand(
-        "codec", "Read a Linux codec dump (/proc/asound/card0/codec#0 or an alsa-info report)");
+        "codec",
+        "Show, draw, build resources from or check resources against a Linux codec dump "
+        "(/proc/asound/card0/codec#0 or an alsa-info report)");
     codec->require_subcommand(1);
     return *codec;
 }
