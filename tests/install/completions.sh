@@ -41,7 +41,8 @@ for choice in clover opencore both; do expect $choice patch --bootloader ""; don
 expect opencore patch --desktop ALC887 --bootloader op
 [ "$(complete_line patch --bootloader c)" = clover ] || fail "--bootloader c offers more than clover"
 for line in "patch --device-path" "patch --codec-id" "update --url"; do
-    [ -z "$(complete_line $line "")" ] || fail "$line is offered words: $(complete_line $line "" | xargs)"
+    offered=$(complete_line $line "" | xargs)
+    [ -z "$offered" ] || fail "quorvane $line <TAB> offers $offered"
 done
 expect ALC887 patch --desktop ALC88
 expect ALC1150 patch --desktop ""
@@ -60,16 +61,17 @@ if command -v fish > /dev/null; then
     offered=$(fish -c 'source $argv[1]; complete -C "quorvane pa"; complete -C "quorvane enabler 7 --out"' \
         "$dir/fish/quorvane.fish" | cut -f1 | xargs)
     [ "$offered" = "patch --output" ] || fail "fish offers \"$offered\" for quorvane pa, enabler --out"
-    fish_offers() {
-        fish -c 'source $argv[1]; complete -C $argv[2]' "$dir/fish/quorvane.fish" "$1" | cut -f1 | xargs
+    # fish_expect LINE WANT: fish offers exactly WANT (in its order) for LINE.
+    fish_expect() {
+        local offered
+        offered=$(fish -c 'source $argv[1]; complete -C $argv[2]' "$dir/fish/quorvane.fish" "$1" |
+            cut -f1 | xargs)
+        [ "$offered" = "$2" ] || fail "fish offers \"$offered\" for $1"
     }
-    [ "$(fish_offers "quorvane patch --bootloader ")" = "both clover opencore" ] ||
-        fail "fish offers \"$(fish_offers "quorvane patch --bootloader ")\" after --bootloader"
-    [ "$(fish_offers "quorvane patch --laptop ALC26")" = "ALC268 ALC269" ] ||
-        fail "fish offers \"$(fish_offers "quorvane patch --laptop ALC26")\" after --laptop ALC26"
-    [ "$(fish_offers "quorvane patch --codec-dump $work/codec-")" = "$work/codec-dump.txt" ] ||
-        fail "fish offers \"$(fish_offers "quorvane patch --codec-dump $work/codec-")\" after --codec-dump"
-    [ -z "$(fish_offers "quorvane patch --device-path ")" ] || fail "fish offers words after --device-path"
+    fish_expect "quorvane patch --bootloader " "both clover opencore"
+    fish_expect "quorvane patch --laptop ALC26" "ALC268 ALC269"
+    fish_expect "quorvane patch --codec-dump $work/codec-" "$work/codec-dump.txt"
+    fish_expect "quorvane patch --device-path " ""
     checked+=" fish"
 fi
 echo "checked: $checked"
