@@ -14,8 +14,9 @@ CLI::App& codecCommand(CLI::App& app) {
     }
     CLI::App* codec = app.add_subcommand(
         "codec",
-        "Read a codec dump: Linux's /proc/asound/card0/codec#0, an alsa-info report, or the boot "
-        "loader's SysReport/Audio/CodecN.txt");
+        "Show, draw, build resources from or check resources against a codec dump: Linux's "
+        "/proc/asound/card0/codec#0, an alsa-info report, or the boot loader's "
+        "SysReport/Audio/CodecN.txt");
     codec->require_subcommand(1);
     return *codec;
 }

@@ -74,7 +74,7 @@ void setupGraph(CLI::App& app, int& exitStatus) {
         ->add_option("--resources", options->resources,
                      "Highlight the chains of these resources: a folder with Platforms.xml (or "
                      ".zlib), or a platform file")
-        ->type_name("DIR")
+        ->type_name("PATH")
         ->check(CLI::ExistingPath.description(""));
     graph->callback([options, &exitStatus] { exitStatus = runGraph(*options); });
 }

@@ -8,6 +8,7 @@
 #include "cli/Command.h"
 #include "cli/TerminalSession.h"
 #include "cli/Json.h"
+#include "cli/NameMatching.h"
 
 // `quorvane list`: the catalogue's codecs, as the two menus show them, and the codecs a patch
 // can be made for, each with its codec ID and patch codec.
@@ -74,13 +75,34 @@ std::string rowsJson(const std::vector<Row>& rows) {
     return json::array(values);
 }
 
-int runList(bool asJson) {
+struct ListOptions {
+    bool json = false;
+    // "desktops" or "laptops": only the names of that menu.
+    std::string names;
+};
+
+// The names of a menu, one a line, as --desktop and --laptop take them.
+void printNames(const std::vector<Row>& rows) {
+    std::vector<std::string> names;
+    for (const Row& row : rows) {
+        names.push_back(row.name);
+    }
+    for (const std::string& name : shortestNames(names)) {
+        std::printf("%s\n", name.c_str());
+    }
+}
+
+int runList(const ListOptions& options) {
     TerminalSession session;
     std::int64_t catalogueVersion = 0;
     const plist::Dictionary catalogue = session.loadCatalogue(&catalogueVersion);
     const auto desktops = menuRows(catalogue, "Desktops");
     const auto laptops = menuRows(catalogue, "Laptops");
-    if (asJson) {
+    if (!options.names.empty()) {
+        printNames(options.names == "desktops" ? desktops : laptops);
+        return kSuccess;
+    }
+    if (options.json) {
         std::printf(
             "%s\n",
             json::object({json::member("catalogueVersion", std::to_string(catalogueVersion)),
@@ -100,11 +122,17 @@ int runList(bool asJson) {
 }
 
 void setUpList(CLI::App& app, int& exitStatus) {
-    auto asJson = std::make_shared<bool>(false);
+    auto options = std::make_shared<ListOptions>();
     CLI::App* list = app.add_subcommand(
         "list", "List the catalogue's desktop and laptop codecs and the supported codec table");
-    list->add_flag("--json", *asJson, "Print the lists as JSON");
-    list->callback([asJson, &exitStatus] { exitStatus = runList(*asJson); });
+    list->add_flag("--json", options->json, "Print the lists as JSON");
+    list->add_option("--names", options->names,
+                     "Print only the names of one menu, one a line, each in the shortest form "
+                     "--desktop or --laptop takes")
+        ->type_name("{desktops,laptops}")
+        ->check(CLI::IsMember({"desktops", "laptops"}).description(""))
+        ->excludes("--json");
+    list->callback([options, &exitStatus] { exitStatus = runList(*options); });
 }
 
 const RegisterCommand registered(setUpList);

@@ -476,11 +476,11 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->add_option("--desktop", options->desktop,
                      "A desktop codec of the catalogue, in any case; its model alone (ALC887) "
                      "will do")
-        ->type_name("NAME");
+        ->type_name("DESKTOP-CODEC");
     patch
         ->add_option("--laptop", options->laptop,
                      "A laptop codec of the catalogue, as --desktop (layout 3)")
-        ->type_name("NAME");
+        ->type_name("LAPTOP-CODEC");
     patch
         ->add_option("--codec-id", options->codecId,
                      "The codec ID (8 hex digits, vendor first; 0x10ec0892 as Linux shows it is "
@@ -510,9 +510,9 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
                      "A vanilla AppleHDA.kext to patch instead of the system's")
         ->type_name("PATH");
     patch->add_option("files", options->dropped,
-                      "Files dropped onto the window, in order: AppleHDA.kext, a Clover "
-                      "config.plist (recognised by its content under any name), and your own "
-                      "Platforms.xml, Info.plist and layoutN.xml");
+                      "Files taken as if dropped onto the window, in any order: AppleHDA.kext, "
+                      "a Clover or OpenCore config.plist (told by its content, under any name), "
+                      "and your own Platforms.xml, Info.plist and layoutN.xml");
     addOutputOption(*patch, options->output);
     patch
         ->add_option("--opencore-config", options->openCoreConfig,
@@ -524,7 +524,7 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->add_option("--device-path", options->devicePath,
                      "The HD Audio controller's device path for OpenCore, such as "
                      "PciRoot(0x0)/Pci(0x1f,0x3) (default: this machine's, as detect shows it)")
-        ->type_name("PATH")
+        ->type_name("DEVICE-PATH")
         ->check(CLI::Validator(
             [](std::string& path) {
                 return opencore::isDevicePath(path)
@@ -535,7 +535,7 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
     patch
         ->add_option("--bootloader", options->bootLoader,
                      "Which boot loaders' files to write: clover, opencore or both")
-        ->type_name("NAME")
+        ->type_name("{clover,opencore,both}")
         ->check(CLI::IsMember({"clover", "opencore", "both"}).description(""))
         ->capture_default_str();
     addSysfsOption(*patch, options->sysfsRoot);

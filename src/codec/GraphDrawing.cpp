@@ -151,17 +151,18 @@ void addEdges(Agraph_t* graph, const Codec& codec, const Highlights& highlights,
               const std::map<NodeId, Agnode_t*>& drawn, const std::optional<Edges>& only) {
     for (const Node& node : codec.nodes) {
         const auto sink = drawn.find(node.nid);
+        const std::optional<std::size_t> inUse = connectionInUse(node);
         for (std::size_t i = 0; i < node.connections.size() && sink != drawn.end(); ++i) {
             const auto source = drawn.find(node.connections[i]);
             if (source == drawn.end() || (only && !only->contains({source->first, node.nid}))) {
                 continue;
             }
             Agedge_t* edge = agedge(graph, source->second, sink->second, nullptr, 1);
-            const bool selected = node.selected == i;
+            const bool used = inUse == i;
             const bool highlighted = highlights.edges.contains({source->first, node.nid});
-            set(edge, "style", selected ? "bold" : "solid");
-            set(edge, "penwidth", highlighted ? "3" : selected ? "2.5" : "1");
-            set(edge, "color", highlighted ? kHighlight : selected ? "#212529" : "#868e96");
+            set(edge, "style", used ? "bold" : "solid");
+            set(edge, "penwidth", highlighted ? "3" : used ? "2.5" : "1");
+            set(edge, "color", highlighted ? kHighlight : used ? "#212529" : "#868e96");
         }
     }
 }

@@ -27,7 +27,8 @@ struct GraphPicture {
 };
 
 // The codec graph laid out by Graphviz (dot): every node with its type's shape, sound flowing
-// along the edges from a source to the node that lists it, the selected connections bold, the
+// along the edges from a source to the node that lists it, each node's connection in use bold
+// (see connectionInUse), the
 // nodes and connections of the given chains highlighted. A chain lists nodes in resource
 // order, each node listing the next as a source (pin -> ... -> Audio Output, Audio Input ->
 // ... -> pin). Vendor-defined widgets without any connection are left out. A graph of more than

@@ -55,4 +55,18 @@ NodeStyle nodeStyle(const Node& node) {
     return style;
 }
 
+std::optional<std::size_t> connectionInUse(const Node& node) {
+    if (node.kind == NodeKind::PowerWidget || node.kind == NodeKind::VolumeKnob ||
+        (node.kind == NodeKind::PinComplex && pinDirection(node) != PinDirection::Output)) {
+        return std::nullopt;
+    }
+    if (node.selected) {
+        return node.selected;
+    }
+    if (node.connections.size() == 1) {
+        return 0;
+    }
+    return std::nullopt;
+}
+
 }  // namespace qv::codec

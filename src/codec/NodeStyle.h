@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "codec/CodecGraph.h"
@@ -19,5 +21,11 @@ struct NodeStyle {
 };
 
 NodeStyle nodeStyle(const Node& node);
+
+// The connection a node takes its sound from, drawn bold: the one the dump marks selected, or
+// the only one. None for a pin that is not an output (sound leaves it towards the converters,
+// whatever its selection says), for a mixer summing several inputs, and for a power widget or
+// volume knob, whose lists name the widgets they control.
+std::optional<std::size_t> connectionInUse(const Node& node);
 
 }  // namespace qv::codec
