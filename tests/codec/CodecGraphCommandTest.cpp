@@ -130,9 +130,9 @@ TEST(CodecGraphCommand, TheConnectionInUseIsTheOneSoundFlowsIn) {
 
     codec::Codec drawn = codec;
     *std::ranges::find(drawn.nodes, 0x18, &codec::Node::nid) = micWithSelection;
-    const Result<std::string> dot = codec::drawCodecGraph(drawn, codec::GraphFormat::Dot);
+    const Result<codec::GraphPicture> dot = codec::drawCodecGraph(drawn, codec::GraphFormat::Dot);
     ASSERT_TRUE(dot) << dot.error();
-    EXPECT_EQ(count(*dot, "style=bold"), 5u);
+    EXPECT_EQ(count(dot->bytes, "style=bold"), 5u);
 }
 
 // A platform file as the driver ships it: a bare <dict>, an output chain 0x14 -> 0x0c -> 0x02
