@@ -6,6 +6,7 @@
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
 #include "codec/CodecName.h"
+#include "codec/ResourceBuilder.h"
 
 bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned> address) {
     if (refusedDuringRun()) {
@@ -20,6 +21,14 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
     if (!chosen) {
         appendText("Cannot use the codec dump " + path + ": " + chosen.error(), qv::Color::Red);
         return false;
+    }
+    const qv::codec::Codec& codec = (*codecs)[*chosen];
+    if (auto why = qv::codec::whyNoResources(codec)) {
+        appendText("Cannot use the codec dump " + path + ": " + *why, qv::Color::Red);
+        return false;
+    }
+    for (const std::string& warning : codec.warnings) {
+        appendText(path + ", " + warning, qv::Color::Yellow);
     }
     sayReplaced(codecDumpPath ? codecDumpPath
                               : customUserFiles && !customUserFiles->empty()

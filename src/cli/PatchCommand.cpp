@@ -16,12 +16,14 @@
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
 #include "codec/CodecName.h"
+#include "codec/ResourceBuilder.h"
 #include "opencore/ConfigFile.h"
 #include "opencore/DevicePath.h"
 #include "output/DroppedFiles.h"
 #include "patch/ResourcePatcher.h"
 #include "platform/Files.h"
 #include "run/PatchRun.h"
+#include "run/RequestCheck.h"
 #include "run/RunMessages.h"
 #include "selection/CodecMenus.h"
 #include "selection/LayoutChooser.h"
@@ -197,6 +199,9 @@ class PatchCommand {
 
     int run() {
         const Paths& paths = session_.paths();
+        if (auto problem = outputRootProblem()) {
+            return usage(*problem);
+        }
         request_.driverBundle = paths.systemDriverBundle;
         request_.outputRoot = paths.outputRoot;
         request_.workArea = paths.workArea;
@@ -253,6 +258,20 @@ class PatchCommand {
     }
 
   private:
+    // Checked before anything is read or written.
+    std::optional<std::string> outputRootProblem() const {
+        run::PatchRequest where;
+        where.driverBundle =
+            options_.kext ? droppedPath(*options_.kext) : session_.paths().systemDriverBundle;
+        where.outputRoot = session_.paths().outputRoot;
+        std::vector<std::string> files;
+        for (const std::string& file : options_.dropped) {
+            files.push_back(droppedPath(file).string());
+        }
+        where.resources = run::OwnResources{files};
+        return run::outputRootProblem(where);
+    }
+
     void say(const std::string& text, std::optional<Color> color = std::nullopt) {
         session_.console().appendText(text, color);
         session_.printLines();
@@ -304,6 +323,13 @@ class PatchCommand {
             return false;
         }
         auto dump = std::make_shared<const codec::Codec>((*codecs)[*chosen]);
+        if (auto why = codec::whyNoResources(*dump)) {
+            say("Cannot use the codec dump " + path + ": " + *why, Color::Red);
+            return false;
+        }
+        for (const std::string& warning : dump->warnings) {
+            say(path + ", " + warning, Color::Yellow);
+        }
         char codecId[9];
         std::snprintf(codecId, sizeof codecId, "%08x", dump->vendorId);
         dumpCodecId_ = codecId;
@@ -366,12 +392,27 @@ class PatchCommand {
 // The files named on the command line, each checked as the window would take it, and what they
 // ask of the other options.
 std::optional<std::string> checkFiles(const PatchOptions& options) {
+    std::vector<std::string> named = options.dropped;
+    for (const auto* option : {&options.kext, &options.codecDump, &options.openCoreConfig}) {
+        if (*option) {
+            named.push_back(**option);
+        }
+    }
+    for (const std::string& file : named) {
+        // A link to itself or a loop of links resolves to nothing.
+        std::error_code ec;
+        static_cast<void>(fs::status(droppedPath(file), ec));
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            return file + ": " + ec.message();
+        }
+    }
     if (options.kext) {
         const fs::path kext = droppedPath(*options.kext);
         if (kext.filename() != "AppleHDA.kext") {
             return "--kext must name a driver bundle called AppleHDA.kext";
         }
-        if (!fs::is_directory(kext)) {
+        std::error_code ec;
+        if (!fs::is_directory(kext, ec)) {
             return "--kext " + *options.kext + ": no such driver bundle";
         }
     }
@@ -380,7 +421,8 @@ std::optional<std::string> checkFiles(const PatchOptions& options) {
     std::vector<std::string> layouts;
     for (const auto& file : options.dropped) {
         const std::string path = droppedPath(file).string();
-        if (!fs::exists(path)) {
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
             return file + ": no such file or folder";
         }
         switch (output::droppedKindOf(path)) {

@@ -1,6 +1,8 @@
 #include <charconv>
 
+#include "codec/CodecGraph.h"
 #include "opencore/ConfigMerge.h"
+#include "opencore/DevicePath.h"
 #include "opencore/Entries.h"
 #include "output/CloverConfig.h"
 #include "output/EnablerKext.h"
@@ -26,6 +28,16 @@ std::optional<std::uint32_t> codecNumber(const std::optional<std::string>& codec
         return std::nullopt;
     }
     return number;
+}
+
+// The controller's device path the boot loader's codec dump gives, when the run is of one.
+std::optional<std::string> dumpDevicePath(const RunContext& run) {
+    const auto* dump = std::get_if<CodecDumpResources>(&run.request.resources);
+    if (!dump || !dump->codec->controllerDevicePath ||
+        !opencore::isDevicePath(*dump->codec->controllerDevicePath)) {
+        return std::nullopt;
+    }
+    return dump->codec->controllerDevicePath;
 }
 
 }  // namespace
@@ -74,7 +86,15 @@ Status createDUVIdoveziforLayout(RunContext& run, std::int64_t layout) {
 
 Status addOpenCore(RunContext& run, const plist::Array& patches) {
     const PatchRequest& request = run.request;
-    const auto device = output::chooseDevicePath(request.devicePath, request.sysfsRoot,
+    std::optional<std::string> given = request.devicePath;
+    if (!given) {
+        given = dumpDevicePath(run);
+        if (given) {
+            run.appendText("The HD Audio controller's device path " + *given +
+                           ", from the codec dump");
+        }
+    }
+    const auto device = output::chooseDevicePath(given, request.sysfsRoot,
                                                  codecNumber(request.targetId),
                                                  request.openCoreConfig);
     if (device.source == output::DevicePathChoice::Source::Assumed) {

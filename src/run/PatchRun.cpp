@@ -3,9 +3,11 @@
 #include "output/CloverConfig.h"
 #include "output/OutputParts.h"
 #include "output/PatchedExecutable.h"
+#include "output/UserFileCodecs.h"
 #include "platform/ExitCleanup.h"
 #include "platform/Files.h"
 #include "run/RunContext.h"
+#include "run/RequestCheck.h"
 #include "run/RunMessages.h"
 
 namespace qv::run {
@@ -94,6 +96,32 @@ bool patchResources(RunContext& run) {
     return done == 3;
 }
 
+// A codec outside the supported table is patched in place of the default patch codec: the run
+// says so and how to choose another.
+void sayUnknownCodec(RunContext& run) {
+    if (run.request.codecName == "Unknown") {
+        run.appendText("The codec " + run.targetId() +
+                           " is not in the supported codec table: it is patched in place of the "
+                           "codec " +
+                           run.request.patchId.value_or("(null)") +
+                           ". To patch it in place of another, give quorvane patch --patch-codec "
+                           "NAME (quorvane list shows the names).",
+                       Color::Yellow);
+    }
+}
+
+// The codec IDs the user's resources are made for, when they name another than the run's.
+void sayOtherCodecOfResources(RunContext& run) {
+    for (const auto& [file, codecId] : output::codecIdsOfUserFiles(run.customUserFiles)) {
+        if (codecId != run.targetId()) {
+            run.appendText(file + " is made for codec " + codecId + ", not for the codec " +
+                               run.targetId() + " the run patches for: the driver will not use "
+                               "it for this codec.",
+                           Color::Yellow);
+        }
+    }
+}
+
 // The user's own resources, into the working copy and the dummy kext; all three steps run.
 bool copyUserResources(RunContext& run) {
     files::createFolder(run.area.dummyMacOS(), true);
@@ -101,6 +129,9 @@ bool copyUserResources(RunContext& run) {
     if (std::holds_alternative<CodecDumpResources>(run.request.resources) &&
         !said(run, writeCodecDumpResources(run))) {
         return false;
+    }
+    if (std::holds_alternative<OwnResources>(run.request.resources)) {
+        sayOtherCodecOfResources(run);
     }
     int done = copyLayoutXMLandCompressIfNeeded(run);
     done += copyPlatformXMLandCompressIfNeeded(run);
@@ -138,7 +169,14 @@ bool runSecondStage(RunContext& run) {
         run.appendText("No codec to patch for, aborting.", Color::Red);
         return false;
     }
+    if (auto problem = outputRootProblem(request)) {
+        run.appendText(*problem, Color::Red);
+        return false;
+    }
     const bool standardRun = request.isStandardRun();
+    if (!standardRun) {
+        sayUnknownCodec(run);
+    }
     const bool needsBinaryPatch = *request.targetId != *request.patchId;
     if (!copyDriverBundle(run)) {
         return false;

@@ -1,0 +1,58 @@
+#include "run/RequestCheck.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace qv::run {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The path as it resolves, as far as it exists.
+fs::path resolved(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : canonical;
+}
+
+bool isWithin(const fs::path& inner, const fs::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty()) {
+            continue;
+        }
+        if (i == inner.end() || *i != *o) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> outputRootProblem(const PatchRequest& request) {
+    std::vector<fs::path> given{request.driverBundle};
+    if (const auto* own = std::get_if<OwnResources>(&request.resources)) {
+        for (const std::string& file : own->files) {
+            std::error_code ec;
+            if (fs::is_directory(file, ec)) {
+                given.emplace_back(file);
+            }
+        }
+    }
+    const fs::path root = resolved(request.outputRoot);
+    for (const fs::path& folder : given) {
+        const fs::path inside = resolved(folder);
+        std::error_code ec;
+        if (fs::is_directory(inside, ec) && isWithin(root, inside)) {
+            return "The output folder " + request.outputRoot.string() +
+                   (root == inside ? " is " : " lies inside ") + folder.string() +
+                   ", which the run must not change: give another output folder.";
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace qv::run

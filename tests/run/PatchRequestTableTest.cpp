@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "codec/SmallCodec.h"
+#include "output/OutputFiles.h"
+#include "output/PatchRunFixture.h"
+#include "plist/Codec.h"
+#include "run/PatchRun.h"
+#include "support/CatalogueEntry.h"
+#include "support/RunHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::Color;
+using qv::run::BootLoaders;
+using qv::run::PatchRequest;
+using qv::run::RunReport;
+using qv::test::Dictionary;
+using qv::test::namesIn;
+using qv::test::textOf;
+using qv::test::treeSnapshot;
+
+bool saidIn(const RunReport& report, Color color, const std::string& start) {
+    for (const auto& line : report.linesOf(color)) {
+        if (line.text.starts_with(start)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One request run from start to end, as the window's worker and the command line run it.
+struct PatchRequestTable : ::testing::Test {
+    qv::test::TestEnvironment env;
+    qv::test::RunHarness harness{env};
+    fs::path bundle = env.root / "source/AppleHDA.kext";
+    std::map<std::string, std::string> bundleBefore;
+
+    void SetUp() override {
+        qv::sample::BundleOptions options;
+        options.shortVersion = "2.4.1";
+        options.bundleVersion = "2.4.1fc1";
+        fs::create_directories(bundle.parent_path());
+        ASSERT_TRUE(qv::sample::writeBundle(bundle, options).ok());
+        bundleBefore = treeSnapshot(bundle);
+    }
+    void TearDown() override {
+        EXPECT_EQ(treeSnapshot(bundle), bundleBefore) << "the driver bundle is never written";
+    }
+
+    // A desktop codec of the catalogue, Realtek ALC887 in place of ADI 1984B, with layout 7.
+    PatchRequest catalogueRequest() {
+        PatchRequest request = env.runRequest();
+        request.driverBundle = bundle;
+        request.codecName = "Realtek ALC887";
+        request.targetId = "10ec0887";
+        request.patchId = "11d4198b";
+        request.resources = qv::run::CatalogueCodec{false, qv::test::codecEntry()};
+        request.layout = 7;
+        return request;
+    }
+    // The user's own resources for a typed codec ID.
+    PatchRequest ownResourcesRequest(std::int64_t codecIdInFiles) {
+        const fs::path user = env.root / "user";
+        fs::create_directories(user);
+        EXPECT_TRUE(qv::plist::writeFile(user / "Platforms.xml", Dictionary{}).ok());
+        EXPECT_TRUE(qv::plist::writeFile(user / "layout12.xml", qv::test::layout(12, "Speaker"))
+                        .ok());
+        EXPECT_TRUE(
+            qv::plist::writeFile(
+                user / "Info.plist",
+                Dictionary{{"IOKitPersonalities",
+                            Dictionary{{"HDA Hardware Config Resource",
+                                        Dictionary{{"HDAConfigDefault",
+                                                    qv::plist::Array{Dictionary{
+                                                        {"CodecID", codecIdInFiles}}}}}}}}})
+                .ok());
+        PatchRequest request = catalogueRequest();
+        request.codecName = "Unknown";
+        request.targetId = "10ec0899";
+        request.patchId = "11d41984";
+        request.resources = qv::run::OwnResources{{(user / "Platforms.xml").string(),
+                                                   (user / "Info.plist").string(),
+                                                   (user / "layout12.xml").string()}};
+        request.layout = 12;
+        return request;
+    }
+    RunReport run(const PatchRequest& request) {
+        RunReport report = qv::run::runPatch(request, harness.console);
+        harness.mainQueue.drain();
+        return report;
+    }
+    fs::path version(const std::string& codecId) const {
+        return env.paths.outputRoot / codecId / "2.4.1fc1";
+    }
+};
+
+TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
+    const struct Case {
+        const char* what;
+        std::function<PatchRequest()> request;
+        std::function<void(const RunReport&)> check;
+    } cases[] = {
+        {"a catalogue run writes every part, OpenCore's entries apart from a configuration",
+         [&] { return catalogueRequest(); },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded());
+             EXPECT_EQ(namesIn(version("10ec0887")),
+                       (std::vector<std::string>{"Clover", "DSDT Patches", "OpenCore",
+                                                 "full Patched AppleHDA"}));
+             EXPECT_EQ(namesIn(version("10ec0887") / "OpenCore"),
+                       (std::vector<std::string>{"Kexts", "config-additions.plist"}));
+             const std::string readme = textOf(env.paths.outputRoot / "README.txt");
+             EXPECT_NE(readme.find("merge these entries into your own EFI/OC/config.plist"),
+                       std::string::npos)
+                 << readme;
+             EXPECT_TRUE(saidIn(report, Color::Green, "OpenCore config-additions.plist"));
+         }},
+        {"the user's OpenCore configuration is merged into a copy called config.plist",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.openCoreConfig = Dictionary{{"Kernel", Dictionary{}}, {"Misc", Dictionary{}}};
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded());
+             EXPECT_EQ(namesIn(version("10ec0887") / "OpenCore"),
+                       (std::vector<std::string>{"Kexts", "config.plist"}));
+             const auto merged =
+                 qv::plist::readDictionary(version("10ec0887") / "OpenCore/config.plist");
+             ASSERT_TRUE(merged.ok());
+             EXPECT_TRUE(merged->dict("Misc"));
+             EXPECT_TRUE(saidIn(report, Color::Green, "OpenCore config.plist (layout-id 7"));
+         }},
+        {"the user's Clover configuration is merged and keeps its own keys",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.cloverConfig = Dictionary{{"GUI", Dictionary{{"Theme", "mine"}}}};
+             request.bootLoaders = BootLoaders::Clover;
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded());
+             const auto merged =
+                 qv::plist::readDictionary(version("10ec0887") / "Clover/config.plist");
+             ASSERT_TRUE(merged.ok());
+             EXPECT_EQ(*merged->dict("GUI")->string("Theme"), "mine");
+             EXPECT_EQ(*merged->dict("Devices")->dict("Audio")->string("Inject"), "7");
+             EXPECT_FALSE(fs::exists(version("10ec0887") / "OpenCore"));
+         }},
+        {"OpenCore alone writes nothing for Clover; the dummy kext stays outside EFI's folders",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.bootLoaders = BootLoaders::OpenCore;
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded());
+             EXPECT_EQ(namesIn(version("10ec0887")),
+                       (std::vector<std::string>{"DSDT Patches", "OpenCore", "aDummyHDA.kext",
+                                                 "full Patched AppleHDA"}));
+             const std::string readme = textOf(env.paths.outputRoot / "README.txt");
+             EXPECT_EQ(readme.find("CLOVER"), std::string::npos) << readme;
+         }},
+        {"a laptop codec writes the IRQ patch with layout 3",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.codecName = "Realtek ALC269";
+             request.targetId = "10ec0269";
+             request.patchId = "10ec0885";
+             request.resources = qv::run::CatalogueCodec{true, qv::test::codecEntry()};
+             request.layout = 3;
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded());
+             EXPECT_TRUE(fs::exists(version("10ec0269") / "DSDT Patches/system_IRQ.txt"));
+             EXPECT_TRUE(fs::exists(env.paths.outputRoot / "DUVIdovezi3/DUVIdovezi.kext"));
+         }},
+        {"a typed codec ID with resources made for another codec: yellow lines name both",
+         [&] { return ownResourcesRequest(0x10ec0888); },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded());
+             EXPECT_TRUE(saidIn(report, Color::Yellow, "Choosen codec is Unknown"));
+             EXPECT_TRUE(saidIn(report, Color::Yellow,
+                                "Info.plist is made for codec 10ec0888, not for the codec "
+                                "10ec0899"));
+             EXPECT_TRUE(saidIn(report, Color::Yellow,
+                                "layout12.xml is made for codec 10ec0892, not for the codec "
+                                "10ec0899"));
+             EXPECT_TRUE(saidIn(report, Color::Yellow, "The codec 10ec0899 is not in the "));
+             EXPECT_TRUE(fs::exists(env.paths.outputRoot / "DUVIdovezi12/DUVIdovezi.kext"));
+         }},
+        {"a codec dump run builds the resources and takes the dump's device path",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             auto codec = std::make_shared<qv::codec::Codec>(qv::codec::test::smallCodec());
+             codec->controllerDevicePath = "PciRoot(0x0)/Pci(0x1f,0x3)";
+             request.codecName = "Realtek ALC269";
+             request.targetId = "10ec0269";
+             request.patchId = "10ec0885";
+             request.resources = qv::run::CodecDumpResources{codec};
+             request.layout = 11;
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded()) << qv::test::describe(report.lines);
+             EXPECT_TRUE(saidIn(report, Color::Green,
+                                "Resources of the codec dump built for layout 11!"));
+             const auto additions = qv::plist::readDictionary(
+                 version("10ec0269") / "OpenCore/config-additions.plist");
+             ASSERT_TRUE(additions.ok());
+             EXPECT_TRUE(
+                 additions->dict("DeviceProperties")->dict("Add")->dict("PciRoot(0x0)/Pci(0x1f,0x3)"));
+         }},
+        {"an output folder inside the driver bundle is refused before anything is written",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.outputRoot = bundle / "Contents/out";
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_FALSE(report.completed);
+             EXPECT_TRUE(saidIn(report, Color::Red, "The output folder "));
+             EXPECT_FALSE(fs::exists(bundle / "Contents/out"));
+             EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+         }},
+        {"an output folder that is the driver bundle is refused",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.outputRoot = bundle;
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_FALSE(report.completed);
+             EXPECT_TRUE(saidIn(report, Color::Red, "The output folder " + bundle.string() +
+                                                        " is " + bundle.string()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(env.paths.outputRoot);
+        c.check(run(c.request()));
+        EXPECT_EQ(namesIn(env.paths.workArea), std::vector<std::string>{})
+            << "the working area is emptied";
+    }
+}
+
+// A second run into the same folder says what it replaced, in the summary and in README.txt.
+TEST_F(PatchRequestTable, SecondRunSaysWhatItReplaced) {
+    ASSERT_TRUE(run(catalogueRequest()).succeeded());
+    PatchRequest other = catalogueRequest();
+    other.layout = 9;
+    const RunReport second = run(other);
+    ASSERT_TRUE(second.succeeded());
+    const std::string summary = second.lines.back().text;
+    const std::string replaced = " (replaces the one an earlier run wrote)";
+    EXPECT_NE(summary.find("full Patched AppleHDA/AppleHDA.kext: the whole AppleHDA.kext, "
+                           "patched" +
+                           replaced),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("DUVIdovezi9/DUVIdovezi.kext: the enabler kext for layout-id 9\n"),
+              std::string::npos)
+        << "the enabler for layout 9 is new: " << summary;
+    const std::string readme = textOf(env.paths.outputRoot / "README.txt");
+    EXPECT_NE(readme.find("AppleHDA.kext, patched" + replaced), std::string::npos) << readme;
+    EXPECT_TRUE(fs::exists(env.paths.outputRoot / "DUVIdovezi7/DUVIdovezi.kext"))
+        << "results of other layouts stay beside";
+}
+
+}  // namespace
