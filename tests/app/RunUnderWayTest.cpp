@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "output/PatchRunFixture.h"
+#include "plist/Codec.h"
+#include "run/RunMessages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::Color;
+using qv::plist::Dictionary;
+
+// While a run is under way, every action that would change what it uses is refused with the
+// run-under-way line, and the run goes on with what it was started with.
+struct RunUnderWay : qv::test::PatchRunFixture {
+    fs::path source;
+    fs::path otherBundle;
+    std::string cloverConfig;
+
+    void SetUp() override {
+        PatchRunFixture::SetUp();
+        source = sampleBundle("2.4.1");
+        otherBundle = sampleBundle("2.2.5", "other");
+        cloverConfig = (env.root / "config.plist").string();
+        ASSERT_TRUE(qv::plist::writeFile(cloverConfig, Dictionary{{"GUI", Dictionary{}}}).ok());
+        drop({source.string()});
+        choose(app->codecsPopupDesktops, "Realtek ALC887");
+    }
+
+    // Counts the refusals the console shows (the run clears the console on its way).
+    struct Refusals : qv::ConsoleSink {
+        int count = 0;
+        void append(const qv::ConsoleLine& line) override {
+            count += line == qv::ConsoleLine{std::string(qv::run::kRunUnderWayMessage) + "\n",
+                                             Color::Red};
+        }
+        void clear() override {}
+    };
+
+    // Fires every action that changes what a run uses; answers how many were refused.
+    int fireEveryAction() {
+        auto refusals = std::make_shared<Refusals>();
+        app->console.addSink(refusals);
+        app->codecsPopupLaptops.selectItemAtIndex(1);
+        app->popupPressed(&app->codecsPopupLaptops);
+        app->codecsPopupDesktops.selectItemAtIndex(2);
+        app->popupPressed(&app->codecsPopupDesktops);
+        app->fullCodecsListPopup.selectItemAtIndex(1);
+        app->fullCodecsListPopupPressed(&app->fullCodecsListPopup);
+        app->moreThanOneCodecPopupPressed(&app->moreThanOneCodecPopup);
+        app->prepareForDragOperation({otherBundle.string(), cloverConfig});
+        app->openCodecDump(cloverConfig);
+        app->showfullCodecsListWindow();
+        app->fullCodecsListTextField.setStringValue("10ec0269");
+        app->endfullCodecsListWindow(&app->goButton);
+        app->endfullCodecsListWindow(&app->abortButton);
+        app->setBootLoaders(qv::BootLoaders::Clover);
+        app->create(&app->patchButton);
+        app->mainQueue.drain();
+        app->console.removeSink(refusals);
+        return refusals->count;
+    }
+
+    void expectNothingChanged() {
+        EXPECT_EQ(app->choosenCodec, "Realtek ALC887");
+        EXPECT_EQ(app->target_id, "10ec0887");
+        EXPECT_EQ(app->codecsPopupDesktops.titleOfSelectedItem(), "Realtek ALC887");
+        EXPECT_EQ(app->codecsPopupLaptops.indexOfSelectedItem(), 0);
+        EXPECT_EQ(app->bootLoaders, qv::BootLoaders::CloverAndOpenCore);
+        EXPECT_FALSE(app->isCloverConfig);
+        EXPECT_FALSE(app->codecDump);
+        EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown());
+    }
+};
+
+TEST_F(RunUnderWay, EveryActionIsRefusedWhileTheChooserWaitsAndWhileTheWorkerRuns) {
+    app->create(&app->patchButton);
+    ASSERT_TRUE(app->mainQueue.runUntil([this] { return app->layoutIdChooserWindow.isSheetShown(); }));
+    EXPECT_EQ(fireEveryAction(), 11);
+    expectNothingChanged();
+    EXPECT_EQ(app->AppleHDApath, source.string());
+
+    app->endLayoutIdChooserWindow(&app->layoutIdChooserOKbutton);
+    EXPECT_EQ(app->runState, qv::RunState::Running);
+    EXPECT_EQ(fireEveryAction(), 11) << "the worker's state is set to idle only on the main queue";
+    expectNothingChanged();
+    finishRun();
+
+    ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
+    EXPECT_TRUE(fs::is_directory(versionFolder("10ec0887", "2.4.1fc1") / "Clover"));
+    EXPECT_TRUE(fs::is_directory(versionFolder("10ec0887", "2.4.1fc1") / "OpenCore"));
+    EXPECT_FALSE(fs::exists(env.paths.outputRoot / "10ec0269"));
+    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string())
+        << "a completed run resets the driver bundle";
+}
+
+}  // namespace
