@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
@@ -35,10 +36,20 @@ sigset_t cleanupSignals() {
 
 [[noreturn]] void removeAndEnd(int signal) {
     {
+        // The other threads go on meanwhile, and a run may still be writing into a folder as it
+        // is removed: it is removed again until it stays gone, for a second at most.
         const std::lock_guard lock(registryMutex());
-        for (const auto& folder : registry()) {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            bool left = false;
+            for (const auto& folder : registry()) {
+                std::error_code ec;
+                std::filesystem::remove_all(folder, ec);
+                left = left || std::filesystem::exists(folder, ec);
+            }
+            if (!left) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     std::signal(signal, SIG_DFL);

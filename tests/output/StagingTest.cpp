@@ -6,6 +6,7 @@
 
 #include "output/OutputFiles.h"
 #include "output/OutputParts.h"
+#include "output/PatchRunFixture.h"
 #include "output/Staging.h"
 #include "platform/Files.h"
 #include "support/TemporaryFolder.h"
@@ -102,3 +103,74 @@ TEST(Staging, ReadmeSaysWhereEachPartGoesInLinesOfReadableLength) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string journalLine(char mark, const std::string& item) {
+    return std::string(1, mark) + " " + item + "\n";
+}
+
+}  // namespace
+
+// A run killed at any moment of its move leaves the output folder for the next run to bring back
+// exactly as it was before, or, once every item was in place, exactly the complete result.
+TEST(Staging, MoveOfAKilledRunIsUndoneOrFinishedByTheNextRun) {
+    const std::vector<std::string> items = {"10ec0887/2.4.1fc1/Clover/aDummyHDA.kext",
+                                            "DUVIdovezi7/DUVIdovezi.kext", "README.txt"};
+    // Each step of the move: the first `moved` items in place, the next one set aside or not.
+    for (int step = 0; step <= 2 * static_cast<int>(items.size()) + 1; ++step) {
+        SCOPED_TRACE(step);
+        qv::test::TemporaryFolder temp;
+        const fs::path root = temp / "OstrelAudio";
+        write(root / items[0] / "Info.plist", "old dummy");
+        write(root / "README.txt", "old readme");
+        write(root / "10ec0892/kept", "another codec's");
+        const auto before = qv::test::treeSnapshot(root);
+
+        const pid_t pid = endedProcess();
+        const fs::path staging =
+            temp / (".OstrelAudio.staging-" + std::to_string(pid) + "-abcdef");
+        write(staging / items[0] / "Info.plist", "new dummy");
+        write(staging / items[1] / "Contents/Info.plist", "enabler");
+        write(staging / items[2], "new readme");
+        std::string journal = "d " + (root / "DUVIdovezi7").string() + "\n" +
+                              journalLine('+', items[0]) + journalLine('-', items[1]) +
+                              journalLine('+', items[2]);
+        const bool committed = step == 2 * static_cast<int>(items.size()) + 1;
+        if (committed) {
+            journal += "committed\n";
+        }
+        write(staging / ".moves", journal);
+        const auto aside = [&](const std::string& item) {
+            const fs::path destination = root / item;
+            return destination.parent_path() /
+                   ("." + destination.filename().string() + ".old." + std::to_string(pid));
+        };
+        for (int done = 0; done < step && done < 2 * static_cast<int>(items.size()); ++done) {
+            const std::string& item = items[done / 2];
+            if (done % 2 == 0) {
+                if (fs::exists(root / item)) {
+                    fs::rename(root / item, aside(item));
+                }
+            } else {
+                fs::create_directories((root / item).parent_path());
+                fs::rename(staging / item, root / item);
+            }
+        }
+        const auto complete = [&] {
+            auto tree = before;
+            tree.erase(items[0] + "/Info.plist");
+            tree[items[0] + "/Info.plist"] = "new dummy";
+            tree["DUVIdovezi7"] = "<folder>";
+            tree[items[1]] = "<folder>";
+            tree[items[1] + "/Contents"] = "<folder>";
+            tree[items[1] + "/Contents/Info.plist"] = "enabler";
+            tree["README.txt"] = "new readme";
+            return tree;
+        }();
+
+        qv::output::recoverAbandonedRuns(root);
+        EXPECT_EQ(qv::test::treeSnapshot(root), committed ? complete : before);
+        EXPECT_FALSE(fs::exists(staging));
+    }
+}

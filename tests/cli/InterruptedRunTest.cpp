@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "samplebundle/SampleBundle.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The names in folder that start with prefix.
+std::string named(const fs::path& folder, const std::string& prefix) {
+    std::string names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            names += entry.path().filename().string() + " ";
+        }
+    }
+    return names;
+}
+
+bool anyNamed(const fs::path& folder, const std::string& prefix) {
+    return !named(folder, prefix).empty();
+}
+
+// A run ended by a signal removes its working copy and its staging folder before the process
+// ends, and the process ends as the signal ends it.
+TEST(InterruptedRun, SignalsRemoveTheWorkingAreaAndTheStagingFolder) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(signal));
+        qv::test::TemporaryFolder root;
+        const fs::path temporary = root / "tmp";
+        const fs::path bundle = root / "AppleHDA.kext";
+        fs::create_directories(temporary);
+        qv::sample::BundleOptions options;
+        options.executableSize = 48 * 1024 * 1024;
+        ASSERT_TRUE(qv::sample::writeBundle(bundle, options).ok());
+        const fs::path output = root / "out" / "OstrelAudio";
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("TMPDIR", temporary.c_str(), 1);
+            ::setenv("HOME", root.path().c_str(), 1);
+            const std::string program = std::string(QV_RUNTIME_DIR) + "/quorvane";
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            ::execl(program.c_str(), program.c_str(), "patch", "--desktop", "ALC887", "--layout",
+                    "7", "--kext", bundle.c_str(), "-o", output.c_str(), nullptr);
+            ::_exit(127);
+        }
+        // Once the run has its working copy or its staging folder, the signal comes.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!anyNamed(root / "out", ".OstrelAudio.staging-") &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(anyNamed(temporary, "quorvane-")) << "the run has its working area";
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(named(temporary, "quorvane-"), "") << "the working area is removed";
+        EXPECT_FALSE(anyNamed(root / "out", ".OstrelAudio.staging-"))
+            << "the staging folder is removed";
+        EXPECT_FALSE(fs::exists(output)) << "nothing of the run reached the output folder";
+    }
+}
+
+}  // namespace
