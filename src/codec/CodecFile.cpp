@@ -48,7 +48,7 @@ Result<std::string> readCodecText(const std::string& path) {
     }
     // The one reader of files: it refuses a pipe or device in place of a dump, which could
     // block forever, and a file past the limit before reading it.
-    Result<plist::Data> bytes = files::readBytes(path, kMaxCodecTextSize);
+    Result<Bytes> bytes = files::readBytes(path, kMaxCodecTextSize);
     if (!bytes) {
         return Error{"cannot read " + bytes.error()};
     }

@@ -72,7 +72,7 @@ std::optional<std::filesystem::path> defaultPciIdDatabase() {
 
 PciIdDatabase readPciIdDatabase(const std::filesystem::path& file) {
     PciIdDatabase db;
-    const Result<plist::Data> bytes = files::readBytes(file, files::kMaxResourceBytes);
+    const Result<Bytes> bytes = files::readBytes(file, files::kMaxResourceBytes);
     if (!bytes) {
         return db;
     }

@@ -9,7 +9,7 @@
 namespace qv::hardware {
 
 std::optional<std::uint64_t> readHexAttribute(const std::filesystem::path& file) {
-    const Result<plist::Data> bytes = files::readBytes(file, kMaxSysfsAttributeBytes);
+    const Result<Bytes> bytes = files::readBytes(file, kMaxSysfsAttributeBytes);
     if (!bytes) {
         return std::nullopt;
     }

@@ -1,3 +1,4 @@
+#include "plist/Bundle.h"
 #include "output/PatchedExecutable.h"
 
 #include <system_error>
@@ -10,7 +11,7 @@ namespace fs = std::filesystem;
 
 Status writePatchedExecutable(const fs::path& bundle, const plist::Data& bytes) {
     const fs::path executable =
-        files::bundleExecutablePath(bundle).value_or(bundle / "Contents/MacOS/AppleHDA");
+        plist::bundleExecutablePath(bundle).value_or(bundle / "Contents/MacOS/AppleHDA");
     std::error_code ec;
     const auto permissions = fs::status(executable, ec).permissions();
     if (auto written = files::writeBytesAtomically(executable, bytes); !written) {

@@ -1,6 +1,7 @@
 #include <string>
 #include <system_error>
 
+#include "plist/Bundle.h"
 #include "patch/BinaryPatcher.h"
 #include "platform/Files.h"
 
@@ -36,7 +37,7 @@ std::optional<plist::Data> patchKextAtPath(const fs::path& path, const plist::Ar
     const std::string name = lastPathComponent(path.string());
     std::optional<fs::path> executable = path;
     if (fs::is_directory(status)) {
-        executable = files::bundleExecutablePath(path);
+        executable = plist::bundleExecutablePath(path);
     } else {
         console.appendText(name + " is not a kext ..", Color::Red);
     }

@@ -77,6 +77,21 @@ void removeOnSignal(const std::filesystem::path& folder) {
     registry().push_back(folder);
 }
 
+std::optional<std::filesystem::path> makeRemovedOnSignal(
+    const std::function<std::optional<std::filesystem::path>()>& make) {
+    const std::lock_guard lock(registryMutex());
+    auto made = make();
+    if (made) {
+        registry().push_back(*made);
+    }
+    return made;
+}
+
+void uninterrupted(const std::function<void()>& work) {
+    const std::lock_guard lock(registryMutex());
+    work();
+}
+
 void forget(const std::filesystem::path& folder) {
     const std::lock_guard lock(registryMutex());
     auto& folders = registry();

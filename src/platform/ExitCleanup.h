@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 // What a process removes when a signal ends it: its working area and the staging folder of a
 // run under way, so that an interrupted run leaves nothing behind.
@@ -14,6 +16,13 @@ void installSignalCleanup();
 
 // Registers a folder to remove if a signal ends the process, and forgets it again.
 void removeOnSignal(const std::filesystem::path& folder);
+// Makes a folder with make (which answers its path, or none) and registers it, with no moment
+// between the two at which a signal could leave it behind.
+std::optional<std::filesystem::path> makeRemovedOnSignal(
+    const std::function<std::optional<std::filesystem::path>()>& make);
 void forget(const std::filesystem::path& folder);
+// Runs work (a move into the user's folder, quick and all or nothing) to its end before a signal
+// that arrives meanwhile removes anything and ends the process.
+void uninterrupted(const std::function<void()>& work);
 
 }  // namespace qv::cleanup

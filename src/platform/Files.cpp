@@ -11,7 +11,6 @@
 #include <set>
 #include <system_error>
 
-#include "plist/Codec.h"
 
 namespace qv::files {
 
@@ -301,7 +300,7 @@ Status checkSizeLimit(const fs::path& path, std::size_t limit) {
     return success();
 }
 
-Result<plist::Data> readBytes(const fs::path& path, std::size_t limit) {
+Result<Bytes> readBytes(const fs::path& path, std::size_t limit) {
     // Without O_NONBLOCK, opening a pipe would wait for a writer that may never come.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -321,7 +320,7 @@ Result<plist::Data> readBytes(const fs::path& path, std::size_t limit) {
     if (static_cast<std::uintmax_t>(info.st_size) > limit) {
         return sizeLimitError(path, limit);
     }
-    plist::Data bytes;
+    Bytes bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
     for (;;) {
@@ -343,7 +342,7 @@ Result<plist::Data> readBytes(const fs::path& path, std::size_t limit) {
     }
 }
 
-Status writeBytesAtomically(const fs::path& path, const plist::Data& bytes) {
+Status writeBytesAtomically(const fs::path& path, const Bytes& bytes) {
     auto [fd, temporary] = createTemporaryBeside(path);
     if (fd < 0) {
         return failure(path, errno);
@@ -373,21 +372,7 @@ Status writeBytesAtomically(const fs::path& path, const plist::Data& bytes) {
 
 Status writeTextAtomically(const fs::path& path, std::string_view text) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-    return writeBytesAtomically(path, plist::Data(p, p + text.size()));
-}
-
-std::optional<fs::path> bundleExecutablePath(const fs::path& bundle) {
-    auto info = plist::readDictionary(bundle / "Contents" / "Info.plist");
-    if (!info) {
-        return std::nullopt;
-    }
-    const std::string* name = info->string("CFBundleExecutable");
-    // The name must be one file name inside Contents/MacOS, never a way out of the bundle.
-    if (!name || name->empty() || *name == "." || *name == ".." ||
-        name->find('/') != std::string::npos) {
-        return std::nullopt;
-    }
-    return bundle / "Contents" / "MacOS" / *name;
+    return writeBytesAtomically(path, Bytes(p, p + text.size()));
 }
 
 }  // namespace qv::files

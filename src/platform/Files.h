@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Result.h"
-#include "plist/Value.h"
+#include "platform/Bytes.h"
 
 // File operations the controller uses, on std::filesystem. None throws.
 namespace qv::files {
@@ -43,13 +43,9 @@ Status checkSizeLimit(const fs::path& path, std::size_t limit);
 
 // Reads a whole regular file (never a pipe or device, which could block forever), refusing one
 // larger than limit with an error that names the file and the limit.
-Result<plist::Data> readBytes(const fs::path& path, std::size_t limit = kMaxExecutableBytes);
+Result<Bytes> readBytes(const fs::path& path, std::size_t limit = kMaxExecutableBytes);
 // Writes atomically: a temporary file in the same folder, flushed, renamed over the target.
-Status writeBytesAtomically(const fs::path& path, const plist::Data& bytes);
+Status writeBytesAtomically(const fs::path& path, const Bytes& bytes);
 Status writeTextAtomically(const fs::path& path, std::string_view text);
-
-// The executable of a bundle: Contents/MacOS/<CFBundleExecutable of Contents/Info.plist>;
-// nullopt when the bundle names none.
-std::optional<fs::path> bundleExecutablePath(const fs::path& bundle);
 
 }  // namespace qv::files

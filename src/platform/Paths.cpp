@@ -28,7 +28,7 @@ fs::path xdgDesktop(const fs::path& home) {
     std::string configHome = environment("XDG_CONFIG_HOME");
     fs::path file =
         (configHome.empty() ? home / ".config" : fs::path(configHome)) / "user-dirs.dirs";
-    const Result<plist::Data> bytes = files::readBytes(file, files::kMaxDumpTextBytes);
+    const Result<Bytes> bytes = files::readBytes(file, files::kMaxDumpTextBytes);
     std::istringstream in(bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
     std::string line;
     const std::string key = "XDG_DESKTOP_DIR=";
@@ -100,10 +100,13 @@ WorkArea::WorkArea() {
     // Named with the process ID, so that the next process removes what a killed one left.
     files::removeAbandonedFolders(base, kWorkAreaPrefix);
     std::string pattern = (base / (files::folderNameOfThisProcess(kWorkAreaPrefix) + "XXXXXX")).string();
-    if (char* made = ::mkdtemp(pattern.data())) {
-        path_ = made;  // mkdtemp makes the folder with mode 0700
-        cleanup::removeOnSignal(path_);
-    }
+    // mkdtemp makes the folder with mode 0700.
+    path_ = cleanup::makeRemovedOnSignal([&]() -> std::optional<fs::path> {
+                if (char* made = ::mkdtemp(pattern.data())) {
+                    return fs::path(made);
+                }
+                return std::nullopt;
+            }).value_or(fs::path());
 }
 
 WorkArea::~WorkArea() {

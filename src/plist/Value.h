@@ -9,11 +9,12 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Bytes.h"
 namespace qv::plist {
 
 class Value;
 
-using Data = std::vector<std::uint8_t>;
+using Data = Bytes;
 using Array = std::vector<Value>;
 
 // A property-list integer: 64 bits that are read as signed unless the value needs the full

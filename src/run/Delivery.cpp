@@ -43,13 +43,20 @@ Status deliver(RunContext& run, const fs::path& source, const fs::path& folder) 
     const std::string name = source.filename().string();
     const fs::path& outputRoot = run.request.outputRoot;
     if (run.staged.folder.empty()) {
-        auto staging = output::makeStagingFolder(outputRoot);
+        std::string problem;
+        const auto staging = cleanup::makeRemovedOnSignal([&]() -> std::optional<fs::path> {
+            auto made = output::makeStagingFolder(outputRoot);
+            if (!made) {
+                problem = made.error();
+                return std::nullopt;
+            }
+            return *made;
+        });
         if (!staging) {
             return Error{"Error copying " + name + " to " + below(outputRoot, folder).string() +
-                         ": " + staging.error()};
+                         ": " + problem};
         }
         run.staged.folder = *staging;
-        cleanup::removeOnSignal(run.staged.folder);
     }
     if (auto copied = output::installCopy(source, below(run.staged.folder, folder)); !copied) {
         return copied;

@@ -246,7 +246,10 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
         return std::nullopt;
     }
     staged.items.emplace_back("README.txt");
-    if (auto moved = output::moveStagedOutputs(staged, run.request.outputRoot); !moved) {
+    Status moved = success();
+    cleanup::uninterrupted(
+        [&] { moved = output::moveStagedOutputs(staged, run.request.outputRoot); });
+    if (!moved) {
         run.appendText(moved.error(), Color::Red);
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -48,6 +49,8 @@ TEST(InterruptedRun, SignalsRemoveTheWorkingAreaAndTheStagingFolder) {
 
         const pid_t child = ::fork();
         if (child == 0) {
+            // As a terminal starts it (a test runner may have the signal ignored).
+            std::signal(signal, SIG_DFL);
             ::setenv("TMPDIR", temporary.c_str(), 1);
             ::setenv("HOME", root.path().c_str(), 1);
             const std::string program = std::string(QV_RUNTIME_DIR) + "/quorvane";

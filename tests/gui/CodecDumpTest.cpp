@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "codec/SmallCodec.h"
 #include "gui/GuiTestSuites.h"
 #include "gui/LaunchedSession.h"
 
@@ -18,10 +19,7 @@ class CodecDumpTest : public QObject {
         qv::test::LaunchedSession s;
         AppDelegate& c = s.controller();
         const fs::path dump = s.env.root / "codec.txt";
-        std::ofstream(dump) << "Codec: Realtek ALC269\nAddress: 0\nVendor Id: 0x10ec0269\n"
-                               "Node 0x14 [Pin Complex] wcaps 0x40058d: Stereo Amp-Out\n"
-                               "  Pincap 0x00010014: OUT EAPD Detect\n"
-                               "  Pin Default 0x90170110: [Fixed] Speaker at Int N/A\n";
+        std::ofstream(dump) << qv::codec::test::kSmallCodecText;
         QVERIFY(qv::test::dropFiles(&s.window(), {dump}));
 
         QDialog* sheet = s.sheet("fullCodecsListWindow");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "plist/Bundle.h"
 #include "patch/Compression.h"
 #include "platform/Files.h"
 #include "plist/Codec.h"
@@ -193,7 +194,7 @@ TEST(SampleBundle, HoldsTheDriverInfoTheHardwareConfigPlugInAndOneRelativeLink) 
     EXPECT_EQ(*info->string("CFBundleExecutable"), "AppleHDA");
     EXPECT_EQ(*info->string("CFBundleIdentifier"), "com.apple.driver.AppleHDA");
     EXPECT_NE(info->dict("IOKitPersonalities"), nullptr);
-    EXPECT_EQ(qv::files::bundleExecutablePath(bundle), bundle / "Contents/MacOS/AppleHDA");
+    EXPECT_EQ(qv::plist::bundleExecutablePath(bundle), bundle / "Contents/MacOS/AppleHDA");
 
     const auto config = qv::plist::readDictionary(
         bundle / "Contents/PlugIns/AppleHDAHardwareConfigDriver.kext/Contents/Info.plist");

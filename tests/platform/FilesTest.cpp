@@ -207,23 +207,5 @@ TEST(Files, AtomicWriteIntoAMissingFolderFailsWithAReason) {
     EXPECT_NE(status.error().find("file.txt"), std::string::npos);
 }
 
-TEST(Files, BundleExecutableComesFromInfoPlist) {
-    test::TemporaryFolder folder;
-    const auto bundle = folder / "AppleHDA.kext";
-    EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt);
-    fs::create_directories(bundle / "Contents");
-    const auto info = bundle / "Contents/Info.plist";
-    ASSERT_TRUE(plist::writeFile(
-        info, plist::Value(plist::Dictionary{{"CFBundleExecutable", "AppleHDA"}})));
-    EXPECT_EQ(bundleExecutablePath(bundle), bundle / "Contents/MacOS/AppleHDA");
-    for (const char* name : {"", "..", "../../etc/passwd"}) {
-        ASSERT_TRUE(
-            plist::writeFile(info, plist::Value(plist::Dictionary{{"CFBundleExecutable", name}})));
-        EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt) << name;
-    }
-    ASSERT_TRUE(plist::writeFile(info, plist::Value(plist::Dictionary{{"CFBundleExecutable", 1}})));
-    EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt);
-}
-
 }  // namespace
 }  // namespace qv::files
