@@ -112,7 +112,8 @@ void checkRuntimePatcher(const std::vector<KextEntry>& kexts, std::vector<Findin
     }
 }
 
-void checkLayoutIds(const plist::Dictionary& config, std::vector<Finding>& findings) {
+void checkLayoutIds(const plist::Dictionary& config, const std::optional<std::string>& runDevice,
+                    std::vector<Finding>& findings) {
     const plist::Dictionary* properties = config.dict("DeviceProperties");
     const plist::Dictionary* add = properties ? properties->dict("Add") : nullptr;
     if (!add) {
@@ -129,7 +130,8 @@ void checkLayoutIds(const plist::Dictionary& config, std::vector<Finding>& findi
         const auto first = std::find_if(
             withLayout.begin(), withLayout.begin() + i,
             [&](const std::string& earlier) { return sameDevicePath(earlier, withLayout[i]); });
-        if (first == withLayout.begin() + i) {
+        if (first == withLayout.begin() + i ||
+            (runDevice && sameDevicePath(withLayout[i], *runDevice))) {
             continue;
         }
         findings.push_back({"second-layout-id", "DeviceProperties → Add → " + withLayout[i],
@@ -238,7 +240,7 @@ std::vector<Finding> checkOpenCoreConfig(const plist::Dictionary& config,
     const plist::Dictionary* kernel = config.dict("Kernel");
     const std::vector<KextEntry> kexts = enabledKexts(kernel);
     checkRuntimePatcher(kexts, findings);
-    checkLayoutIds(config, findings);
+    checkLayoutIds(config, context.runDevicePath, findings);
     checkDriverPatches(kernel, context.knownCodecIds, findings);
     checkKextsFolder(kexts, context.configFolder, findings);
     return findings;

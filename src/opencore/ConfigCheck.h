@@ -28,13 +28,16 @@ std::string findingLine(const Finding& finding);
 
 struct CheckContext {
     // The codec IDs a Find of an audio-driver patch may hold (knownCodecIds in output/).
-    std::vector<std::uint32_t> knownCodecIds;
+    std::vector<std::uint32_t> knownCodecIds = {};
     // The folder the configuration is in; its "Kexts" folder, when there is one, must hold the
     // kexts Kernel → Add loads.
-    std::optional<std::filesystem::path> configFolder;
+    std::optional<std::filesystem::path> configFolder = {};
     // The layout the configuration should give (Clover's Devices → Audio → Inject); without it
     // Inject is not checked.
-    std::optional<std::int64_t> expectedLayout;
+    std::optional<std::int64_t> expectedLayout = {};
+    // In a run, the controller the run gives its layout: the merge leaves it one layout-id, so a
+    // second one is not a finding.
+    std::optional<std::string> runDevicePath = {};
 };
 
 // An OpenCore configuration's findings, in this order:
@@ -42,7 +45,7 @@ struct CheckContext {
 //   the layout-id);
 // - each enabled Kernel → Add entry of the runtime audio patcher (AppleALC.kext, AppleALCU.kext);
 // - each controller given a layout-id by more than one DeviceProperties → Add entry (its path in
-//   several spellings);
+//   several spellings), but the run's;
 // - each enabled Kernel → Patch entry for com.apple.driver.AppleHDA whose Find holds no known
 //   codec ID (four bytes, least significant first, as a run writes it);
 // - each enabled Kernel → Add entry whose kext is not in the Kexts folder beside the

@@ -203,6 +203,22 @@ TEST(ConfigCheck, KextsMustBeInTheKextsFolderWhenThereIsOne) {
                                        "false.");
 }
 
+// In a run, the merge leaves the run's controller one layout-id; another controller's second
+// one is still found.
+TEST(ConfigCheck, ARunsOwnControllerIsLeftToTheMerge) {
+    Dictionary config = openCore();
+    Dictionary& add = *config.dict("DeviceProperties")->dict("Add");
+    add.set("PciRoot(0x00)/Pci(0x1b,0x00)", Dictionary{{"layout-id", Data{1, 0, 0, 0}}});
+    add.set("PciRoot(0x0)/Pci(0x1c,0x0)/Pci(0x0,0x0)", Dictionary{{"layout-id", Data{1, 0, 0, 0}}});
+    add.set("PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)", Dictionary{{"layout-id", Data{2, 0, 0, 0}}});
+    CheckContext context{kKnown, {}, {}, "PciRoot(0x0)/Pci(0x1b,0x0)"};
+    EXPECT_EQ(checksOf(qv::opencore::checkConfig(config, context)),
+              std::vector<std::string>{"second-layout-id at DeviceProperties → Add → "
+                                       "PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)"});
+    context.runDevicePath.reset();
+    EXPECT_EQ(qv::opencore::checkConfig(config, context).size(), 2u);
+}
+
 TEST(ConfigCheck, AConfigurationOfNeitherLoaderHasNoFindings) {
     EXPECT_TRUE(qv::opencore::checkConfig(Dictionary{{"Boot", 1}, {"Kernel", 2}},
                                           CheckContext{kKnown, {}, 1})
