@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Result.h"
+#include "plist/Codec.h"
 #include "plist/Value.h"
 
 // The OpenCore part of a run's output: the folder "OpenCore" beside "Clover", holding the
@@ -30,9 +31,11 @@ DevicePathChoice chooseDevicePath(const std::optional<std::string>& given,
                                   std::optional<std::uint32_t> codecId,
                                   const std::optional<plist::Dictionary>& userConfig);
 
-// Fills folder (made afresh) with the configuration as "config.plist" and a copy of the staged
-// enabler kext in "Kexts".
+// Fills folder (made afresh) with the configuration as "config.plist", in the given format (the
+// user's file's: MergedConfig::file), and a copy of the staged enabler kext in "Kexts". Fails,
+// naming the key, when the configuration holds what the format cannot.
 Status stageOpenCoreFolder(const std::filesystem::path& folder, const plist::Dictionary& config,
-                           const std::filesystem::path& stagedEnabler);
+                           const std::filesystem::path& stagedEnabler,
+                           plist::Format format = plist::Format::Xml);
 
 }  // namespace qv::output
