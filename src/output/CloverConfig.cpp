@@ -26,8 +26,9 @@ bool isDriverEntry(const plist::Value& entry) {
     return name && *name == kDriverName;
 }
 
-// The refusal naming the first section the run cannot write into; nothing when it can.
-std::optional<std::string> mergeRefusal(const plist::Dictionary& config, bool setsLayout) {
+}  // namespace
+
+std::optional<std::string> cloverMergeRefusal(const plist::Dictionary& config, bool setsLayout) {
     using Type = plist::Value::Type;
     const plist::Dictionary* patches = config.dict("KernelAndKextPatches");
     const plist::Dictionary* devices = config.dict("Devices");
@@ -51,12 +52,10 @@ std::optional<std::string> mergeRefusal(const plist::Dictionary& config, bool se
     return std::nullopt;
 }
 
-}  // namespace
-
 Result<MergedCloverConfig> mergeCloverConfig(const plist::DictionaryFile& user,
                                              const plist::Array& patches,
                                              std::optional<std::int64_t> layout) {
-    if (auto refusal = mergeRefusal(user.root, layout.has_value())) {
+    if (auto refusal = cloverMergeRefusal(user.root, layout.has_value())) {
         return Error{*refusal};
     }
     MergedCloverConfig merged{user, {}, std::nullopt};

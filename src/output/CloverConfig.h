@@ -27,11 +27,15 @@ struct MergedCloverConfig {
 
 // What the run writes: patches merged into user's configuration (an empty XML one when the user
 // gave none) and, when there is one, the layout set. Refused, with the user's configuration
-// unchanged and the key named, when "KernelAndKextPatches" or "Devices" → "Audio" (with a layout)
-// is not a dictionary or "KernelAndKextPatches" → "KextsToPatch" not an array.
+// unchanged and the key named, when "KernelAndKextPatches" or "Devices" and "Devices" → "Audio"
+// (with a layout) is not a dictionary or "KernelAndKextPatches" → "KextsToPatch" not an array.
 Result<MergedCloverConfig> mergeCloverConfig(const plist::DictionaryFile& user,
                                              const plist::Array& patches,
                                              std::optional<std::int64_t> layout);
+
+// The refusal naming the first section a run cannot write into (see mergeCloverConfig; the
+// layout's sections only when it sets one); nothing when it can.
+std::optional<std::string> cloverMergeRefusal(const plist::Dictionary& config, bool setsLayout);
 
 // Replaces the driver's entries of "KextsToPatch" with patches, appended after the entries of
 // other kexts (kept in their order). Sections of the wrong type are replaced by empty ones
