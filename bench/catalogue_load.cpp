@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CatalogueFile.h"
+#include "catalogue/CatalogueFile.h"
 #include "platform/Paths.h"
 #include "plist/Codec.h"
 

@@ -120,7 +120,7 @@ void BM_DrawLargestGraph(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto picture = qv::codec::drawCodecGraph(codec, format);
-        bytes = picture ? picture->size() : 0;
+        bytes = picture ? picture->bytes.size() : 0;
         benchmark::DoNotOptimize(picture);
     }
     state.counters["nodes"] = static_cast<double>(codec.nodes.size());

@@ -6,6 +6,8 @@
 
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
+#include "codec/CodecReader.h"
+#include "codec/CodecShow.h"
 #include "codec/PinRoles.h"
 #include "codec/ResourceBuilder.h"
 #include "codec/ResourceCheck.h"
@@ -13,10 +15,13 @@
 #include "codec/ResourcePlists.h"
 #include "codec/ResourceReader.h"
 #include "plist/Codec.h"
+#include "samplebundle/DenseCodecDump.h"
 
 // Resources from the real codec dumps in ../shared/codec-dumps beside the source tree: reading
 // a dump and building its resources (as XML, in memory), per codec; and checking the written
-// resources of every dump of the folder against their dumps, as `codec verify` does.
+// resources of every dump of the folder against their dumps, as `codec verify` does. And the
+// hostile case: a dense codec of 250 nodes whose mixers take every other node, alone and as
+// many as fit in the 16 MiB a dump may have.
 namespace {
 
 namespace fs = std::filesystem;
@@ -129,5 +134,36 @@ void BM_VerifyWholeFolder(benchmark::State& state) {
     state.counters["errors"] = static_cast<double>(errors);
 }
 BENCHMARK(BM_VerifyWholeFolder)->Unit(benchmark::kMillisecond);
+
+// One dense codec: read, its resources built, and its pin table (every pin's walk) made.
+void BM_DenseCodec(benchmark::State& state) {
+    const std::string text = qv::sample::denseCodecText(250);
+    for (auto _ : state) {
+        auto codecs = qv::codec::readCodecs(text);
+        const auto resources = qv::codec::buildResources(codecs->front(), 7);
+        benchmark::DoNotOptimize(resources);
+        benchmark::DoNotOptimize(qv::codec::codecShowText(codecs->front()));
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_DenseCodec)->Unit(benchmark::kMillisecond);
+
+// A dump at the 16 MiB limit made of dense codecs: read, and every codec shown as JSON (with
+// every wired pin's path), as `codec show --json` does.
+void BM_DenseDumpAtTheLimit(benchmark::State& state) {
+    std::string text;
+    while (text.size() < (std::size_t{16} << 20) - 400'000) {
+        text += qv::sample::denseCodecText(250, (text.size() / 400'000) % 16);
+    }
+    std::size_t codecs = 0;
+    for (auto _ : state) {
+        auto read = qv::codec::readCodecs(text);
+        codecs = read->size();
+        benchmark::DoNotOptimize(qv::codec::codecsJson(*read));
+    }
+    state.counters["codecs"] = static_cast<double>(codecs);
+    state.counters["MiB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+BENCHMARK(BM_DenseDumpAtTheLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

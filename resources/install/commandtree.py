@@ -24,14 +24,22 @@ def value_label(value):
     return value.split(":")[-1] if value else ""
 
 
+# Values named by the codecs of a catalogue menu, which the program lists with
+# `list --names MENU`.
+CODEC_MENUS = {"DESKTOP-CODEC": "desktops", "LAPTOP-CODEC": "laptops"}
+
+
 def value_kind(value):
-    """How a shell completes the value: ("choices", [..]), ("dir",), ("file",) or ("none",) for
-    numbers, IDs and names (N, UINT, HEX, NAME)."""
+    """How a shell completes the value: ("choices", [..]), ("dir",), ("file",), ("names", MENU)
+    for the codec names of a catalogue menu, or ("none",) for numbers, IDs, device paths and
+    other names (N, UINT, HEX, NAME, DEVICE-PATH)."""
     label = value_label(value)
     if label.startswith("{") and label.endswith("}"):
         return ("choices", [c.strip() for c in label[1:-1].split(",") if c.strip()])
     if label in ("DIR", "FOLDER"):
         return ("dir",)
-    if label in ("FILE", "PATH", "TEXT"):
+    if label in ("FILE", "PATH", "TEXT", "DUMP"):
         return ("file",)
+    if label in CODEC_MENUS:
+        return ("names", CODEC_MENUS[label])
     return ("none",)

@@ -23,6 +23,10 @@ def single_quoted(text):
 
 
 def bash_reply(kind):
+    if kind[0] == "names":
+        # The program the user is completing lists the names of its catalogue, one a line.
+        return ('local IFS=$\'\\n\'; COMPREPLY=($(compgen -W "$("${COMP_WORDS[0]}" list '
+                '--names %s 2>/dev/null)" -- "$cur"))' % kind[1])
     if kind[0] == "choices":
         return 'COMPREPLY=($(compgen -W %s -- "$cur"))' % single_quoted(" ".join(kind[1]))
     if kind[0] == "dir":
@@ -43,7 +47,8 @@ def bash(tree):
     for path, command in commands:
         for names, kind in value_options(command):
             pattern = "|".join(single_quoted(" ".join(path) + "/" + n) for n in names)
-            words = [kind[0]] + (kind[1] if kind[0] == "choices" else [])
+            words = [kind[0]] + (kind[1] if kind[0] == "choices" else
+                                 [kind[1]] if kind[0] == "names" else [])
             out.append("    %s) echo %s ;;" % (pattern, single_quoted(" ".join(words))))
     out += ["    esac", "}", ""]
     out.append("%s_words() {" % fn)
@@ -62,7 +67,7 @@ def bash(tree):
     out.append('    shift 2')
     out.append('    local choices="$*"')
     out.append('    case "$kind" in')
-    for kind in (("choices", ["$choices"]), ("dir",), ("file",)):
+    for kind in (("choices", ["$choices"]), ("names", "$choices"), ("dir",), ("file",)):
         reply = bash_reply(kind).replace("'$choices'", '"$choices"')
         out.append("    %s) %s ;;" % (kind[0], reply))
     out.append("    *) COMPREPLY=() ;;")
@@ -109,7 +114,9 @@ def zsh_text(text):
     return text.replace("\\", "\\\\").replace("[", "\\[").replace("]", "\\]").replace(":", "\\:")
 
 
-def zsh_action(kind):
+def zsh_action(kind, program):
+    if kind[0] == "names":
+        return '{compadd -- ${(f)"$(%s list --names %s 2>/dev/null)"}}' % (program, kind[1])
     if kind[0] == "choices":
         return "(" + " ".join(kind[1]) + ")"
     if kind[0] == "dir":
@@ -135,14 +142,14 @@ def zsh(tree):
             spec = "[%s]" % zsh_text(option["description"])
             if option["value"]:
                 spec += ":%s:%s" % (zsh_text(commandtree.value_label(option["value"])),
-                                    zsh_action(commandtree.value_kind(option["value"])))
+                                    zsh_action(commandtree.value_kind(option["value"]), program))
             if len(names) > 1:
                 specs.append(single_quoted(exclusive) + "{" + ",".join(names) + "}" +
                              single_quoted(spec))
             else:
                 specs.append(single_quoted(names[0] + spec))
         for positional in command["positionals"]:
-            action = zsh_action(commandtree.value_kind(positional["value"]))
+            action = zsh_action(commandtree.value_kind(positional["value"]), program)
             label = zsh_text(positional["name"])
             specs.append(single_quoted(("*:" if positional["many"] else ":") + label + ":" +
                                        action))
@@ -198,7 +205,9 @@ def fish(tree):
                 words.append(("-l " + name[2:]) if name.startswith("--") else ("-s " + name[1:]))
             if option["value"]:
                 kind = commandtree.value_kind(option["value"])
+                names = "(%s list --names %s 2>/dev/null)" % (program, kind[-1])
                 words.append({"choices": "-x -a " + fish_quoted(" ".join(kind[-1])),
+                              "names": "-x -a " + fish_quoted(names),
                               "dir": "-x -a '(__fish_complete_directories)'",
                               "file": "-r -F", "none": "-x"}[kind[0]])
             out.append("complete -c %s%s %s -d %s" % (

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 
-#include "app/QVUpdateCodecs.h"
+#include "catalogue/QVUpdateCodecs.h"
 
 AppDelegate::AppDelegate(qv::Paths p)
     : paths(std::move(p)),

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "output/Staging.h"
 #include "platform/Console.h"
 #include "platform/Controls.h"
 #include "platform/Dispatch.h"
 #include "platform/Paths.h"
 #include "plist/Value.h"
+#include "run/PatchRequest.h"
+#include "run/RunReport.h"
 
 namespace qv {
 
@@ -27,14 +28,7 @@ struct HardwareSources {
 
 enum class RunState { Idle, Running, WaitingForSheet };
 
-// Which boot loaders' files a run writes: Clover's configuration, OpenCore's folder, or both.
-enum class BootLoaders { CloverAndOpenCore, Clover, OpenCore };
-inline bool writesClover(BootLoaders b) {
-    return b != BootLoaders::OpenCore;
-}
-inline bool writesOpenCore(BootLoaders b) {
-    return b != BootLoaders::Clover;
-}
+using run::BootLoaders;
 
 namespace codec {
 struct Codec;
@@ -43,8 +37,9 @@ struct Codec;
 }  // namespace qv
 
 // The one controller: it holds the interface-element models, the catalogue, the selection
-// state and the run state. Its operations are defined in the folder of their subsystem; each
-// is a thin member around stateless functions that take what they need.
+// state, the files the user opened and the run state. Its actions fill a patch request; Patch
+// hands a copy of it to a worker, which runs it and reports back. Each member is thin around
+// stateless functions of the subsystems.
 class AppDelegate {
   public:
     explicit AppDelegate(qv::Paths paths);
@@ -106,31 +101,34 @@ class AppDelegate {
     std::optional<std::string> target_id;
     std::optional<std::string> patch_id;
 
-    // ---- patch run state ----
-    const qv::Control* theSender = nullptr;
+    // ---- what the next run uses ----
     std::optional<std::int64_t> _layoutChoosen;
     std::string AppleHDApath;
-    std::string HDAversion;
-    std::vector<std::string> rangesArray;
-    std::int64_t expected = 0;
     bool isCloverConfig = false;
     std::optional<qv::plist::Dictionary> CloverConfig;
+    std::optional<std::string> cloverConfigPath;
     // The user's OpenCore configuration (dropped, or named on the command line); each run merges
     // its additions into a copy of it, never into the user's file.
     std::optional<qv::plist::Dictionary> OpenCoreConfig;
+    std::optional<std::string> openCoreConfigPath;
     // The HD Audio controller's device path as the user gave it; without it the run finds one.
     std::optional<std::string> openCoreDevicePath;
-    std::atomic<qv::BootLoaders> bootLoaders{qv::BootLoaders::CloverAndOpenCore};
+    qv::BootLoaders bootLoaders = qv::BootLoaders::CloverAndOpenCore;
     std::optional<std::vector<std::string>> customUserFiles;
     // The codec of an opened codec dump: a run of the user's files builds its resources from it
-    // for the layout the user chooses. A drop of anything else forgets it.
+    // for the layout the user chooses. Opening resource files forgets it, and the reverse.
     std::shared_ptr<const qv::codec::Codec> codecDump;
-    // The outputs of the run under way, built in a staging folder and moved into the output
-    // root when it completes; none outside a run, when outputs go straight into the output root.
-    std::optional<qv::output::StagedOutputs> stagedOutputs;
+    std::optional<std::string> codecDumpPath;
+
+    // ---- patch run state ----
+    const qv::Control* theSender = nullptr;
+    // The request of the run being started, from the press of Patch (or a sheet's go) until the
+    // worker takes its copy.
+    std::optional<qv::run::PatchRequest> pendingRun;
     std::atomic<qv::RunState> runState{qv::RunState::Idle};
-    // Whether the last run that ended went through to its end.
+    // Whether the last run that ended went through to its end, and what it reported.
     std::atomic<bool> lastRunCompleted{false};
+    std::optional<qv::run::RunReport> lastReport;
     // Set when the program quits: background work that can stop early (the update check's
     // download) does so.
     std::atomic<bool> terminating{false};
@@ -171,55 +169,28 @@ class AppDelegate {
     void visitBrisklot(const qv::Control* sender);
     void visitOstrel(const qv::Control* sender);
 
-    // ---- patch engine ----
-    std::optional<qv::plist::Data> patchKextAtPath(const std::string& path,
-                                                   const qv::plist::Array* patterns);
-    std::optional<qv::plist::Data> patchBinary(const qv::plist::Data& binary,
-                                               const qv::plist::Array& patterns);
-    bool determineRangesArrayByDriverAtPath(const std::string& path);
-    qv::plist::Array find_codec_ranges();
-    bool patchLayoutXML();
-    bool patchPlatformXML();
-    bool patchAppleHDAHardwareConfigDriverInfo();
-
-    // ---- patch run and outputs ----
-    void create(const qv::Control* sender);
-    void continueCreate();
-    bool createDummyHDA();
-    bool copyLayoutXMLandCompressIfNeeded();
-    bool copyPlatformXMLandCompressIfNeeded();
-    bool copyAHHCDInfo();
-    bool createDummyHDAUser();
-    // The copies and writes into the output folder answer whether they worked (a failure has
-    // been logged in red), so that a run never reports an output it did not deliver.
-    bool copyFileAtPath(const std::string& path);
-    // Delivers source (a file or a bundle) into folder, relative to the output root, replacing
-    // the item of its name: into the staging folder during a run, else into the output root.
-    bool deliver(const std::filesystem::path& source, const std::filesystem::path& folder);
-    // The folder of the output root an item of that name goes to, by the copy rule.
-    std::filesystem::path outputFolderFor(const std::string& name) const;
-    void copyCodecCommander();
-    void copyREADME();
-    bool createHDEFpath();
-    bool createIRQpatch();
-    void clean();
-    void restoreDefaultAppleHDApath();
-    bool addPatch(const qv::plist::Array& patches);
-    bool addLayoutId(std::optional<std::int64_t> layout);
-    bool createDUVIdoveziforLayout(std::int64_t layout);
-    // Writes the OpenCore folder for the run's boot-loader patch list, with the enabler kext that
-    // createDUVIdoveziforLayout has staged.
-    bool addOpenCore(const qv::plist::Array& patches);
+    // ---- files the user opens ----
     int draggingEntered() { return 4; }
     bool prepareForDragOperation(const std::vector<std::string>& paths);
     // Reads a codec dump, keeps its codec (the first at the address, if one is given, with
     // wired analog pins) and opens the manual-entry sheet with its codec ID filled in; false (a
     // red line) when the text is no codec dump or has no such codec.
     bool openCodecDump(const std::string& path, std::optional<unsigned> address = std::nullopt);
-    // In a run of a codec dump: writes the resources of the dump's codec for the chosen layout
-    // (over the working copy's own platform file and hardware configuration) and makes them
-    // the user's files.
-    bool writeCodecDumpResources();
+    // Says that a file the user opened before is no longer used, when another takes its place.
+    void sayReplaced(const std::optional<std::string>& before, const std::string& after);
+    // The boot loaders a run writes for, from the window's menu.
+    void setBootLoaders(qv::BootLoaders chosen);
+
+    // ---- patch run ----
+    void create(const qv::Control* sender);
+    void continueCreate();
+    // The request of a run started now, from the selection and the files the user opened.
+    qv::run::PatchRequest patchRequest(bool standardRun) const;
+    // Refuses, with the run-under-way line, an action that would change what a run uses while
+    // one is under way; answers whether it refused.
+    bool refusedDuringRun();
+    void clean();
+    void restoreDefaultAppleHDApath();
 
     // Must be the last member: its destructor joins the workers, which use the members above.
     qv::dispatch::GlobalQueue globalQueue;

@@ -1,10 +1,12 @@
 #include "app/AppDelegate.h"
-#include "app/CatalogueFile.h"
-#include "app/CatalogueLoading.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueLoading.h"
 #include "app/MenuFilling.h"
-#include "app/QVUpdateCodecs.h"
+#include "catalogue/QVUpdateCodecs.h"
 #include "platform/Files.h"
-#include "selection/SupportedCodecTable.h"
+#include "catalogue/SectionNames.h"
+#include "catalogue/SupportedCodecTable.h"
+#include "output/Staging.h"
 
 // Start-up: the catalogue, the hardware report, the default driver, then the menus on the
 // main queue and the update check on the global queue.
@@ -18,13 +20,15 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     getcodecid();
     AppleHDApath = paths.systemDriverBundle.string();
+    // A run killed while it moved its outputs into place is finished or undone first.
+    qv::output::recoverAbandonedRuns(paths.outputRoot);
 
     mainQueue.async([this] {
         qv::fillMenu(codecsPopupDesktops,
-                     qv::sectionEntryNames(OstrelPlist, qv::catalogue::kDesktopsKey));
+                     qv::catalogue::sectionMenuNames(OstrelPlist, qv::catalogue::kDesktopsKey));
         CustomizepopupButton(codecsPopupDesktops);
         qv::fillMenu(codecsPopupLaptops,
-                     qv::sectionEntryNames(OstrelPlist, qv::catalogue::kLaptopsKey));
+                     qv::catalogue::sectionMenuNames(OstrelPlist, qv::catalogue::kLaptopsKey));
         CustomizepopupButton(codecsPopupLaptops);
         qv::fillMenu(fullCodecsListPopup, qv::selection::supportedCodecNamesSorted());
     });

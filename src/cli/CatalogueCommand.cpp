@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CatalogueFile.h"
-#include "app/CatalogueSource.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueSource.h"
 #include "cli/Command.h"
 #include "plist/Codec.h"
 

@@ -2,6 +2,7 @@
 
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
+#include "platform/Console.h"
 
 namespace qv::cli {
 
@@ -12,7 +13,10 @@ CLI::App& codecCommand(CLI::App& app) {
         return *existing.front();
     }
     CLI::App* codec = app.add_subcommand(
-        "codec", "Read a Linux codec dump (/proc/asound/card0/codec#0 or an alsa-info report)");
+        "codec",
+        "Show, draw, build resources from or check resources against a codec dump: Linux's "
+        "/proc/asound/card0/codec#0, an alsa-info report, or the boot loader's "
+        "SysReport/Audio/CodecN.txt");
     codec->require_subcommand(1);
     return *codec;
 }
@@ -21,7 +25,7 @@ void addCodecDumpOptions(CLI::App& command, CodecDumpOptions& options) {
     command
         .add_option("DUMP", options.dump,
                     "Codec dump: /proc/asound/cardN/codec#A, a copy of it, an alsa-info report, "
-                    "or - for standard input")
+                    "OpenCore's SysReport/Audio/CodecN.txt, or - for standard input")
         ->required();
     CLI::Option* address =
         command
@@ -43,7 +47,12 @@ Result<CodecDump> loadCodecDump(const CodecDumpOptions& options) {
     if (!chosen) {
         return Error{options.dump + ": " + chosen.error()};
     }
-    return CodecDump{std::move(*codecs), *chosen};
+    CodecDump dump{std::move(*codecs), *chosen};
+    TerminalSink sink(stderr, TerminalSink::wantsColour(stderr));
+    for (const std::string& warning : dump.codec().warnings) {
+        sink.append({options.dump + ", " + warning + "\n", Color::Yellow});
+    }
+    return dump;
 }
 
 }  // namespace qv::cli

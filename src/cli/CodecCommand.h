@@ -35,7 +35,8 @@ struct CodecDump {
     const codec::Codec& codec() const { return codecs[chosen]; }
 };
 
-// Reads the dump and chooses the codec; an error names the file and the reason.
+// Reads the dump and chooses the codec; an error names the file and the reason. What the reader
+// passed over in the chosen codec goes to standard error as yellow warnings.
 Result<CodecDump> loadCodecDump(const CodecDumpOptions& options);
 
 }  // namespace qv::cli

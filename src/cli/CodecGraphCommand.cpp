@@ -44,12 +44,15 @@ int runGraph(const GraphOptions& options) {
         }
         chains = std::move(*read);
     }
-    Result<std::string> picture = codec::drawCodecGraph(dump->codec(), *format, chains);
+    Result<codec::GraphPicture> picture = codec::drawCodecGraph(dump->codec(), *format, chains);
     if (!picture) {
         std::fprintf(stderr, "%s\n", picture.error().c_str());
         return kFailure;
     }
-    if (Status written = files::writeTextAtomically(options.output, *picture); !written) {
+    if (picture->simplification) {
+        std::printf("Simplified: %s\n", picture->simplification->c_str());
+    }
+    if (Status written = files::writeTextAtomically(options.output, picture->bytes); !written) {
         std::fprintf(stderr, "%s\n", written.error().c_str());
         return kFailure;
     }
@@ -71,7 +74,7 @@ void setupGraph(CLI::App& app, int& exitStatus) {
         ->add_option("--resources", options->resources,
                      "Highlight the chains of these resources: a folder with Platforms.xml (or "
                      ".zlib), or a platform file")
-        ->type_name("DIR")
+        ->type_name("PATH")
         ->check(CLI::ExistingPath.description(""));
     graph->callback([options, &exitStatus] { exitStatus = runGraph(*options); });
 }

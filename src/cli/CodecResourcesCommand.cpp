@@ -8,6 +8,7 @@
 #include "cli/Command.h"
 #include "codec/ResourceBuilder.h"
 #include "codec/ResourceFolder.h"
+#include "platform/Console.h"
 
 // `quorvane codec resources`: the driver's resources for the codec of a dump.
 namespace qv::cli {
@@ -22,18 +23,27 @@ struct ResourcesOptions {
 };
 
 int runResources(const ResourcesOptions& options) {
+    TerminalSink console(stdout, stderr);
+    auto refuse = [&console](const std::string& reason) {
+        console.append({"quorvane codec resources: " + reason + "\n", Color::Red});
+        return kFailure;
+    };
     Result<CodecDump> dump = loadCodecDump(options.dump);
     if (!dump) {
-        std::fprintf(stderr, "quorvane codec resources: %s\n", dump.error().c_str());
-        return kFailure;
+        return refuse(dump.error());
+    }
+    if (std::optional<std::string> why = codec::whyNoResources(dump->codec())) {
+        const bool others = dump->codecs.size() > 1;
+        return refuse(*why + (others ? "; choose another codec of the dump with --address or "
+                                       "--index"
+                                     : ""));
     }
     const codec::CodecResources resources = codec::buildResources(dump->codec(), options.layout);
     auto written = codec::writeResourceFolder(
         resources, options.folder,
         options.kext ? std::optional<std::filesystem::path>(*options.kext) : std::nullopt);
     if (!written) {
-        std::fprintf(stderr, "quorvane codec resources: %s\n", written.error().c_str());
-        return kFailure;
+        return refuse(written.error());
     }
     for (const auto& path : *written) {
         std::printf("%s\n", path.string().c_str());
@@ -45,8 +55,9 @@ void setUpResources(CLI::App& app, int& exitStatus) {
     auto options = std::make_shared<ResourcesOptions>();
     CLI::App* resources = codecCommand(app).add_subcommand(
         "resources",
-        "Write Platforms.xml, layoutN.xml and the hardware-config Info.plist for the codec of "
-        "a dump (docs/codec-resources.md says how)");
+        "Write the driver's resources for the codec of a dump into DIR: Platforms.xml with one "
+        "path map, layoutN.xml and the hardware-config Info.plist with one HDAConfigDefault "
+        "entry (docs/codec-resources.md says how); all three or, on a failure, none");
     addCodecDumpOptions(*resources, options->dump);
     resources->add_option("--layout", options->layout, "The layout id")
         ->type_name("N")
@@ -57,8 +68,9 @@ void setUpResources(CLI::App& app, int& exitStatus) {
         ->required();
     resources
         ->add_option("--kext", options->kext,
-                     "Keep the other entries of this AppleHDA.kext's platform file and "
-                     "hardware-config Info.plist")
+                     "Start Platforms.xml and Info.plist from this AppleHDA.kext's own files, "
+                     "with their PathMaps and HDAConfigDefault replaced by the codec's one path "
+                     "map and one entry")
         ->type_name("PATH");
     resources->callback([options, &exitStatus] { exitStatus = runResources(*options); });
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CatalogueLoading.h"
+#include "catalogue/CatalogueLoading.h"
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
 #include "codec/CatalogueEntryResources.h"
@@ -61,10 +61,8 @@ Result<codec::ResourceSet> resourcesToCheck(const VerifyOptions& options) {
 }
 
 void printReport(const codec::CheckReport& report) {
-    for (const codec::Finding& finding : report.findings) {
-        std::printf("%s: %s: %s\n",
-                    finding.severity == codec::Finding::Severity::Error ? "error" : "warning",
-                    finding.where.c_str(), finding.message.c_str());
+    for (const std::string& line : codec::reportLines(report)) {
+        std::printf("%s\n", line.c_str());
     }
     const std::size_t errors = report.count(codec::Finding::Severity::Error);
     const std::size_t warnings = report.count(codec::Finding::Severity::Warning);

@@ -16,9 +16,10 @@
 #include "hardware/HDA.h"
 #include "hardware/HardwareReport.h"
 
-// `quorvane detect`: the hardware report of the start-up screen, the codec ID the manual entry
-// would propose, the device path of that codec's controller as OpenCore names it, where the
-// codecs were read, and the codecs the kernel describes under /proc/asound.
+// `quorvane detect`: the hardware report of the start-up screen over the codecs of sysfs, of
+// the kernel's codec files under /proc/asound and of a VoodooHDA dump, the codec ID the manual
+// entry would propose, the device path of that codec's controller as OpenCore names it, where
+// the codecs were read, and each codec file under /proc/asound.
 namespace qv::cli {
 
 namespace {
@@ -38,8 +39,11 @@ struct Found {
     CodecList merged;
     CodecList sysfs;
     CodecList voodoo;
+    std::vector<qv::codec::ProcCodec> procFiles;
+    CodecList proc;
 };
 
+// The kernel's sysfs codecs win over those of its /proc files, both over a VoodooHDA dump's.
 Found findCodecs(const DetectOptions& options) {
     std::optional<fs::path> dump;
     if (!options.voodooDump.empty()) {
@@ -47,29 +51,51 @@ Found findCodecs(const DetectOptions& options) {
     }
     Found found{Getcodecid::getCodecIdList(options.sysfsRoot, dump),
                 HDA::appleHDAwithSysfs(options.sysfsRoot).value_or(CodecList{}),
+                {},
+                qv::codec::readProcCodecs(options.procRoot),
                 {}};
     if (dump) {
         found.voodoo = HDA::voodooHDAwithDump(*dump, options.sysfsRoot).value_or(CodecList{});
     }
+    found.proc = qv::codec::procCodecList(found.procFiles, options.sysfsRoot);
+    for (const auto& [key, record] : found.proc) {
+        if (!found.sysfs.contains(key)) {
+            found.merged[key] = record;
+        }
+    }
     return found;
 }
 
+const char* sourceOf(const Found& found, const std::string& key) {
+    if (found.sysfs.contains(key)) {
+        return "sysfs";
+    }
+    return found.proc.contains(key) ? "proc" : "voodoo-dump";
+}
+
+// What one codec file under /proc/asound describes, after its card and address.
+std::string procCodecSummary(const qv::codec::ProcCodec& entry) {
+    const qv::codec::Codec& codec = *entry.codec;
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%08x", codec.vendorId);
+    return qv::codec::codecDisplayName(codec) + " (codec ID " + id + ")" +
+           (entry.groups.isModemOnly() ? ", a modem" : "");
+}
+
 // Each codec file under <proc>/asound with its card and address; nothing without any.
-void printProcCodecs(const std::filesystem::path& procRoot) {
-    const std::vector<qv::codec::ProcCodec> codecs = qv::codec::readProcCodecs(procRoot);
-    if (codecs.empty()) {
+void printProcCodecs(const DetectOptions& options, const Found& found) {
+    if (found.procFiles.empty()) {
         return;
     }
-    std::printf("\nCodecs in %s:\n", (procRoot / "asound").c_str());
-    for (const qv::codec::ProcCodec& entry : codecs) {
+    std::printf("\nCodecs in %s:\n", (fs::path(options.procRoot) / "asound").c_str());
+    for (const qv::codec::ProcCodec& entry : found.procFiles) {
         if (!entry.codec) {
             std::printf("- card %u, %s: %s\n", entry.card, entry.file.filename().c_str(),
                         entry.codec.error().c_str());
             continue;
         }
-        const qv::codec::Codec& codec = *entry.codec;
-        std::printf("- card %u, address %u: %s (codec ID 0x%08x)\n", entry.card, codec.address,
-                    qv::codec::codecDisplayName(codec).c_str(), codec.vendorId);
+        std::printf("- card %u, address %u: %s\n", entry.card, entry.codec->address,
+                    procCodecSummary(entry).c_str());
     }
 }
 
@@ -77,31 +103,67 @@ std::string plural(std::size_t count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// How many codecs of a source another source, read first, already gave.
+std::size_t alsoIn(const CodecList& codecs, const CodecList& earlier) {
+    std::size_t count = 0;
+    for (const auto& [key, record] : codecs) {
+        count += earlier.count(key);
+    }
+    return count;
+}
+
 // Which sources were read and what each gave.
 std::string sourcesLine(const DetectOptions& options, const Found& found) {
     std::string line = "Read from " + (fs::path(options.sysfsRoot) / "class/sound").string() +
                        " (the kernel's HDA driver): " + plural(found.sysfs.size(), "codec");
-    if (!options.voodooDump.empty()) {
-        std::size_t alsoInSysfs = 0;
-        for (const auto& [key, record] : found.voodoo) {
-            alsoInSysfs += found.sysfs.count(key);
+    if (!found.procFiles.empty()) {
+        line += "; " + (fs::path(options.procRoot) / "asound").string() + ": " +
+                plural(found.proc.size(), "codec");
+        if (const std::size_t both = alsoIn(found.proc, found.sysfs); both > 0) {
+            line += " (" + std::to_string(both) + " also in sysfs, described from sysfs)";
         }
+    }
+    if (!options.voodooDump.empty()) {
         line +=
             "; VoodooHDA dump " + options.voodooDump + ": " + plural(found.voodoo.size(), "codec");
-        if (alsoInSysfs > 0) {
-            line += " (" + std::to_string(alsoInSysfs) + " also in sysfs, described from sysfs)";
+        CodecList kernel = found.sysfs;
+        kernel.insert(found.proc.begin(), found.proc.end());
+        if (const std::size_t both = alsoIn(found.voodoo, kernel); both > 0) {
+            const std::string from = found.procFiles.empty() ? "sysfs" : "the kernel's lists";
+            line +=
+                " (" + std::to_string(both) + " also in " + from + ", described from " + from + ")";
         }
     }
     return line;
 }
 
-std::string codecJson(const std::string& key, const qv::hardware::CodecRecord& record) {
+std::string codecJson(const Found& found, const std::string& key,
+                      const qv::hardware::CodecRecord& record) {
     using namespace json;
     return object({member("codecId", string(key)), member("name", string(record.model)),
                    member("revision", stringOrNull(record.revisionid)),
                    member("controller", string(record.device)),
                    member("subsystem", string(record.subdevice)),
-                   member("source", string(record.revisionid ? "sysfs" : "voodoo-dump"))});
+                   member("driver", stringOrNull(record.driver)),
+                   member("modem", record.modem ? "true" : "false"),
+                   member("source", string(sourceOf(found, key)))});
+}
+
+std::string procCodecJson(const qv::codec::ProcCodec& entry) {
+    using namespace json;
+    std::vector<std::string> members{member("card", std::to_string(entry.card)),
+                                     member("file", string(entry.file.string()))};
+    if (!entry.codec) {
+        members.push_back(member("error", string(entry.codec.error())));
+        return object(members);
+    }
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%08X", entry.codec->vendorId);
+    members.push_back(member("address", std::to_string(entry.codec->address)));
+    members.push_back(member("codecId", string(id)));
+    members.push_back(member("name", string(qv::codec::codecDisplayName(*entry.codec))));
+    members.push_back(member("modem", entry.groups.isModemOnly() ? "true" : "false"));
+    return object(members);
 }
 
 void printJson(const Found& found, const qv::hardware::HardwareReport& report,
@@ -109,13 +171,18 @@ void printJson(const Found& found, const qv::hardware::HardwareReport& report,
     using namespace json;
     std::vector<std::string> codecs;
     for (const auto& [key, record] : found.merged) {
-        codecs.push_back(codecJson(key, record));
+        codecs.push_back(codecJson(found, key, record));
+    }
+    std::vector<std::string> procFiles;
+    for (const qv::codec::ProcCodec& entry : found.procFiles) {
+        procFiles.push_back(procCodecJson(entry));
     }
     std::printf("%s\n",
                 object({member("codecs", array(codecs)),
                         member("proposedCodecId", stringOrNull(report.proposal)),
                         member("audioControllerDevicePath", stringOrNull(devicePath)),
-                        member("report", string(report.text)), member("sources", string(sources))})
+                        member("report", string(report.text)), member("sources", string(sources)),
+                        member("procCodecFiles", array(procFiles))})
                     .c_str());
 }
 
@@ -146,7 +213,7 @@ int runDetect(const DetectOptions& options) {
     std::printf("\nProposed codec ID: %s\nAudio controller device path: %s\n%s\n",
                 report.proposal.value_or("none").c_str(), devicePath.value_or("none").c_str(),
                 sources.c_str());
-    printProcCodecs(options.procRoot);
+    printProcCodecs(options, found);
     return kSuccess;
 }
 
@@ -154,8 +221,9 @@ void setupDetect(CLI::App& app, int& exitStatus) {
     auto options = std::make_shared<DetectOptions>();
     CLI::App* detect =
         app.add_subcommand("detect",
-                           "Detect the machine's HD Audio codecs, show the hardware report, the "
-                           "proposed codec ID and its controller's device path");
+                           "Detect the machine's HD Audio codecs (from sysfs and /proc/asound), "
+                           "show the hardware report, the proposed codec ID (never a modem's) and "
+                           "its controller's device path");
     addSysfsOption(*detect, options->sysfsRoot);
     detect
         ->add_option("--proc", options->procRoot,
@@ -166,10 +234,12 @@ void setupDetect(CLI::App& app, int& exitStatus) {
     detect
         ->add_option("--voodoo-dump", options->voodooDump,
                      "A VoodooHDA dump text whose \"Codec ID:\" lines are read as well (a codec "
-                     "also found in sysfs is described from sysfs)")
+                     "the kernel also lists is described from the kernel's lists)")
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
-    detect->add_flag("--json", options->json, "Print the codecs and the proposal as JSON");
+    detect->add_flag("--json", options->json,
+                     "Print the report, the codecs with their sources, the proposal and each "
+                     "codec file under /proc/asound as JSON");
     detect->callback([options, &exitStatus] { exitStatus = runDetect(*options); });
 }
 

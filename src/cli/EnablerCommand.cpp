@@ -4,11 +4,13 @@
 #include <string>
 
 #include "cli/Command.h"
-#include "cli/ControllerSession.h"
+#include "cli/TerminalSession.h"
+#include "run/Enabler.h"
+#include "run/RunMessages.h"
 #include "selection/LayoutChooser.h"
 
-// `quorvane enabler N`: the enabler sheet's path, an enabler kext for layout N in the output
-// folder.
+// `quorvane enabler N`: an enabler kext for layout N in the output folder, as the enabler sheet
+// builds it.
 namespace qv::cli {
 
 namespace {
@@ -24,15 +26,23 @@ int runEnabler(const EnablerOptions& options) {
                      selection::layoutIdRefusal(options.layout).c_str());
         return kUsage;
     }
-    ControllerSession session(options.output);
-    AppDelegate& app = session.app();
-    app.showDUVIdoveziWindow(&app.genEnablerButton);
-    app.mainQueue.drain();
-    app.DUVIdoveziTextField.setStringValue(options.layout);
-    app.controlTextDidChange(app.DUVIdoveziTextField);
-    app.endDUVIdoveziWindow(&app.genEnablerButton);
-    app.mainQueue.drain();
-    return session.loggedFailure() ? kFailure : kSuccess;
+    TerminalSession session(options.output);
+    const Paths& paths = session.paths();
+    if (paths.outputRootLacksDesktop()) {
+        session.console().appendText(run::noDesktopMessage(paths.desktop.string()), Color::Red);
+        session.printLines();
+        return kFailure;
+    }
+    const run::EnablerRequest request{static_cast<std::uint32_t>(*selection::parseLayoutId(options.layout)),
+                                      paths.outputRoot, paths.workArea, paths.resourcesFolder};
+    auto built = run::buildEnabler(request, session.console());
+    if (!built) {
+        session.console().appendText(built.error(), Color::Red);
+    } else {
+        session.console().appendText("Written to " + built->string(), Color::White);
+    }
+    session.printLines();
+    return built ? kSuccess : kFailure;
 }
 
 void setUpEnabler(CLI::App& app, int& exitStatus) {

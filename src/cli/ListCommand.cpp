@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/SectionNames.h"
+#include "catalogue/SupportedCodecTable.h"
 #include "cli/Command.h"
-#include "cli/ControllerSession.h"
+#include "cli/TerminalSession.h"
 #include "cli/Json.h"
-#include "selection/SupportedCodecTable.h"
+#include "cli/NameMatching.h"
 
 // `quorvane list`: the catalogue's codecs, as the two menus show them, and the codecs a patch
 // can be made for, each with its codec ID and patch codec.
@@ -31,14 +33,13 @@ Row rowFor(std::string name, const selection::SupportedCodec* codec) {
 }
 
 // The entries of a catalogue menu, with the codec of each entry's "codecs_map".
-std::vector<Row> menuRows(const AppDelegate& app, const PopUpButton& menu, const char* section) {
-    const plist::Dictionary* entries = app.OstrelPlist.dict(section);
-    const auto& titles = menu.itemTitles();
+std::vector<Row> menuRows(const plist::Dictionary& catalogue, const char* section) {
+    const plist::Dictionary* entries = catalogue.dict(section);
     std::vector<Row> rows;
-    for (std::size_t i = 1; i < titles.size(); ++i) {
-        const plist::Dictionary* entry = entries ? entries->dict(titles[i]) : nullptr;
+    for (const std::string& name : catalogue::sectionMenuNames(catalogue, section)) {
+        const plist::Dictionary* entry = entries ? entries->dict(name) : nullptr;
         const std::string* codec = entry ? entry->string("codecs_map") : nullptr;
-        rows.push_back(rowFor(titles[i], codec ? selection::codecNamed(*codec) : nullptr));
+        rows.push_back(rowFor(name, codec ? selection::codecNamed(*codec) : nullptr));
     }
     return rows;
 }
@@ -74,22 +75,44 @@ std::string rowsJson(const std::vector<Row>& rows) {
     return json::array(values);
 }
 
-int runList(bool asJson) {
-    ControllerSession session;
-    const AppDelegate& app = session.app();
-    const auto desktops = menuRows(app, app.codecsPopupDesktops, "Desktops");
-    const auto laptops = menuRows(app, app.codecsPopupLaptops, "Laptops");
-    if (asJson) {
+struct ListOptions {
+    bool json = false;
+    // "desktops" or "laptops": only the names of that menu.
+    std::string names;
+};
+
+// The names of a menu, one a line, as --desktop and --laptop take them.
+void printNames(const std::vector<Row>& rows) {
+    std::vector<std::string> names;
+    for (const Row& row : rows) {
+        names.push_back(row.name);
+    }
+    for (const std::string& name : shortestNames(names)) {
+        std::printf("%s\n", name.c_str());
+    }
+}
+
+int runList(const ListOptions& options) {
+    TerminalSession session;
+    std::int64_t catalogueVersion = 0;
+    const plist::Dictionary catalogue = session.loadCatalogue(&catalogueVersion);
+    const auto desktops = menuRows(catalogue, "Desktops");
+    const auto laptops = menuRows(catalogue, "Laptops");
+    if (!options.names.empty()) {
+        printNames(options.names == "desktops" ? desktops : laptops);
+        return kSuccess;
+    }
+    if (options.json) {
         std::printf(
             "%s\n",
-            json::object({json::member("catalogueVersion", std::to_string(app.catalogueVersion)),
+            json::object({json::member("catalogueVersion", std::to_string(catalogueVersion)),
                           json::member("desktops", rowsJson(desktops)),
                           json::member("laptops", rowsJson(laptops)),
                           json::member("supportedCodecs", rowsJson(supportedRows()))})
                 .c_str());
         return kSuccess;
     }
-    std::printf("Catalogue version %lld\n\n", static_cast<long long>(app.catalogueVersion));
+    std::printf("Catalogue version %lld\n\n", static_cast<long long>(catalogueVersion));
     printRows("Desktop codecs (--desktop NAME):", desktops);
     std::printf("\n");
     printRows("Laptop codecs (--laptop NAME):", laptops);
@@ -99,11 +122,17 @@ int runList(bool asJson) {
 }
 
 void setUpList(CLI::App& app, int& exitStatus) {
-    auto asJson = std::make_shared<bool>(false);
+    auto options = std::make_shared<ListOptions>();
     CLI::App* list = app.add_subcommand(
         "list", "List the catalogue's desktop and laptop codecs and the supported codec table");
-    list->add_flag("--json", *asJson, "Print the lists as JSON");
-    list->callback([asJson, &exitStatus] { exitStatus = runList(*asJson); });
+    list->add_flag("--json", options->json, "Print the lists as JSON");
+    list->add_option("--names", options->names,
+                     "Print only the names of one menu, one a line, each in the shortest form "
+                     "--desktop or --laptop takes")
+        ->type_name("{desktops,laptops}")
+        ->check(CLI::IsMember({"desktops", "laptops"}).description(""))
+        ->excludes("--json");
+    list->callback([options, &exitStatus] { exitStatus = runList(*options); });
 }
 
 const RegisterCommand registered(setUpList);

@@ -64,6 +64,15 @@ std::optional<std::size_t> matchingName(const std::vector<std::string>& names,
     return std::nullopt;
 }
 
+std::vector<std::string> shortestNames(const std::vector<std::string>& names) {
+    std::vector<std::string> shortest;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string model = modelPart(names[i]);
+        shortest.push_back(matchingName(names, model) == i ? model : names[i]);
+    }
+    return shortest;
+}
+
 std::vector<std::string> closestNames(const std::vector<std::string>& names,
                                       const std::string& query, std::size_t count) {
     const std::string wanted = lowerCase(query);

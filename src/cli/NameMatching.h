@@ -15,6 +15,10 @@ namespace qv::cli {
 std::optional<std::size_t> matchingName(const std::vector<std::string>& names,
                                         const std::string& query);
 
+// Each name in the shortest form matchingName takes for it: its model part where that stands
+// for it alone, else the whole name.
+std::vector<std::string> shortestNames(const std::vector<std::string>& names);
+
 // Up to count names closest to the query (case ignored, whole names and model parts alike),
 // closest first; names too far from it to be a slip of the keyboard are left out.
 std::vector<std::string> closestNames(const std::vector<std::string>& names,

@@ -7,18 +7,27 @@
 #include <variant>
 #include <vector>
 
+#include "catalogue/SectionNames.h"
+#include "catalogue/SupportedCodecTable.h"
 #include "cli/Command.h"
-#include "cli/ControllerSession.h"
 #include "cli/NameMatching.h"
 #include "cli/SysfsOption.h"
+#include "cli/TerminalSession.h"
+#include "codec/CodecChoice.h"
+#include "codec/CodecFile.h"
+#include "codec/CodecName.h"
 #include "opencore/ConfigFile.h"
 #include "opencore/DevicePath.h"
 #include "output/DroppedFiles.h"
+#include "patch/ResourcePatcher.h"
+#include "platform/Files.h"
+#include "run/PatchRun.h"
+#include "run/RunMessages.h"
+#include "selection/CodecMenus.h"
 #include "selection/LayoutChooser.h"
 #include "selection/ManualEntry.h"
 
-// `quorvane patch`: a patch run driven through the controller's own actions, as a user drives
-// it in the window: a drop, a codec choice, the patch button, and the answers to the sheets.
+// `quorvane patch`: the options become one patch request, run as the window's Patch runs it.
 namespace qv::cli {
 
 namespace {
@@ -60,12 +69,6 @@ std::string joined(const std::vector<std::string>& items) {
     return text;
 }
 
-int indexOfTitle(const PopUpButton& popup, const std::string& title, int from) {
-    const auto& titles = popup.itemTitles();
-    auto it = std::find(titles.begin() + std::min<int>(from, titles.size()), titles.end(), title);
-    return it == titles.end() ? -1 : static_cast<int>(it - titles.begin());
-}
-
 // A path as the window hands dropped items over: absolute, without a trailing separator (as a
 // shell's completion of a bundle folder leaves it).
 fs::path droppedPath(const std::string& path) {
@@ -73,223 +76,291 @@ fs::path droppedPath(const std::string& path) {
     return absolute.has_filename() ? absolute : absolute.parent_path();
 }
 
-std::vector<std::string> titlesFrom(const PopUpButton& popup, int from) {
-    const auto& titles = popup.itemTitles();
-    return {titles.begin() + std::min<int>(from, titles.size()), titles.end()};
+// Why a codec name was not found: the other kind of codec, or the names closest to it.
+std::string unknownCodecMessage(const plist::Dictionary& catalogue, const std::string& name,
+                                bool desktop) {
+    const std::vector<std::string> names =
+        catalogue::sectionMenuNames(catalogue, desktop ? "Desktops" : "Laptops");
+    const std::vector<std::string> otherNames =
+        catalogue::sectionMenuNames(catalogue, desktop ? "Laptops" : "Desktops");
+    if (const auto index = matchingName(otherNames, name)) {
+        return "\"" + otherNames[*index] + "\" is a " + (desktop ? "laptop" : "desktop") +
+               " codec: use " + (desktop ? "--laptop" : "--desktop") + " \"" +
+               otherNames[*index] + "\"";
+    }
+    const char* option = desktop ? "--desktop" : "--laptop";
+    std::vector<std::string> closest = closestNames(names, name, 3);
+    std::string message =
+        std::string("no ") + (desktop ? "desktop" : "laptop") + " codec named \"" + name + "\"";
+    if (!closest.empty()) {
+        message += "; closest " + std::string(option) + " names: " + joined(closest);
+    }
+    for (const auto& near : closestNames(otherNames, name, 3)) {
+        message += "; " + std::string(desktop ? "--laptop" : "--desktop") + " \"" + near + "\"";
+    }
+    return message + " (quorvane list shows them all)";
 }
 
-// Answers the sheets of one run as the options say, until the run has ended.
-class PatchSession {
+// What the codec options chose: the codec's name, its codec ID and the ID of the codec of the
+// driver it is patched in place of.
+struct ChosenCodec {
+    std::optional<std::string> name;
+    std::optional<std::string> targetId;
+    std::optional<std::string> patchId;
+};
+
+// The patch codec of a row of the supported codec table: --patch-codec among two, else its
+// one patch codec.
+std::variant<std::optional<std::string>, UsageError> patchCodecOf(
+    const selection::SupportedCodec* codec, const PatchOptions& options) {
+    if (!codec || codec->patchCodecs.size() < 2) {
+        if (options.patchCodec) {
+            std::fputs(
+                "quorvane patch: --patch-codec was not asked for: the codec has one patch codec\n",
+                stderr);
+        }
+        return selection::singlePatchCodecId(codec);
+    }
+    const std::vector<std::string> names(codec->patchCodecs.begin(), codec->patchCodecs.end());
+    if (!options.patchCodec) {
+        return selection::codecIdOfName(names.front());
+    }
+    if (std::find(names.begin(), names.end(), *options.patchCodec) == names.end()) {
+        return UsageError{"--patch-codec must be one of: " + joined(names)};
+    }
+    return selection::codecIdOfName(*options.patchCodec);
+}
+
+// A codec ID typed (or read from a dump): a codec of the supported table, or an unknown one
+// patched in place of the default patch codec or the one --patch-codec names.
+std::variant<ChosenCodec, UsageError> typedCodec(const std::string& codecId,
+                                                 const PatchOptions& options) {
+    if (const selection::SupportedCodec* codec = selection::codecWithId(codecId)) {
+        auto patch = patchCodecOf(codec, options);
+        if (auto* error = std::get_if<UsageError>(&patch)) {
+            return *error;
+        }
+        return ChosenCodec{std::string(codec->name), std::string(codec->codecId),
+                           std::get<0>(patch)};
+    }
+    const std::string patchName = options.patchCodec.value_or(selection::kFallbackPatchCodec);
+    auto patchId = selection::codecIdOfName(patchName);
+    if (!patchId) {
+        return UsageError{"--patch-codec \"" + patchName +
+                          "\" is no codec of the supported table (quorvane list shows them)"};
+    }
+    return ChosenCodec{"Unknown", codecId, patchId};
+}
+
+// The catalogue entry the --desktop or --laptop name picks, with its codec and patch codec.
+std::variant<ChosenCodec, UsageError> catalogueCodec(const plist::Dictionary& catalogue,
+                                                     const PatchOptions& options) {
+    const bool desktop = options.desktop.has_value();
+    const char* section = desktop ? "Desktops" : "Laptops";
+    const std::vector<std::string> names = catalogue::sectionMenuNames(catalogue, section);
+    const std::string& name = desktop ? *options.desktop : *options.laptop;
+    const auto index = matchingName(names, name);
+    if (!index) {
+        return UsageError{unknownCodecMessage(catalogue, name, desktop)};
+    }
+    const std::string& chosen = names[*index];
+    const auto codecsMap = selection::codecsMapOf(catalogue, section, chosen);
+    auto patch = patchCodecOf(codecsMap ? selection::codecNamed(*codecsMap) : nullptr, options);
+    if (auto* error = std::get_if<UsageError>(&patch)) {
+        return *error;
+    }
+    return ChosenCodec{chosen, codecsMap ? selection::codecIdOfName(*codecsMap) : std::nullopt,
+                       std::get<0>(patch)};
+}
+
+// The layout of a catalogue codec: laptops 3, desktops one of the chooser's.
+std::variant<std::int64_t, UsageError> catalogueLayout(const PatchOptions& options) {
+    if (options.laptop) {
+        return std::int64_t{3};
+    }
+    const std::vector<std::string> layouts(selection::kDesktopLayouts.begin(),
+                                           selection::kDesktopLayouts.end());
+    const std::string layout = options.layout.value_or(layouts.front());
+    if (std::find(layouts.begin(), layouts.end(), layout) == layouts.end()) {
+        return UsageError{"--layout for a desktop codec must be one of: " + joined(layouts)};
+    }
+    return *selection::parseLayoutId(layout);
+}
+
+// Prepares the request of a run from the options and runs it: the same run the window's Patch
+// starts, with the same lines.
+class PatchCommand {
   public:
-    explicit PatchSession(const PatchOptions& options)
+    explicit PatchCommand(const PatchOptions& options)
         : options_(options),
-          session_(options.output ? std::optional<fs::path>(*options.output) : std::nullopt),
-          app_(session_.app()) {}
+          session_(options.output ? std::optional<fs::path>(*options.output) : std::nullopt) {}
 
     int run() {
-        if (auto error = findCodecItem(); error) {
-            return usage(error->message);
+        const Paths& paths = session_.paths();
+        request_.driverBundle = paths.systemDriverBundle;
+        request_.outputRoot = paths.outputRoot;
+        request_.workArea = paths.workArea;
+        request_.shippedFiles = paths.resourcesFolder;
+        request_.sysfsRoot = options_.sysfsRoot;
+        request_.devicePath = options_.devicePath;
+        request_.bootLoaders = options_.bootLoader == "clover"     ? run::BootLoaders::Clover
+                               : options_.bootLoader == "opencore" ? run::BootLoaders::OpenCore
+                                                                   : run::BootLoaders::CloverAndOpenCore;
+        std::optional<ChosenCodec> codec;
+        if (options_.desktop || options_.laptop) {
+            catalogue_ = session_.loadCatalogue();
+            auto chosen = catalogueCodec(catalogue_, options_);
+            if (auto* error = std::get_if<UsageError>(&chosen)) {
+                return usage(error->message);
+            }
+            codec = std::get<ChosenCodec>(std::move(chosen));
         }
-        std::optional<plist::Dictionary> openCoreConfig;
         if (options_.openCoreConfig) {
             // Refused before anything is written.
             const std::string path = droppedPath(*options_.openCoreConfig).string();
             auto config = opencore::readOpenCoreConfig(path);
             if (!config) {
-                app_.appendText("refusing " + path + ",\nbecause " + config.error() + "!",
-                                Color::Red);
-                app_.mainQueue.drain();
+                say("refusing " + path + ",\nbecause " + config.error() + "!", Color::Red);
                 return kFailure;
             }
-            openCoreConfig = std::move(*config);
+            request_.openCoreConfig = std::move(*config);
         }
-        dropFiles();
-        if (openCoreConfig) {
-            app_.OpenCoreConfig = std::move(openCoreConfig);
-            app_.appendText("get user OpenCore config.plist at " +
-                                droppedPath(*options_.openCoreConfig).string() +
-                                ",\nthat will be used!",
-                            Color::White);
+        takeFiles();
+        if (options_.codecDump && !takeCodecDump()) {
+            return usage("the codec dump cannot be used (see above)");
         }
-        app_.openCoreDevicePath = options_.devicePath;
-        app_.bootLoaders = options_.bootLoader == "clover"     ? BootLoaders::Clover
-                           : options_.bootLoader == "opencore" ? BootLoaders::OpenCore
-                                                               : BootLoaders::CloverAndOpenCore;
-        app_.hardwareSources.sysfsRoot = options_.sysfsRoot;
-        if (auto error = chooseCodec(); error) {
+        if (options_.openCoreConfig) {
+            say("get user OpenCore config.plist at " +
+                    droppedPath(*options_.openCoreConfig).string() + ",\nthat will be used!",
+                Color::White);
+        }
+        if (auto error = chooseCodec(codec)) {
             return usage(error->message);
         }
-        if (auto error = answerSheetsUntilTheRunEnds(); error) {
-            return usage(error->message);
+        if (!files::exists(request_.driverBundle)) {
+            say(run::noDriverBundleMessage(request_.driverBundle.string()), Color::Red);
+            return kFailure;
         }
-        if (options_.patchCodec && !patchCodecAsked_) {
-            std::fputs(
-                "quorvane patch: --patch-codec was not asked for: the codec has one patch codec\n",
-                stderr);
+        if (paths.outputRootLacksDesktop()) {
+            say(run::noDesktopMessage(paths.desktop.string()), Color::Red);
+            return kFailure;
         }
+        run::RunReport report;
+        session_.runPrinting([&] { report = run::runPatch(request_, session_.console()); });
         // A red line fails the command even when the run went on past it (a refused dropped
         // configuration, say): the user asked for something that was not done.
-        return app_.lastRunCompleted && !session_.loggedFailure() ? kSuccess : kFailure;
+        return report.succeeded() && !session_.loggedFailure() ? kSuccess : kFailure;
     }
 
   private:
+    void say(const std::string& text, std::optional<Color> color = std::nullopt) {
+        session_.console().appendText(text, color);
+        session_.printLines();
+    }
+
     // The driver bundle and the files, in order, as one drop onto the window.
-    void dropFiles() {
+    void takeFiles() {
         std::vector<std::string> drop;
         if (options_.kext) {
             drop.push_back(*options_.kext);
         }
         drop.insert(drop.end(), options_.dropped.begin(), options_.dropped.end());
+        if (drop.empty()) {
+            return;
+        }
         for (auto& path : drop) {
             path = droppedPath(path).string();
         }
-        if (!drop.empty()) {
-            app_.prepareForDragOperation(drop);
-            app_.mainQueue.drain();
+        say("Scanning dragged files..");
+        auto outcome = output::classifyDrop(drop, session_.paths().systemDriverBundle);
+        for (const auto& line : outcome.lines) {
+            say(line.text, line.color);
         }
-        if (options_.codecDump) {
-            app_.openCodecDump(*options_.codecDump, options_.address);
-            app_.mainQueue.drain();
+        if (outcome.driverBundle) {
+            request_.driverBundle = *outcome.driverBundle;
+        }
+        if (outcome.bootLoaderConfig) {
+            request_.cloverConfig = std::move(outcome.bootLoaderConfig);
+        }
+        if (outcome.openCoreConfig && !request_.openCoreConfig) {
+            request_.openCoreConfig = std::move(outcome.openCoreConfig);
+        }
+        ownResources_ = outcome.opensManualEntry && outcome.userFiles;
+        if (ownResources_) {
+            request_.resources = run::OwnResources{*outcome.userFiles};
         }
     }
 
-    std::optional<UsageError> chooseCodec() {
-        const bool manualEntry = app_.fullCodecsListWindow.isSheetShown();
-        if (manualEntry && options_.codecDump) {
-            app_.endfullCodecsListWindow(&app_.goButton);
-            return std::nullopt;
+    bool takeCodecDump() {
+        const std::string path = *options_.codecDump;
+        auto codecs = codec::readCodecFile(path);
+        if (!codecs) {
+            say("Cannot use the codec dump " + codecs.error(), Color::Red);
+            return false;
         }
-        if (options_.codecDump) {
-            return UsageError{"the codec dump cannot be used (see above)"};
+        auto chosen = codec::chooseCodec(*codecs, {std::nullopt, options_.address});
+        if (!chosen) {
+            say("Cannot use the codec dump " + path + ": " + chosen.error(), Color::Red);
+            return false;
         }
-        if (manualEntry) {
-            app_.fullCodecsListTextField.setStringValue(*options_.codecId);
-            app_.endfullCodecsListWindow(&app_.goButton);
-            return std::nullopt;
+        auto dump = std::make_shared<const codec::Codec>((*codecs)[*chosen]);
+        char codecId[9];
+        std::snprintf(codecId, sizeof codecId, "%08x", dump->vendorId);
+        dumpCodecId_ = codecId;
+        say("get codec dump at " + path + ": " + codec::codecDisplayName(*dump) + ", codec ID " +
+                codecId + " at address " + std::to_string(dump->address) +
+                ",\nits resources will be built for the layout you choose!",
+            Color::White);
+        request_.resources = run::CodecDumpResources{std::move(dump)};
+        return true;
+    }
+
+    std::optional<UsageError> chooseCodec(const std::optional<ChosenCodec>& catalogueChoice) {
+        if (catalogueChoice) {
+            auto layout = catalogueLayout(options_);
+            if (auto* error = std::get_if<UsageError>(&layout)) {
+                return *error;
+            }
+            request_.layout = std::get<std::int64_t>(layout);
+            const bool laptop = options_.laptop.has_value();
+            const plist::Dictionary* entry = patch::codecEntry(
+                catalogue_,
+                laptop ? patch::CatalogueSection::Laptops : patch::CatalogueSection::Desktops,
+                catalogueChoice->name);
+            request_.resources = run::CatalogueCodec{
+                laptop, entry ? std::optional<plist::Dictionary>(*entry) : std::nullopt};
+            return apply(*catalogueChoice);
         }
-        if (options_.codecId) {
+        if (!options_.codecDump && !ownResources_) {
             return UsageError{"the dropped files did not make a run of your own resources"};
         }
-        PopUpButton& menu = options_.desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
-        menu.selectItemAtIndex(static_cast<int>(codecItem_));
-        app_.popupPressed(&menu);
-        app_.mainQueue.drain();
-        if (app_.multipleCodecsWindow.isSheetShown()) {
-            if (auto error = answerPatchCodec(); error) {
-                return error;
+        const std::string codecId = options_.codecDump ? dumpCodecId_ : *options_.codecId;
+        auto typed = typedCodec(codecId, options_);
+        if (auto* error = std::get_if<UsageError>(&typed)) {
+            return *error;
+        }
+        request_.layout = options_.layout ? selection::parseLayoutId(*options_.layout) : std::nullopt;
+        if (!request_.layout) {
+            if (const auto* own = std::get_if<run::OwnResources>(&request_.resources)) {
+                request_.layout = output::defaultLayoutOf(own->files);
             }
         }
-        app_.create(&app_.patchButton);
-        return std::nullopt;
+        return apply(std::get<ChosenCodec>(typed));
     }
 
-    // The menu item the --desktop or --laptop name picks, found before anything is read so
-    // that a name that picks none is the only thing the command says.
-    std::optional<UsageError> findCodecItem() {
-        if (!options_.desktop && !options_.laptop) {
-            return std::nullopt;
-        }
-        const bool desktop = options_.desktop.has_value();
-        const PopUpButton& menu = desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
-        const std::string& name = desktop ? *options_.desktop : *options_.laptop;
-        const auto index = matchingName(titlesFrom(menu, 0), name);
-        if (!index || *index < 1) {
-            return UsageError{unknownCodecMessage(name, desktop)};
-        }
-        codecItem_ = *index;
-        return std::nullopt;
-    }
-
-    // Why a codec name was not found: the other kind of codec, or the names closest to it.
-    std::string unknownCodecMessage(const std::string& name, bool desktop) {
-        const PopUpButton& other = desktop ? app_.codecsPopupLaptops : app_.codecsPopupDesktops;
-        const std::vector<std::string> otherTitles = titlesFrom(other, 1);
-        if (const auto index = matchingName(otherTitles, name)) {
-            return "\"" + otherTitles[*index] + "\" is a " + (desktop ? "laptop" : "desktop") +
-                   " codec: use " + (desktop ? "--laptop" : "--desktop") + " \"" +
-                   otherTitles[*index] + "\"";
-        }
-        const char* option = desktop ? "--desktop" : "--laptop";
-        const PopUpButton& menu = desktop ? app_.codecsPopupDesktops : app_.codecsPopupLaptops;
-        std::vector<std::string> closest = closestNames(titlesFrom(menu, 1), name, 3);
-        std::string message =
-            std::string("no ") + (desktop ? "desktop" : "laptop") + " codec named \"" + name + "\"";
-        if (!closest.empty()) {
-            message += "; closest " + std::string(option) + " names: " + joined(closest);
-        }
-        for (const auto& near : closestNames(otherTitles, name, 3)) {
-            message += "; " + std::string(desktop ? "--laptop" : "--desktop") + " \"" + near + "\"";
-        }
-        return message + " (quorvane list shows them all)";
-    }
-
-    std::optional<UsageError> answerSheetsUntilTheRunEnds() {
-        for (;;) {
-            const bool settled = app_.mainQueue.runUntil([this] {
-                return app_.multipleCodecsWindow.isSheetShown() ||
-                       app_.layoutIdChooserWindow.isSheetShown() || app_.runState == RunState::Idle;
-            });
-            if (!settled) {
-                std::fputs("quorvane patch: the run did not end in time\n", stderr);
-                return std::nullopt;
-            }
-            std::optional<UsageError> error;
-            if (app_.multipleCodecsWindow.isSheetShown()) {
-                error = answerPatchCodec();
-            } else if (app_.layoutIdChooserWindow.isSheetShown()) {
-                error = answerLayout();
-            } else {
-                app_.mainQueue.drain();
-                return std::nullopt;
-            }
-            if (error) {
-                return error;
-            }
-        }
-    }
-
-    std::optional<UsageError> answerPatchCodec() {
-        patchCodecAsked_ = true;
-        PopUpButton& menu = app_.moreThanOneCodecPopup;
-        if (options_.patchCodec) {
-            const int index = indexOfTitle(menu, *options_.patchCodec, 0);
-            if (index < 0) {
-                return UsageError{"--patch-codec must be one of: " + joined(titlesFrom(menu, 0))};
-            }
-            menu.selectItemAtIndex(index);
-            app_.moreThanOneCodecPopupPressed(&menu);
-        }
-        app_.endMultipleCodecsWindow(&menu);
-        app_.mainQueue.drain();
-        return std::nullopt;
-    }
-
-    std::optional<UsageError> answerLayout() {
-        if (options_.layout) {
-            if (app_.layoutIdChooserTextfield.isEditable()) {
-                app_.layoutIdChooserTextfield.setStringValue(*options_.layout);
-                app_.controlTextDidChange(app_.layoutIdChooserTextfield);
-            } else {
-                const int index = indexOfTitle(app_.layoutIdPopup, *options_.layout, 0);
-                if (index < 0) {
-                    return UsageError{"--layout for a desktop codec must be one of: " +
-                                      joined(titlesFrom(app_.layoutIdPopup, 0))};
-                }
-                app_.layoutIdPopup.selectItemAtIndex(index);
-                app_.layoutIdPopupPressed(&app_.layoutIdPopup);
-            }
-        }
-        app_.endLayoutIdChooserWindow(&app_.layoutIdChooserOKbutton);
-        app_.mainQueue.drain();
+    std::optional<UsageError> apply(const ChosenCodec& codec) {
+        request_.codecName = codec.name;
+        request_.targetId = codec.targetId;
+        request_.patchId = codec.patchId;
         return std::nullopt;
     }
 
     const PatchOptions& options_;
-    ControllerSession session_;
-    AppDelegate& app_;
-    bool patchCodecAsked_ = false;
-    // The item of the codec menu the --desktop or --laptop name picked.
-    std::size_t codecItem_ = 0;
+    TerminalSession session_;
+    run::PatchRequest request_;
+    plist::Dictionary catalogue_;
+    bool ownResources_ = false;
+    std::string dumpCodecId_;
 };
 
 // The files named on the command line, each checked as the window would take it, and what they
@@ -392,7 +463,7 @@ int runPatch(PatchOptions options) {
     if (options.laptop && options.layout) {
         std::fputs("quorvane patch: --layout is not used: laptop codecs use layout 3\n", stderr);
     }
-    return PatchSession(options).run();
+    return PatchCommand(options).run();
 }
 
 void setUpPatch(CLI::App& app, int& exitStatus) {
@@ -405,11 +476,11 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->add_option("--desktop", options->desktop,
                      "A desktop codec of the catalogue, in any case; its model alone (ALC887) "
                      "will do")
-        ->type_name("NAME");
+        ->type_name("DESKTOP-CODEC");
     patch
         ->add_option("--laptop", options->laptop,
                      "A laptop codec of the catalogue, as --desktop (layout 3)")
-        ->type_name("NAME");
+        ->type_name("LAPTOP-CODEC");
     patch
         ->add_option("--codec-id", options->codecId,
                      "The codec ID (8 hex digits, vendor first; 0x10ec0892 as Linux shows it is "
@@ -439,9 +510,9 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
                      "A vanilla AppleHDA.kext to patch instead of the system's")
         ->type_name("PATH");
     patch->add_option("files", options->dropped,
-                      "Files dropped onto the window, in order: AppleHDA.kext, a Clover "
-                      "config.plist (recognised by its content under any name), and your own "
-                      "Platforms.xml, Info.plist and layoutN.xml");
+                      "Files taken as if dropped onto the window, in any order: AppleHDA.kext, "
+                      "a Clover or OpenCore config.plist (told by its content, under any name), "
+                      "and your own Platforms.xml, Info.plist and layoutN.xml");
     addOutputOption(*patch, options->output);
     patch
         ->add_option("--opencore-config", options->openCoreConfig,
@@ -453,7 +524,7 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->add_option("--device-path", options->devicePath,
                      "The HD Audio controller's device path for OpenCore, such as "
                      "PciRoot(0x0)/Pci(0x1f,0x3) (default: this machine's, as detect shows it)")
-        ->type_name("PATH")
+        ->type_name("DEVICE-PATH")
         ->check(CLI::Validator(
             [](std::string& path) {
                 return opencore::isDevicePath(path)
@@ -464,7 +535,7 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
     patch
         ->add_option("--bootloader", options->bootLoader,
                      "Which boot loaders' files to write: clover, opencore or both")
-        ->type_name("NAME")
+        ->type_name("{clover,opencore,both}")
         ->check(CLI::IsMember({"clover", "opencore", "both"}).description(""))
         ->capture_default_str();
     addSysfsOption(*patch, options->sysfsRoot);

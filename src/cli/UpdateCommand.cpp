@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CatalogueLoading.h"
-#include "app/QVUpdateCodecs.h"
+#include "catalogue/CatalogueLoading.h"
+#include "catalogue/QVUpdateCodecs.h"
 #include "cli/Command.h"
 #include "platform/Console.h"
 #include "platform/Dispatch.h"
@@ -87,9 +87,11 @@ void setup(CLI::App& app, int& exitStatus) {
         "update",
         "Check the remote manifest for a newer patch catalogue and install it in the support "
         "folder (the only subcommand that uses the network)");
-    command->add_option("--url", options->url,
-                        "Manifest address (default: $QUORVANE_UPDATE_URL, else " +
-                            std::string(QVUpdateCodecs::kBuiltInManifestURL) + ")");
+    command
+        ->add_option("--url", options->url,
+                     "Manifest address (default: $QUORVANE_UPDATE_URL, else " +
+                         std::string(QVUpdateCodecs::kBuiltInManifestURL) + ")")
+        ->type_name("URL");
     command->callback([options, &exitStatus] { exitStatus = update(*options); });
 }
 

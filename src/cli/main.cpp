@@ -7,6 +7,7 @@
 #include "cli/Command.h"
 #include "cli/CommandTree.h"
 #include "cli/NameMatching.h"
+#include "platform/ExitCleanup.h"
 
 namespace qv::cli {
 
@@ -42,6 +43,8 @@ std::optional<std::string> unknownSubcommand(CLI::App& app, const std::string& w
 }  // namespace qv::cli
 
 int main(int argc, char** argv) {
+    // Before any thread starts: a signal then removes the working area and a run's staging.
+    qv::cleanup::installSignalCleanup();
     CLI::App app{
         "Quorvane adapts Apple's HD Audio driver bundle (AppleHDA.kext) to an unsupported audio "
         "codec and writes the patched driver, a dummy driver, a boot-loader configuration, an "

@@ -43,7 +43,7 @@ struct AmpCaps {
 
 struct Node {
     NodeId nid = 0;
-    // The type as the dump spells it between the brackets ("Pin Complex").
+    // The type as the dump spells it between the brackets ("Pin Complex"), as valid text.
     std::string type;
     NodeKind kind = NodeKind::Other;
     // The widget capabilities ("wcaps 0x40058d") and the words after them ("Stereo Amp-Out").
@@ -58,7 +58,13 @@ struct Node {
     std::optional<PinConfig> pinDefault;
     // The value of "EAPD 0x2: EAPD".
     std::optional<std::uint32_t> eapd;
-    // The nodes whose output feeds this node, in the dump's order.
+    // "Pin-ctls: 0x24: IN VREF_80": the pin control the kernel (or the boot loader) left set.
+    std::optional<std::uint8_t> pinControl;
+    // The pin default the resources give a pin that the firmware calls unconnected while the
+    // kernel drives it (see KernelPins.h); nothing for every other node.
+    std::optional<PinConfig> drivenDefault;
+    // The nodes whose output feeds this node, in the dump's order; none where the dump could
+    // not read the list ("Connection: -22").
     std::vector<NodeId> connections;
     // Index in `connections` of the entry marked '*' (the selected source).
     std::optional<std::size_t> selected;
@@ -73,7 +79,8 @@ struct Node {
 };
 
 struct Codec {
-    // The name on the "Codec:" line.
+    // The name on the "Codec:" line, as valid text (bytes that are not UTF-8 and control
+    // characters replaced by U+FFFD).
     std::string name;
     // The codec's address on the link, 0 to 15.
     unsigned address = 0;
@@ -85,6 +92,12 @@ struct Codec {
     std::vector<Node> nodes;
     // Line of the "Codec:" line in the text (from 1).
     std::size_t line = 0;
+    // From a boot loader's dump: the UEFI device path of the controller the codec sits on (its
+    // "Device path:" without the codec's own last node), as OpenCore's DeviceProperties name
+    // it, e.g. "PciRoot(0x0)/Pci(0x1F,0x3)".
+    std::optional<std::string> controllerDevicePath;
+    // What the reader passed over in this codec, each naming the line and the node.
+    std::vector<std::string> warnings;
 
     bool operator==(const Codec&) const = default;
 };

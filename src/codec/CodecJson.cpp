@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "codec/CodecName.h"
 #include "codec/CodecShow.h"
 #include "codec/CodecWalks.h"
@@ -10,31 +8,15 @@ namespace qv::codec {
 
 namespace {
 
-// A JSON string; bytes that are not UTF-8 become U+FFFD, so the output stays valid JSON.
+// A JSON string; bytes that are not UTF-8 and control characters become U+FFFD, so the output
+// stays valid JSON.
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-        if (i + length > text.size() || !isValidUtf8(std::string_view(text).substr(i, length))) {
-            length = 0;
-        }
-        if (length == 0) {
-            out += "\\ufffd";
-            ++i;
-            continue;
-        }
+    for (char c : toValidText(text)) {
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out.append(text, i, length);
         }
-        i += length;
+        out += c == '\t' ? std::string("\\t") : std::string(1, c);
     }
     return out + "\"";
 }
@@ -54,7 +36,7 @@ std::string numberOrNull(const std::optional<T>& value) {
     return value ? std::to_string(*value) : "null";
 }
 
-std::string nodeJson(const Codec& codec, const Node& node) {
+std::string nodeJson(const CodecWalker& walker, const Node& node) {
     std::string text =
         "{\"nid\": " + std::to_string(node.nid) + ", \"type\": " + jsonString(node.type) +
         ", \"wcaps\": " + std::to_string(node.wcaps) +
@@ -67,8 +49,12 @@ std::string nodeJson(const Codec& codec, const Node& node) {
     }
     text += "], \"selected\": ";
     text += node.selected ? std::to_string(node.connections[*node.selected]) : "null";
+    if (node.kind == NodeKind::PinComplex) {
+        text += ", \"pinControl\": " + numberOrNull(node.pinControl) + ", \"drivenDefault\": " +
+                (node.drivenDefault ? std::to_string(node.drivenDefault->raw) : "null");
+    }
     if (isWiredPin(node)) {
-        const std::optional<PinPath> path = pinPath(codec, node);
+        const std::optional<PinPath> path = walker.pinPath(node);
         text += ", \"path\": ";
         if (path) {
             text += "[";
@@ -89,16 +75,23 @@ std::string codecsJson(const std::vector<Codec>& codecs) {
     std::string text = "{\"codecs\": [";
     for (std::size_t c = 0; c < codecs.size(); ++c) {
         const Codec& codec = codecs[c];
+        const CodecWalker walker(codec);
         text += c ? ",\n  " : "\n  ";
         text += "{\"address\": " + std::to_string(codec.address) +
                 ", \"vendorId\": " + std::to_string(codec.vendorId) +
                 ", \"subsystemId\": " + std::to_string(codec.subsystemId) +
                 ", \"revisionId\": " + std::to_string(codec.revisionId) +
                 ", \"name\": " + jsonString(codecDisplayName(codec)) +
-                ", \"dumpName\": " + jsonString(codec.name) + ", \"nodes\": [";
+                ", \"dumpName\": " + jsonString(codec.name) + ", \"controllerDevicePath\": " +
+                (codec.controllerDevicePath ? jsonString(*codec.controllerDevicePath) : "null") +
+                ", \"warnings\": [";
+        for (std::size_t w = 0; w < codec.warnings.size(); ++w) {
+            text += (w ? ", " : "") + jsonString(codec.warnings[w]);
+        }
+        text += "], \"nodes\": [";
         for (std::size_t n = 0; n < codec.nodes.size(); ++n) {
             text += n ? ",\n    " : "\n    ";
-            text += nodeJson(codec, codec.nodes[n]);
+            text += nodeJson(walker, codec.nodes[n]);
         }
         text += codec.nodes.empty() ? "]}" : "\n  ]}";
     }

@@ -6,6 +6,8 @@
 #include <unordered_set>
 
 #include "codec/DumpFields.h"
+#include "codec/KernelPins.h"
+#include "platform/Utf8.h"
 
 namespace qv::codec {
 
@@ -42,6 +44,24 @@ std::optional<unsigned> parseDecimal(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// The kernel writes the address in decimal ("Address: 2"), a boot loader in hex ("0x2").
+std::optional<unsigned> parseAddress(std::string_view text) {
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        return dump::parseHex(text);
+    }
+    return parseDecimal(text);
+}
+
+// The controller's part of a codec's UEFI device path: all but the last node.
+std::optional<std::string> controllerPath(std::string_view devicePath) {
+    const std::size_t slash = devicePath.rfind('/');
+    if (!devicePath.starts_with("PciRoot(") || slash == std::string_view::npos ||
+        devicePath.find_first_of(" \t") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return toValidText(devicePath.substr(0, slash));
 }
 
 // The reader's state between lines: the codecs so far and what the next lines may continue.
@@ -93,21 +113,39 @@ class CodecTextReader {
         }
         // The section markers of an alsa-info report end a codec.
         if (line.text.starts_with("!!") || line.text.starts_with("--")) {
+            pending_ = {};
             return closeCodec();
         }
+        // A boot loader's dump opens with the codec's device path and address, then "Codec:".
+        if (const auto path = after(line.text, "Device path:")) {
+            if (Status closed = closeCodec(); !closed) {
+                return closed;
+            }
+            pending_ = {};
+            pending_.controllerPath = controllerPath(*path);
+            return success();
+        }
         const std::optional<std::string_view> node = after(line.text, "Node ");
+        const std::optional<std::string_view> address = after(line.text, "Address:");
         if (!inCodec_) {
             if (node) {
                 return lineError(line.number, "a node outside a codec (no \"Codec:\" line above)");
+            }
+            if (address) {
+                pending_.address = parseAddress(*address);
             }
             return success();
         }
         if (node) {
             return readNodeLine(*node, line.number);
         }
+        // The boot loader writes "Pin-ctls:" without indentation.
+        if (line.text.starts_with("Pin-ctls:")) {
+            return readNodeField(line);
+        }
         Codec& codec = codecs_.back();
-        if (const auto address = after(line.text, "Address:")) {
-            const std::optional<unsigned> value = parseDecimal(*address);
+        if (address) {
+            const std::optional<unsigned> value = parseAddress(*address);
             if (!value || *value > 15) {
                 return lineError(line.number, "the codec address \"" + std::string(*address) +
                                                   "\" is not a number from 0 to 15");
@@ -189,17 +227,33 @@ class CodecTextReader {
             return readHex(line, node, *value, "EAPD value",
                            [](Node& target, std::uint32_t eapd) { target.eapd = eapd; });
         }
+        if (const auto value = after(line.text, "Pin-ctls:")) {
+            // A value wider than the 8-bit register is no pin control: it is left unknown.
+            return readHex(line, node, *value, "pin control", [](Node& target, std::uint32_t ctl) {
+                if (ctl <= 0xFF) {
+                    target.pinControl = static_cast<std::uint8_t>(ctl);
+                }
+            });
+        }
         if (const auto count = after(line.text, "Connection:")) {
             if (!node) {
                 return outsideNode(line);
+            }
+            node->connections.clear();
+            node->selected.reset();
+            // The kernel prints its error (-22, -EINVAL) for a list it could not read.
+            if (count->starts_with("-") && parseDecimal(count->substr(1))) {
+                codecs_.back().warnings.push_back(
+                    "line " + std::to_string(line.number) + ": node " + nodeIdText(node->nid) +
+                    " has no readable connection list (\"Connection: " + std::string(*count) +
+                    "\", the kernel's error): taken as no connections");
+                return success();
             }
             const std::optional<unsigned> entries = parseDecimal(*count);
             if (!entries || *entries > dump::kLongestConnectionList) {
                 return lineError(line.number, "the connection count \"" + std::string(*count) +
                                                   "\" is not a number from 0 to 255");
             }
-            node->connections.clear();
-            node->selected.reset();
             pendingEntries_ = *entries;
             announced_ = *entries;
             connectionLine_ = line.number;
@@ -257,11 +311,14 @@ class CodecTextReader {
 
     void openCodec(std::string_view name, std::size_t number) {
         Codec codec;
-        codec.name = std::string(name);
+        codec.name = toValidText(name);
         codec.line = number;
+        codec.controllerDevicePath = std::move(pending_.controllerPath);
+        hasAddress_ = pending_.address && *pending_.address <= 15;
+        codec.address = hasAddress_ ? *pending_.address : 0;
+        pending_ = {};
         codecs_.push_back(std::move(codec));
         inCodec_ = true;
-        hasAddress_ = false;
         hasVendorId_ = false;
         nodeIds_.clear();
     }
@@ -278,10 +335,18 @@ class CodecTextReader {
         if (!hasVendorId_) {
             return lineError(codec.line, "the codec has no \"Vendor Id:\" line");
         }
+        addDrivenDefaults(codecs_.back());
         return success();
     }
 
+    // What a boot loader's dump says before its "Codec:" line.
+    struct Pending {
+        std::optional<std::string> controllerPath;
+        std::optional<unsigned> address;
+    };
+
     std::vector<Codec> codecs_;
+    Pending pending_;
     bool inCodec_ = false;
     bool hasAddress_ = false;
     bool hasVendorId_ = false;

@@ -19,53 +19,6 @@ struct Cost {
     bool operator>(const Cost& other) const { return other < *this; }
 };
 
-// A hop in walking order and whether it goes against the selection of the node that lists
-// the other.
-struct Hop {
-    const Node* to;
-    bool unselected;
-};
-
-// The hops a walk can take from each node: output walks follow a node's connection list to its
-// sources, input walks go to the nodes that list the current node. Made once per walk, so a
-// walk costs no more than the codec's connections.
-class HopIndex {
-  public:
-    HopIndex(const Codec& codec, PinDirection direction) {
-        NodeId largest = 0;
-        for (const Node& node : codec.nodes) {
-            largest = std::max(largest, node.nid);
-        }
-        byId_.assign(std::size_t{largest} + 1, nullptr);
-        for (const Node& node : codec.nodes) {
-            byId_[node.nid] = &node;
-        }
-        hops_.resize(byId_.size());
-        for (const Node& node : codec.nodes) {
-            for (std::size_t i = 0; i < node.connections.size(); ++i) {
-                const Node* source = find(node.connections[i]);
-                if (!source) {
-                    continue;
-                }
-                const bool unselected = node.selected && *node.selected != i;
-                if (direction == PinDirection::Output) {
-                    hops_[node.nid].push_back({source, unselected});
-                } else {
-                    hops_[source->nid].push_back({&node, unselected});
-                }
-            }
-        }
-    }
-
-    const Node* find(NodeId nid) const { return nid < byId_.size() ? byId_[nid] : nullptr; }
-    const std::vector<Hop>& hopsFrom(NodeId nid) const { return hops_[nid]; }
-    std::size_t size() const { return byId_.size(); }
-
-  private:
-    std::vector<const Node*> byId_;
-    std::vector<std::vector<Hop>> hops_;
-};
-
 struct Reached {
     Cost cost;
     std::optional<NodeId> parent;
@@ -79,20 +32,48 @@ bool isPassThrough(const Node& node) {
 
 }  // namespace
 
-std::vector<PinPath> pinPaths(const Codec& codec, const Node& pin) {
-    const std::optional<PinDirection> direction = pinDirection(pin);
-    if (!direction) {
-        return {};
+CodecWalker::CodecWalker(const Codec& codec) {
+    NodeId largest = 0;
+    for (const Node& node : codec.nodes) {
+        largest = std::max(largest, node.nid);
     }
-    const NodeKind converterKind =
-        *direction == PinDirection::Output ? NodeKind::AudioOutput : NodeKind::AudioInput;
-    const bool digital = isDigitalPin(pin);
-    const HopIndex index(codec, *direction);
-    if (!index.find(pin.nid)) {
-        return {};
+    byId_.assign(std::size_t{largest} + 1, nullptr);
+    for (const Node& node : codec.nodes) {
+        byId_[node.nid] = &node;
     }
+    sources_.resize(byId_.size());
+    sinks_.resize(byId_.size());
+    for (const Node& node : codec.nodes) {
+        for (std::size_t i = 0; i < node.connections.size(); ++i) {
+            const Node* source = find(node.connections[i]);
+            if (!source) {
+                continue;
+            }
+            const bool unselected = node.selected && *node.selected != i;
+            sources_[node.nid].push_back({source, unselected});
+            sinks_[source->nid].push_back({&node, unselected});
+        }
+    }
+}
 
-    std::vector<Reached> reached(index.size());
+std::vector<PinPath> CodecWalker::pinPaths(const Node& pin) const {
+    const std::optional<PinDirection> direction = pinDirection(pin);
+    if (!direction || !find(pin.nid)) {
+        return {};
+    }
+    const bool output = *direction == PinDirection::Output;
+    const NodeKind converterKind = output ? NodeKind::AudioOutput : NodeKind::AudioInput;
+    const bool anyConverter = isDigitalMic(pin);
+    const bool digital = isDigitalPin(pin);
+    const std::vector<std::vector<Hop>>& hops = output ? sources_ : sinks_;
+    auto isTarget = [&](const Node& node) {
+        return node.kind == converterKind && (anyConverter || node.isDigital() == digital);
+    };
+    // Once every converter it may end at is reached, nothing the walk finds later is needed.
+    const auto targets = static_cast<std::size_t>(
+        std::ranges::count_if(byId_, [&](const Node* node) { return node && isTarget(*node); }));
+
+    std::vector<Reached> reached(byId_.size());
     using Entry = std::pair<Cost, NodeId>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
     std::size_t order = 0;
@@ -106,15 +87,18 @@ std::vector<PinPath> pinPaths(const Codec& codec, const Node& pin) {
             continue;
         }
         reached[nid].settled = true;
-        const Node& node = *index.find(nid);
-        if (node.kind == converterKind && node.isDigital() == digital) {
+        const Node& node = *find(nid);
+        if (isTarget(node)) {
             converters.push_back(nid);
+            if (converters.size() == targets) {
+                break;
+            }
             continue;
         }
         if (nid != pin.nid && !isPassThrough(node)) {
             continue;
         }
-        for (const Hop& hop : index.hopsFrom(nid)) {
+        for (const Hop& hop : hops[nid]) {
             const Cost next{cost.length + 1, cost.unselectedHops + (hop.unselected ? 1u : 0u),
                             ++order};
             Reached& target = reached[hop.to->nid];
@@ -134,7 +118,7 @@ std::vector<PinPath> pinPaths(const Codec& codec, const Node& pin) {
         for (std::optional<NodeId> at = converter; at; at = reached[*at].parent) {
             path.chain.push_back(*at);
         }
-        if (*direction == PinDirection::Output) {
+        if (output) {
             std::ranges::reverse(path.chain);
         }
         paths.push_back(std::move(path));
@@ -142,12 +126,20 @@ std::vector<PinPath> pinPaths(const Codec& codec, const Node& pin) {
     return paths;
 }
 
-std::optional<PinPath> pinPath(const Codec& codec, const Node& pin) {
-    std::vector<PinPath> paths = pinPaths(codec, pin);
+std::optional<PinPath> CodecWalker::pinPath(const Node& pin) const {
+    std::vector<PinPath> paths = pinPaths(pin);
     if (paths.empty()) {
         return std::nullopt;
     }
     return std::move(paths.front());
+}
+
+std::vector<PinPath> pinPaths(const Codec& codec, const Node& pin) {
+    return CodecWalker(codec).pinPaths(pin);
+}
+
+std::optional<PinPath> pinPath(const Codec& codec, const Node& pin) {
+    return CodecWalker(codec).pinPath(pin);
 }
 
 }  // namespace qv::codec

@@ -11,6 +11,7 @@
 namespace qv::codec {
 
 inline constexpr unsigned kSetPinDefaultFirst = 0x71C;  // bits 7..0; 0x71D to 0x71F follow
+inline constexpr unsigned kSetPinControl = 0x707;
 inline constexpr unsigned kSetEapd = 0x70C;
 inline constexpr unsigned kEapdOn = 0x02;
 
@@ -26,6 +27,8 @@ struct Verb {
     bool setsPinDefault() const {
         return verb >= kSetPinDefaultFirst && verb <= kSetPinDefaultFirst + 3;
     }
+    // Settings many codecs lose in sleep, which the driver sends again on wake when told to.
+    bool lostInSleep() const { return verb == kSetEapd || verb == kSetPinControl; }
 };
 
 // The verb at byte offset (which must leave four bytes).

@@ -27,6 +27,8 @@ struct ChainAmp {
 struct ChainNode {
     std::int64_t nodeId = 0;
     std::optional<ChainAmp> amp;
+    // Steps of the node's input amplifier the driver sets as a microphone boost.
+    std::optional<std::int64_t> boost;
     bool operator==(const ChainNode&) const = default;
 };
 
@@ -78,6 +80,10 @@ struct ConfigDefaultEntry {
     std::optional<std::int64_t> codecId;
     std::optional<std::int64_t> layoutId;
     plist::Data configData;
+    // The verbs the driver sends again after sleep ("WakeConfigData"), when "WakeVerbReinit"
+    // asks it to.
+    plist::Data wakeConfigData;
+    bool wakeVerbReinit = false;
     bool operator==(const ConfigDefaultEntry&) const = default;
 };
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/Utf8.h"
+
 namespace qv::codec::dump {
 
 namespace {
@@ -92,11 +94,19 @@ Result<Node> parseNodeLine(std::string_view rest) {
     }
     node.nid = static_cast<NodeId>(*nid);
     text = trimLeft(text);
+    // A boot loader's dump adds the ID in decimal: "Node 0x12 (18) [Pin Complex]".
+    if (text.starts_with("(")) {
+        const std::size_t end = text.find(')');
+        if (end == std::string_view::npos) {
+            return Error{"the node line's \"(\" has no \")\""};
+        }
+        text = trimLeft(text.substr(end + 1));
+    }
     const std::size_t close = text.find(']');
     if (!text.starts_with("[") || close == std::string_view::npos) {
         return Error{"the node line lacks its bracketed type, as in \"[Pin Complex]\""};
     }
-    node.type = std::string(text.substr(1, close - 1));
+    node.type = toValidText(text.substr(1, close - 1));
     node.kind = nodeKind(node.type);
     text = trimLeft(text.substr(close + 1));
     const std::optional<std::string_view> caps = after(text, "wcaps");
@@ -111,7 +121,7 @@ Result<Node> parseNodeLine(std::string_view rest) {
     }
     node.wcaps = *value;
     if (colon != std::string_view::npos) {
-        node.capsText = std::string(trimLeft(caps->substr(colon + 1)));
+        node.capsText = toValidText(trimLeft(caps->substr(colon + 1)));
     }
     return node;
 }

@@ -24,7 +24,9 @@ std::optional<std::uint32_t> parseHex(std::string_view text);
 // Text after a prefix, with the spaces after it skipped; nothing when the line lacks the prefix.
 std::optional<std::string_view> after(std::string_view line, std::string_view prefix);
 
-// "Node 0x14 [Pin Complex] wcaps 0x40058d: Stereo Amp-Out" (without "Node ").
+// "Node 0x14 [Pin Complex] wcaps 0x40058d: Stereo Amp-Out" (without "Node "), also as a boot
+// loader writes it, "Node 0x14 (20) [Pin Complex] wcaps 0x40058D: Stereo Amp-Out". The type
+// and the caps text are made valid text.
 Result<Node> parseNodeLine(std::string_view rest);
 
 // The widget kind of a bracketed type name.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "codec/CodecName.h"
+#include "codec/CodecWalks.h"
 #include "codec/NodeStyle.h"
 
 namespace qv::codec {
@@ -56,36 +57,65 @@ void set(void* object, const char* name, const std::string& value) {
               const_cast<char*>(""));
 }
 
-bool isDrawn(const Codec& codec, const Node& node) {
-    if (node.kind != NodeKind::VendorDefined || !node.connections.empty()) {
-        return true;
+// The nodes some node lists as a source.
+std::set<NodeId> listedNodes(const Codec& codec) {
+    std::set<NodeId> listed;
+    for (const Node& node : codec.nodes) {
+        listed.insert(node.connections.begin(), node.connections.end());
     }
-    return std::ranges::any_of(codec.nodes, [&node](const Node& other) {
-        return std::ranges::find(other.connections, node.nid) != other.connections.end();
-    });
+    return listed;
+}
+
+bool isDrawn(const Node& node, const std::set<NodeId>& listed) {
+    return node.kind != NodeKind::VendorDefined || !node.connections.empty() ||
+           listed.contains(node.nid);
+}
+
+// (source, sink) of every connection on the given chains.
+using Edges = std::set<std::pair<NodeId, NodeId>>;
+
+Edges chainEdges(const std::vector<std::vector<NodeId>>& chains) {
+    Edges edges;
+    for (const std::vector<NodeId>& chain : chains) {
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+            edges.insert({chain[i + 1], chain[i]});
+        }
+    }
+    return edges;
+}
+
+// The connections on the paths the resources give the wired pins.
+Edges wiredPinPathEdges(const Codec& codec) {
+    const CodecWalker walker(codec);
+    std::vector<std::vector<NodeId>> chains;
+    for (const Node& node : codec.nodes) {
+        if (isWiredPin(node)) {
+            if (std::optional<PinPath> path = walker.pinPath(node)) {
+                chains.push_back(std::move(path->chain));
+            }
+        }
+    }
+    return chainEdges(chains);
 }
 
 struct Highlights {
     std::set<NodeId> nodes;
-    // (source, sink) of the connections on a chain.
-    std::set<std::pair<NodeId, NodeId>> edges;
+    Edges edges;
 };
 
 Highlights highlightsOf(const std::vector<std::vector<NodeId>>& chains) {
-    Highlights highlights;
+    Highlights highlights{{}, chainEdges(chains)};
     for (const std::vector<NodeId>& chain : chains) {
         highlights.nodes.insert(chain.begin(), chain.end());
-        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-            highlights.edges.insert({chain[i + 1], chain[i]});
-        }
     }
     return highlights;
 }
 
 void addNodes(Agraph_t* graph, const Codec& codec, const Highlights& highlights,
               std::map<NodeId, Agnode_t*>& drawn) {
+    const std::set<NodeId> listed = listedNodes(codec);
     for (const Node& node : codec.nodes) {
-        if (!isDrawn(codec, node)) {
+        if (!isDrawn(node, listed)) {
             continue;
         }
         std::string name = "n" + std::to_string(node.nid);
@@ -102,21 +132,37 @@ void addNodes(Agraph_t* graph, const Codec& codec, const Highlights& highlights,
     }
 }
 
+// The connections between drawn nodes; with `only`, just those among them.
+std::size_t drawableConnections(const Codec& codec, const std::map<NodeId, Agnode_t*>& drawn,
+                                const std::optional<Edges>& only) {
+    std::size_t count = 0;
+    for (const Node& node : codec.nodes) {
+        if (!drawn.contains(node.nid)) {
+            continue;
+        }
+        for (NodeId source : node.connections) {
+            count += drawn.contains(source) && (!only || only->contains({source, node.nid}));
+        }
+    }
+    return count;
+}
+
 void addEdges(Agraph_t* graph, const Codec& codec, const Highlights& highlights,
-              const std::map<NodeId, Agnode_t*>& drawn) {
+              const std::map<NodeId, Agnode_t*>& drawn, const std::optional<Edges>& only) {
     for (const Node& node : codec.nodes) {
         const auto sink = drawn.find(node.nid);
+        const std::optional<std::size_t> inUse = connectionInUse(node);
         for (std::size_t i = 0; i < node.connections.size() && sink != drawn.end(); ++i) {
             const auto source = drawn.find(node.connections[i]);
-            if (source == drawn.end()) {
+            if (source == drawn.end() || (only && !only->contains({source->first, node.nid}))) {
                 continue;
             }
             Agedge_t* edge = agedge(graph, source->second, sink->second, nullptr, 1);
-            const bool selected = node.selected == i;
+            const bool used = inUse == i;
             const bool highlighted = highlights.edges.contains({source->first, node.nid});
-            set(edge, "style", selected ? "bold" : "solid");
-            set(edge, "penwidth", highlighted ? "3" : selected ? "2.5" : "1");
-            set(edge, "color", highlighted ? kHighlight : selected ? "#212529" : "#868e96");
+            set(edge, "style", used ? "bold" : "solid");
+            set(edge, "penwidth", highlighted ? "3" : used ? "2.5" : "1");
+            set(edge, "color", highlighted ? kHighlight : used ? "#212529" : "#868e96");
         }
     }
 }
@@ -151,8 +197,8 @@ std::optional<GraphFormat> graphFormatForPath(const std::filesystem::path& path)
     return std::nullopt;
 }
 
-Result<std::string> drawCodecGraph(const Codec& codec, GraphFormat format,
-                                   const std::vector<std::vector<NodeId>>& highlightedChains) {
+Result<GraphPicture> drawCodecGraph(const Codec& codec, GraphFormat format,
+                                    const std::vector<std::vector<NodeId>>& highlightedChains) {
     std::lock_guard lock(graphvizMutex());
     agseterr(AGERR);
     GVC_t* context = graphvizContext();
@@ -178,7 +224,29 @@ Result<std::string> drawCodecGraph(const Codec& codec, GraphFormat format,
     const Highlights highlights = highlightsOf(highlightedChains);
     std::map<NodeId, Agnode_t*> drawn;
     addNodes(graph.get(), codec, highlights, drawn);
-    addEdges(graph.get(), codec, highlights, drawn);
+    GraphPicture picture;
+    std::optional<Edges> only;
+    const std::size_t connections = drawableConnections(codec, drawn, only);
+    if (connections > kMostConnectionsDrawn) {
+        only = wiredPinPathEdges(codec);
+        only->insert(highlights.edges.begin(), highlights.edges.end());
+        const std::size_t kept = drawableConnections(codec, drawn, only);
+        if (kept > kMostConnectionsDrawn) {
+            return Error{"the codec graph has " + std::to_string(connections) +
+                         " connections, and " + std::to_string(kept) +
+                         " on its pins' paths alone: too many for Graphviz to lay out (at most " +
+                         std::to_string(kMostConnectionsDrawn) + ")"};
+        }
+        picture.simplification = "the codec graph has " + std::to_string(connections) +
+                                 " connections, too many to lay out: only the " +
+                                 std::to_string(kept) +
+                                 " on the wired pins' paths and the given chains are drawn";
+        set(graph.get(), "label",
+            agget(graph.get(), const_cast<char*>("label")) + std::string("\\n(simplified: ") +
+                std::to_string(kept) + " of " + std::to_string(connections) +
+                " connections drawn)");
+    }
+    addEdges(graph.get(), codec, highlights, drawn, only);
 
     if (gvLayout(context, graph.get(), "dot") != 0) {
         return Error{"Graphviz could not lay out the codec graph"};
@@ -196,7 +264,8 @@ Result<std::string> drawCodecGraph(const Codec& codec, GraphFormat format,
         return Error{std::string("Graphviz cannot write ") + formatName(format) +
                      " (is its plug-in installed?)"};
     }
-    return bytes;
+    picture.bytes = std::move(bytes);
+    return picture;
 }
 
 }  // namespace qv::codec

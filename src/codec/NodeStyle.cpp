@@ -44,14 +44,29 @@ NodeStyle nodeStyle(const Node& node) {
     }
     style.outlineColor = "#495057";
     style.label = nodeIdText(node.nid) + "\n" + node.type;
-    if (node.kind == NodeKind::PinComplex && node.pinDefault) {
-        const PinConfig& config = *node.pinDefault;
-        style.label += "\n" + std::string(deviceName(config.device)) + "\n" +
+    if (const PinConfig* inUse = pinConfigInUse(node); node.kind == NodeKind::PinComplex && inUse) {
+        const PinConfig& config = *inUse;
+        style.label += "\n" + std::string(deviceName(config.device)) +
+                       (isKernelDrivenPin(node) ? " (driven by the kernel)" : "") + "\n" +
                        std::string(colorName(config.color)) + ", " + locationName(config);
         style.outlineColor = kJackColors[config.color & 0xFu];
         style.dashed = !isWiredPin(node);
     }
     return style;
+}
+
+std::optional<std::size_t> connectionInUse(const Node& node) {
+    if (node.kind == NodeKind::PowerWidget || node.kind == NodeKind::VolumeKnob ||
+        (node.kind == NodeKind::PinComplex && pinDirection(node) != PinDirection::Output)) {
+        return std::nullopt;
+    }
+    if (node.selected) {
+        return node.selected;
+    }
+    if (node.connections.size() == 1) {
+        return 0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace qv::codec

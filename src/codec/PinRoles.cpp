@@ -10,17 +10,39 @@ constexpr std::uint32_t kPinCapOutput = 1u << 4;
 constexpr std::uint32_t kPinCapInput = 1u << 5;
 constexpr std::uint32_t kPinCapHdmi = 1u << 7;
 constexpr std::uint32_t kPinCapDisplayPort = 1u << 24;
+constexpr std::uint8_t kConnectionOtherDigital = 0x6;
 
 }  // namespace
 
+const PinConfig* pinConfigInUse(const Node& node) {
+    if (node.drivenDefault) {
+        return &*node.drivenDefault;
+    }
+    return node.pinDefault ? &*node.pinDefault : nullptr;
+}
+
 bool isWiredPin(const Node& node) {
-    return node.kind == NodeKind::PinComplex && node.pinDefault && node.pinDefault->wired();
+    const PinConfig* config = pinConfigInUse(node);
+    return node.kind == NodeKind::PinComplex && config && config->wired();
+}
+
+bool isKernelDrivenPin(const Node& node) {
+    return node.kind == NodeKind::PinComplex && node.drivenDefault.has_value();
+}
+
+bool isDigitalMic(const Node& node) {
+    const PinConfig* config = pinConfigInUse(node);
+    return node.kind == NodeKind::PinComplex && config && config->device == DefaultDevice::MicIn &&
+           (node.isDigital() || config->connectionType == kConnectionOtherDigital);
 }
 
 bool isDigitalPin(const Node& node) {
     const std::uint32_t caps = node.pinCaps.value_or(0);
-    return node.isDigital() || (caps & (kPinCapHdmi | kPinCapDisplayPort)) != 0 ||
-           (node.pinDefault && node.pinDefault->digitalDevice());
+    const PinConfig* config = pinConfigInUse(node);
+    if ((caps & (kPinCapHdmi | kPinCapDisplayPort)) != 0 || (config && config->digitalDevice())) {
+        return true;
+    }
+    return node.isDigital() && !isDigitalMic(node);
 }
 
 bool isWiredAnalogPin(const Node& node) {
@@ -31,6 +53,12 @@ bool hasWiredAnalogPins(const Codec& codec) {
     return std::ranges::any_of(codec.nodes, isWiredAnalogPin);
 }
 
+bool isBuiltInPin(const Node& node) {
+    const PinConfig* config = pinConfigInUse(node);
+    return config &&
+           (config->connectivity == PortConnectivity::Fixed || config->grossLocation == 1);
+}
+
 std::optional<PinDirection> pinDirection(const Node& node) {
     if (node.kind != NodeKind::PinComplex) {
         return std::nullopt;
@@ -39,8 +67,8 @@ std::optional<PinDirection> pinDirection(const Node& node) {
     const bool canOutput = (caps & kPinCapOutput) != 0;
     const bool canInput = (caps & kPinCapInput) != 0;
     std::optional<PinDirection> byDevice;
-    if (node.pinDefault) {
-        switch (node.pinDefault->device) {
+    if (const PinConfig* config = pinConfigInUse(node)) {
+        switch (config->device) {
             case DefaultDevice::LineOut:
             case DefaultDevice::Speaker:
             case DefaultDevice::Headphone:
@@ -60,10 +88,10 @@ std::optional<PinDirection> pinDirection(const Node& node) {
                 break;
         }
     }
-    if (byDevice == PinDirection::Output && (canOutput || !canInput)) {
+    if (byDevice == PinDirection::Output && canOutput) {
         return byDevice;
     }
-    if (byDevice == PinDirection::Input && (canInput || !canOutput)) {
+    if (byDevice == PinDirection::Input && canInput) {
         return byDevice;
     }
     if (canOutput) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "codec/KernelPins.h"
 #include "codec/PinConfig.h"
 
 namespace qv::codec {
@@ -18,6 +19,7 @@ std::string hex32(std::uint32_t value) {
 
 std::vector<PinRow> pinTable(const Codec& codec) {
     std::vector<PinRow> rows;
+    const CodecWalker walker(codec);
     for (const Node& node : codec.nodes) {
         if (node.kind != NodeKind::PinComplex || !node.pinDefault) {
             continue;
@@ -39,9 +41,14 @@ std::vector<PinRow> pinTable(const Codec& codec) {
             std::snprintf(eapd, sizeof eapd, "0x%x", node.eapd.value_or(0));
             row.eapd = eapd;
         }
-        row.wired = config.wired();
+        row.wired = isWiredPin(node);
+        if (isKernelDrivenPin(node)) {
+            row.drivenDefault = node.drivenDefault;
+            row.pinControl = node.pinControl;
+            row.kernelUse = kernelUse(node) == KernelUse::MicJack ? "mic jack" : "headphone jack";
+        }
         if (row.wired) {
-            row.path = pinPath(codec, node);
+            row.path = walker.pinPath(node);
         }
         rows.push_back(std::move(row));
     }
@@ -57,6 +64,11 @@ std::string chainText(const std::vector<NodeId>& chain) {
 }
 
 std::string pinSummary(const PinRow& row) {
+    if (row.drivenDefault) {
+        const PinConfig& config = *row.drivenDefault;
+        return std::string(deviceName(config.device)) + ", " + locationName(config) + ", " +
+               std::string(colorName(config.color)) + ", driven by the kernel";
+    }
     return row.device + ", " + row.location + ", " + row.color;
 }
 

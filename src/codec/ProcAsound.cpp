@@ -7,6 +7,8 @@
 #include <tuple>
 
 #include "codec/CodecFile.h"
+#include "codec/CodecReader.h"
+#include "hardware/HDA.h"
 
 namespace qv::codec {
 
@@ -26,7 +28,52 @@ std::optional<unsigned> numberAfter(std::string_view name, std::string_view pref
     return value;
 }
 
+// The codec a codec file describes, and the function groups it names.
+void readCodecOf(ProcCodec& entry) {
+    const std::string name = entry.file.string();
+    Result<std::string> text = readCodecText(name);
+    if (!text) {
+        entry.codec = Error{text.error()};
+        return;
+    }
+    Result<std::vector<Codec>> read = readCodecs(*text);
+    if (!read) {
+        entry.codec = Error{name + ", " + read.error()};
+        return;
+    }
+    entry.codec = std::move(read->front());
+    entry.groups = functionGroups(*text);
+}
+
 }  // namespace
+
+FunctionGroups functionGroups(std::string_view text) {
+    constexpr std::string_view kModem = "Modem Function Group: 0x";
+    FunctionGroups groups;
+    bool inCodec = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        if (line.starts_with("Codec:")) {
+            if (inCodec) {
+                break;
+            }
+            inCodec = true;
+        } else if (line.starts_with(kModem)) {
+            unsigned node = 0;
+            const char* digits = line.data() + kModem.size();
+            if (std::from_chars(digits, line.data() + line.size(), node, 16).ec == std::errc()) {
+                groups.modem = node;
+            }
+        } else if (line.starts_with("AFG Function Id") || line.starts_with("Default PCM:") ||
+                   line.starts_with("Node 0x")) {
+            groups.audio = true;
+        }
+    }
+    return groups;
+}
 
 std::vector<ProcCodec> readProcCodecs(const std::filesystem::path& procRoot) {
     struct Found {
@@ -54,15 +101,26 @@ std::vector<ProcCodec> readProcCodecs(const std::filesystem::path& procRoot) {
     std::vector<ProcCodec> codecs;
     for (const Found& entry : found) {
         ProcCodec codec{entry.card, entry.file};
-        Result<std::vector<Codec>> read = readCodecFile(entry.file.string());
-        if (!read) {
-            codec.codec = Error{read.error()};
-        } else {
-            codec.codec = std::move(read->front());
-        }
+        readCodecOf(codec);
         codecs.push_back(std::move(codec));
     }
     return codecs;
+}
+
+hardware::CodecList procCodecList(const std::vector<ProcCodec>& codecs,
+                                  const std::filesystem::path& sysfsRoot) {
+    hardware::CodecList list;
+    for (const ProcCodec& entry : codecs) {
+        if (!entry.codec) {
+            continue;
+        }
+        const std::filesystem::path card =
+            sysfsRoot / "class/sound" / ("card" + std::to_string(entry.card));
+        list[hardware::codecKey(entry.codec->vendorId)] =
+            hardware::kernelCodecRecord(card / "device", entry.codec->vendorId,
+                                        entry.codec->revisionId, entry.groups.isModemOnly());
+    }
+    return list;
 }
 
 }  // namespace qv::codec

@@ -14,17 +14,27 @@ namespace {
 
 constexpr std::uint32_t kPinCapHdmi = 1u << 7;
 constexpr std::uint32_t kPinCapDisplayPort = 1u << 24;
-
-bool builtIn(const PinConfig& config) {
-    return config.connectivity == PortConnectivity::Fixed || config.grossLocation == 1;
-}
+constexpr std::int64_t kBuiltInMicBoost = 2;
+constexpr std::int64_t kJackMicBoost = 1;
 
 // Pins in the order their devices are listed: by association (0 is reserved and comes last),
 // then sequence, then node.
 auto pinOrder(const Node& pin) {
-    const PinConfig& config = *pin.pinDefault;
+    const PinConfig& config = *pinConfigInUse(pin);
     return std::make_tuple(config.association == 0 ? 16 : config.association, config.sequence,
                            pin.nid);
+}
+
+// The pins that get a device, in their order.
+std::vector<const Node*> devicePins(const Codec& codec) {
+    std::vector<const Node*> pins;
+    for (const Node& node : codec.nodes) {
+        if (isWiredPin(node) && pinDirection(node)) {
+            pins.push_back(&node);
+        }
+    }
+    std::ranges::stable_sort(pins, {}, [](const Node* pin) { return pinOrder(*pin); });
+    return pins;
 }
 
 // One amplifier of a node, and whether it sits on the node's input.
@@ -49,7 +59,7 @@ std::vector<AmpChoice> ampsOnTheWay(const Node& node, PinDirection direction) {
 }
 
 // The chain of a path with its amplifiers: the first node (in the chain's order) with a volume
-// publishes the volume, the first with a mute the mute.
+// publishes the volume, the first with a mute the mute; a mic pin gets its boost.
 Chain chainOf(const Codec& codec, const PinPath& path) {
     Chain chain;
     bool volumeDone = false;
@@ -69,15 +79,18 @@ Chain chainOf(const Codec& codec, const PinPath& path) {
             }
         }
         const bool published = amp.publishVolume || amp.publishMute;
-        chain.push_back({nid, published ? std::optional<ChainAmp>(amp) : std::nullopt});
+        const bool inputPin =
+            node.kind == NodeKind::PinComplex && path.direction == PinDirection::Input;
+        chain.push_back({nid, published ? std::optional<ChainAmp>(amp) : std::nullopt,
+                         inputPin ? micBoost(node) : std::nullopt});
     }
     return chain;
 }
 
 // The path of a pin: the best one to a converter no earlier device took, else the best one.
-std::optional<PinPath> choosePath(const Codec& codec, const Node& pin,
+std::optional<PinPath> choosePath(const CodecWalker& walker, const Node& pin,
                                   std::set<NodeId>& usedConverters) {
-    std::vector<PinPath> paths = pinPaths(codec, pin);
+    std::vector<PinPath> paths = walker.pinPaths(pin);
     if (paths.empty()) {
         return std::nullopt;
     }
@@ -88,29 +101,50 @@ std::optional<PinPath> choosePath(const Codec& codec, const Node& pin,
     return chosen;
 }
 
+// The pin defaults of every pin (the driven default of a pin the kernel drives), EAPD on for
+// wired pins that have it, and the kernel's pin control for the pins it drives.
 plist::Data configData(const Codec& codec) {
     plist::Data bytes;
     for (const Node& node : codec.nodes) {
-        if (node.kind != NodeKind::PinComplex || !node.pinDefault) {
+        const PinConfig* config = pinConfigInUse(node);
+        if (node.kind != NodeKind::PinComplex || !config) {
             continue;
         }
-        appendPinDefault(bytes, codec.address, node.nid, node.pinDefault->raw);
+        appendPinDefault(bytes, codec.address, node.nid, config->raw);
         if (isWiredPin(node) && node.hasEapd()) {
             appendVerb(bytes, codec.address, node.nid, kSetEapd, kEapdOn);
+        }
+        if (isKernelDrivenPin(node) && node.pinControl) {
+            appendVerb(bytes, codec.address, node.nid, kSetPinControl, *node.pinControl);
         }
     }
     return bytes;
 }
 
+// The verbs of configData that sleep undoes.
+plist::Data wakeVerbs(const plist::Data& configData) {
+    plist::Data wake;
+    for (std::size_t offset = 0; offset + 4 <= configData.size(); offset += 4) {
+        if (verbAt(configData, offset).lostInSleep()) {
+            wake.insert(wake.end(), configData.begin() + static_cast<std::ptrdiff_t>(offset),
+                        configData.begin() + static_cast<std::ptrdiff_t>(offset + 4));
+        }
+    }
+    return wake;
+}
+
 }  // namespace
 
 std::string layoutDeviceName(const Node& pin, PinDirection direction) {
-    const PinConfig& config = *pin.pinDefault;
+    const PinConfig& config = *pinConfigInUse(pin);
     if (direction == PinDirection::Input) {
         if (isDigitalPin(pin)) {
             return "SPDIFIn";
         }
-        return config.device == DefaultDevice::MicIn ? "Mic" : "LineIn";
+        if (config.device == DefaultDevice::MicIn) {
+            return isBuiltInPin(pin) ? "Mic" : "ExtMic";
+        }
+        return "LineIn";
     }
     if ((pin.pinCaps.value_or(0) & (kPinCapHdmi | kPinCapDisplayPort)) != 0) {
         return "HDMI";
@@ -123,27 +157,53 @@ std::string layoutDeviceName(const Node& pin, PinDirection direction) {
             return "Headphone";
         case DefaultDevice::Speaker:
         case DefaultDevice::LineOut:
-            return builtIn(config) ? "IntSpeaker" : "LineOut";
+            return isBuiltInPin(pin) ? "IntSpeaker" : "LineOut";
         default:
             return "LineOut";
     }
 }
 
-CodecResources buildResources(const Codec& codec, std::int64_t layout) {
-    std::vector<const Node*> pins;
-    for (const Node& node : codec.nodes) {
-        if (isWiredPin(node) && pinDirection(node)) {
-            pins.push_back(&node);
-        }
+std::optional<std::int64_t> micBoost(const Node& pin) {
+    const PinConfig* config = pinConfigInUse(pin);
+    if (pin.kind != NodeKind::PinComplex || !config || config->device != DefaultDevice::MicIn ||
+        !pin.ampIn || !pin.ampIn->hasVolume()) {
+        return std::nullopt;
     }
-    std::ranges::stable_sort(pins, {}, [](const Node* pin) { return pinOrder(*pin); });
+    return std::min<std::int64_t>(isBuiltInPin(pin) ? kBuiltInMicBoost : kJackMicBoost,
+                                  pin.ampIn->steps);
+}
 
+std::optional<std::string> whyNoResources(const Codec& codec) {
+    const CodecWalker walker(codec);
+    std::size_t analog = 0;
+    for (const Node* pin : devicePins(codec)) {
+        if (isDigitalPin(*pin)) {
+            continue;
+        }
+        if (walker.pinPath(*pin)) {
+            return std::nullopt;
+        }
+        ++analog;
+    }
+    const std::string codecText =
+        codecDisplayName(codec) + " at address " + std::to_string(codec.address);
+    if (analog == 0) {
+        return codecText +
+               " has no wired analog pin (an HDMI or modem codec has none): the driver's "
+               "resources are for a codec with speakers, jacks or mics";
+    }
+    return codecText + ": none of its " + std::to_string(analog) +
+           " wired analog pins reaches a converter through the codec graph";
+}
+
+CodecResources buildResources(const Codec& codec, std::int64_t layout) {
+    const CodecWalker walker(codec);
     PathMapGroup inputs, analogOutputs, digitalOutputs;
     PathMapReference reference{{codec.vendorId}, {}, {}, layout};
     std::vector<std::string> digitalNames;
     std::set<NodeId> usedConverters;
-    for (const Node* pin : pins) {
-        std::optional<PinPath> path = choosePath(codec, *pin, usedConverters);
+    for (const Node* pin : devicePins(codec)) {
+        std::optional<PinPath> path = choosePath(walker, *pin, usedConverters);
         if (!path) {
             continue;
         }
@@ -171,9 +231,16 @@ CodecResources buildResources(const Codec& codec, std::int64_t layout) {
     CodecResources resources;
     resources.platform.pathMaps.push_back(std::move(pathMap));
     resources.layout = LayoutResource{layout, {std::move(reference)}};
+    plist::Data verbs = configData(codec);
+    plist::Data wake = wakeVerbs(verbs);
+    const bool reinit = !wake.empty();
     resources.configDefault =
         ConfigDefaultEntry{codecDisplayName(codec) + ", layout " + std::to_string(layout),
-                           codec.vendorId, layout, configData(codec)};
+                           codec.vendorId,
+                           layout,
+                           std::move(verbs),
+                           std::move(wake),
+                           reinit};
     return resources;
 }
 

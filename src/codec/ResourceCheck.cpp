@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "codec/ConfigVerbs.h"
 #include "codec/PinRoles.h"
@@ -64,7 +65,15 @@ class Checker {
     Checker(const Codec& codec, CheckReport& report) : codec_(codec), report_(report) {}
 
     void add(Severity severity, std::string where, std::string message) {
-        report_.findings.push_back({severity, std::move(where), std::move(message)});
+        report_.findings.push_back({severity, std::move(where), std::move(message), {}, {}});
+    }
+
+    void addForVerb(const std::string& verbsWhere, std::size_t index, const Verb& verb,
+                    std::string message) {
+        const std::string where =
+            verbsWhere + " verb " + std::to_string(index) + " (" + hex32(verb.raw) + ")";
+        report_.findings.push_back(
+            {Severity::Error, where, std::move(message), verbsWhere, verb.node});
     }
 
     // The path map IDs the layouts refer to for this codec; empty when no layout names one.
@@ -130,7 +139,9 @@ class Checker {
                     continue;
                 }
                 found = true;
-                checkConfigData(source + ": HDAConfigDefault[" + std::to_string(i) + "]", entry);
+                const std::string where = source + ": HDAConfigDefault[" + std::to_string(i) + "]";
+                checkVerbs(where + ".ConfigData", entry.configData);
+                checkVerbs(where + ".WakeConfigData", entry.wakeConfigData);
             }
         }
         if (!resources.hardwareConfigs.empty() && !found) {
@@ -205,6 +216,7 @@ class Checker {
         if (!allKnown) {
             return std::nullopt;
         }
+        checkBoosts(where, chain, nodes);
         // An input chain starts at an Audio Input; anything else is checked as an output chain.
         const bool input = nodes.front()->kind == NodeKind::AudioInput ||
                            (nodes.back()->kind == NodeKind::PinComplex &&
@@ -224,6 +236,22 @@ class Checker {
             return std::nullopt;
         }
         return nodes.back()->nid;
+    }
+
+    void checkBoosts(const std::string& where, const Chain& chain,
+                     const std::vector<const Node*>& nodes) {
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            if (!chain[i].boost) {
+                continue;
+            }
+            const unsigned steps = nodes[i]->ampIn ? nodes[i]->ampIn->steps : 0;
+            if (*chain[i].boost < 0 || *chain[i].boost > steps) {
+                add(Severity::Warning, where + ", node " + std::to_string(i),
+                    "Boost " + std::to_string(*chain[i].boost) + " on " +
+                        nodeIdText(nodes[i]->nid) + ", whose input amplifier has " +
+                        std::to_string(steps) + " steps");
+            }
+        }
     }
 
     bool checkTypes(const std::string& where, const std::vector<const Node*>& nodes, bool input) {
@@ -273,43 +301,44 @@ class Checker {
 
     void warnUnusedPins(const std::string& source) {
         for (const Node& node : codec_.nodes) {
-            if (isWiredPin(node) && pinDirection(node) && !usedPins_.contains(node.nid)) {
-                add(Severity::Warning, source,
-                    "pin " + nodeIdText(node.nid) + " (" +
-                        std::string(deviceName(node.pinDefault->device)) + " at " +
-                        locationName(*node.pinDefault) + ") is wired but no chain uses it");
+            if (!isWiredPin(node) || !pinDirection(node) || usedPins_.contains(node.nid)) {
+                continue;
             }
+            const PinConfig& config = *pinConfigInUse(node);
+            const std::string pin = "pin " + nodeIdText(node.nid) + " (" +
+                                    std::string(deviceName(config.device)) + " at " +
+                                    locationName(config) + ")";
+            add(Severity::Warning, source,
+                pin + (isKernelDrivenPin(node)
+                           ? " is driven by the kernel (the firmware says not connected) but no "
+                             "chain uses it"
+                           : " is wired but no chain uses it"));
         }
     }
 
-    void checkConfigData(const std::string& where, const ConfigDefaultEntry& entry) {
-        if (entry.configData.size() % 4 != 0) {
-            add(Severity::Error, where + ".ConfigData",
-                std::to_string(entry.configData.size()) +
-                    " bytes, not a whole number of 4-byte verbs");
+    void checkVerbs(const std::string& where, const plist::Data& verbs) {
+        if (verbs.size() % 4 != 0) {
+            add(Severity::Error, where,
+                std::to_string(verbs.size()) + " bytes, not a whole number of 4-byte verbs");
         }
-        for (std::size_t i = 0; i + 4 <= entry.configData.size(); i += 4) {
-            const Verb verb = verbAt(entry.configData, i);
-            const std::string verbWhere =
-                where + ".ConfigData verb " + std::to_string(i / 4) + " (" + hex32(verb.raw) + ")";
+        for (std::size_t i = 0; i + 4 <= verbs.size(); i += 4) {
+            const Verb verb = verbAt(verbs, i);
             if (verb.address != codec_.address) {
-                add(Severity::Error, verbWhere,
-                    "for the codec at address " + std::to_string(verb.address) +
-                        "; this codec is at address " + std::to_string(codec_.address));
+                addForVerb(where, i / 4, verb,
+                           "for the codec at address " + std::to_string(verb.address) +
+                               "; this codec is at address " + std::to_string(codec_.address));
                 continue;
             }
             const Node* node = findNode(codec_, verb.node);
             if (!node && !isFunctionNode(verb.node)) {
-                add(Severity::Error, verbWhere,
-                    "for node " + nodeIdText(verb.node) + ", which this codec does not have");
+                addForVerb(where, i / 4, verb, "for a node this codec does not have");
             } else if (node && verb.setsPinDefault() && node->kind != NodeKind::PinComplex) {
-                add(Severity::Error, verbWhere,
-                    "sets a configuration default on " + nodeIdText(verb.node) + ", " +
-                        withArticle(node->type) + ", not a pin");
+                addForVerb(
+                    where, i / 4, verb,
+                    "sets a configuration default on " + withArticle(node->type) + ", not a pin");
             } else if (!node && verb.setsPinDefault()) {
-                add(Severity::Error, verbWhere,
-                    "sets a configuration default on " + nodeIdText(verb.node) +
-                        ", a function node, not a pin");
+                addForVerb(where, i / 4, verb,
+                           "sets a configuration default on a function node, not a pin");
             }
         }
     }
@@ -324,6 +353,47 @@ class Checker {
 std::size_t CheckReport::count(Finding::Severity severity) const {
     return std::ranges::count_if(findings,
                                  [severity](const Finding& f) { return f.severity == severity; });
+}
+
+std::vector<std::string> reportLines(const CheckReport& report) {
+    // Findings of one problem at one configuration's verbs, by their first finding's position.
+    std::map<std::tuple<Severity, std::string, std::string>, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < report.findings.size(); ++i) {
+        const Finding& finding = report.findings[i];
+        if (!finding.verbsWhere.empty()) {
+            groups[{finding.severity, finding.verbsWhere, finding.message}].push_back(i);
+        }
+    }
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < report.findings.size(); ++i) {
+        const Finding& finding = report.findings[i];
+        const std::string severity = finding.severity == Severity::Error ? "error: " : "warning: ";
+        if (finding.verbsWhere.empty()) {
+            lines.push_back(severity + finding.where + ": " + finding.message);
+            continue;
+        }
+        const std::vector<std::size_t>& group =
+            groups[{finding.severity, finding.verbsWhere, finding.message}];
+        if (group.front() != i) {
+            continue;
+        }
+        std::vector<NodeId> nodes;
+        for (std::size_t member : group) {
+            const std::optional<NodeId> node = report.findings[member].node;
+            if (node && std::ranges::find(nodes, *node) == nodes.end()) {
+                nodes.push_back(*node);
+            }
+        }
+        std::string place =
+            group.size() == 1 ? finding.where
+                              : finding.verbsWhere + ", " + std::to_string(group.size()) + " verbs";
+        place += nodes.size() == 1 ? ", node" : ", nodes";
+        for (NodeId node : nodes) {
+            place += " " + nodeIdText(node);
+        }
+        lines.push_back(severity + place + ": " + finding.message);
+    }
+    return lines;
 }
 
 CheckReport checkResources(const Codec& codec, const ResourceSet& resources) {

@@ -49,6 +49,47 @@ Result<plist::Dictionary> bundleHardwareConfig(const fs::path& bundle,
     return dictionary;
 }
 
+// Writes each file beside its place under a temporary name, then puts them all in place; a
+// failure removes what was written, and the folder too when this call made it.
+Result<std::vector<fs::path>> writeAllOrNothing(
+    const fs::path& folder, const std::vector<std::pair<fs::path, plist::Value>>& outputs,
+    const std::vector<plist::Data>& contents) {
+    const bool folderExisted = files::isDirectory(folder);
+    if (Status made = files::createFolder(folder, true); !made) {
+        return Error{made.error()};
+    }
+    std::vector<fs::path> staged;
+    auto undo = [&](const std::string& reason) -> Error {
+        std::error_code ignored;
+        for (const fs::path& path : staged) {
+            fs::remove(path, ignored);
+        }
+        if (!folderExisted) {
+            fs::remove(folder, ignored);
+        }
+        return Error{reason};
+    };
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        fs::path temporary = outputs[i].first;
+        temporary.replace_filename("." + temporary.filename().string() + ".partial");
+        staged.push_back(temporary);
+        if (Status written = files::writeBytesAtomically(temporary, contents[i]); !written) {
+            return undo(written.error());
+        }
+    }
+    std::vector<fs::path> written;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        std::error_code error;
+        fs::rename(staged[i], outputs[i].first, error);
+        if (error) {
+            staged.insert(staged.end(), written.begin(), written.end());
+            return undo(outputs[i].first.string() + ": " + error.message());
+        }
+        written.push_back(outputs[i].first);
+    }
+    return written;
+}
+
 }  // namespace
 
 Result<std::vector<fs::path>> writeResourceFolder(const CodecResources& resources,
@@ -68,9 +109,6 @@ Result<std::vector<fs::path>> writeResourceFolder(const CodecResources& resource
     }
     platform.set("PathMaps", pathMapsPlist(resources.platform));
 
-    if (Status made = files::createFolder(folder, true); !made) {
-        return Error{made.error()};
-    }
     const std::string layout =
         "layout" + std::to_string(resources.layout.layoutId.value_or(0)) + ".xml";
     const std::vector<std::pair<fs::path, plist::Value>> outputs{
@@ -78,14 +116,17 @@ Result<std::vector<fs::path>> writeResourceFolder(const CodecResources& resource
         {folder / layout, layoutPlist(resources.layout)},
         {folder / "Info.plist", std::move(info)},
     };
-    std::vector<fs::path> written;
+    // Every file is made in memory first, so a value that cannot be written stops the whole
+    // before anything is on disk.
+    std::vector<plist::Data> contents;
     for (const auto& [path, value] : outputs) {
-        if (Status status = plist::writeFile(path, value); !status) {
-            return Error{status.error()};
+        Result<plist::Data> bytes = plist::serialize(value);
+        if (!bytes) {
+            return Error{path.filename().string() + ": " + bytes.error()};
         }
-        written.push_back(path);
+        contents.push_back(std::move(*bytes));
     }
-    return written;
+    return writeAllOrNothing(folder, outputs, contents);
 }
 
 }  // namespace qv::codec

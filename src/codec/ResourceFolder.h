@@ -9,8 +9,9 @@
 
 namespace qv::codec {
 
-// Writes folder/Platforms.xml, folder/layoutN.xml and folder/Info.plist (plain XML, each
-// atomically; the folder is made when missing) and answers their paths in that order. With a
+// Writes folder/Platforms.xml, folder/layoutN.xml and folder/Info.plist (plain XML; the folder
+// is made when missing) and answers their paths in that order: all three or, on a failure,
+// none (and no folder it made). With a
 // driver bundle, the platform file and the hardware-config Info.plist are the bundle's own
 // (plain or ".zlib") with only "PathMaps" and "HDAConfigDefault" replaced, so every other entry
 // the driver reads stays; without, they hold only what the codec needs.

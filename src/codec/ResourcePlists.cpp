@@ -29,6 +29,9 @@ plist::Array chainPlist(const Chain& chain) {
         if (node.amp) {
             dictionary.set("Amp", ampPlist(*node.amp));
         }
+        if (node.boost) {
+            dictionary.set("Boost", integer(*node.boost));
+        }
         dictionary.set("NodeID", integer(node.nodeId));
         nodes.push_back(std::move(dictionary));
     }
@@ -95,6 +98,12 @@ plist::Dictionary configDefaultPlist(const ConfigDefaultEntry& entry) {
     dictionary.set("FuncGroup", 1);
     if (entry.layoutId) {
         dictionary.set("LayoutID", integer(*entry.layoutId));
+    }
+    if (!entry.wakeConfigData.empty()) {
+        dictionary.set("WakeConfigData", entry.wakeConfigData);
+    }
+    if (entry.wakeVerbReinit) {
+        dictionary.set("WakeVerbReinit", true);
     }
     return dictionary;
 }

@@ -64,7 +64,7 @@ Result<ChainNode> chainNodeFrom(const plist::Value& value, const std::string& wh
     if (!nodeId) {
         return problem(where, "a chain node without an integer NodeID");
     }
-    ChainNode node{*nodeId, std::nullopt};
+    ChainNode node{*nodeId, std::nullopt, integerOf(dictionary->find("Boost"))};
     if (const plist::Dictionary* amp = dictionary->dict("Amp")) {
         const plist::Array* channels = amp->array("Channels");
         node.amp = ChainAmp{flagOf(*amp, "PublishVolume"), flagOf(*amp, "PublishMute"),
@@ -250,12 +250,17 @@ Result<HardwareConfigResource> configDefaultsFrom(const plist::Value& hdaConfigD
         }
         entry.codecId = integerOf(dictionary->find("CodecID"));
         entry.layoutId = integerOf(dictionary->find("LayoutID"));
-        if (const plist::Value* configData = dictionary->find("ConfigData")) {
-            if (!configData->data()) {
-                return problem(where + ".ConfigData", "not data");
+        for (auto [key, field] :
+             {std::pair{"ConfigData", &ConfigDefaultEntry::configData},
+              std::pair{"WakeConfigData", &ConfigDefaultEntry::wakeConfigData}}) {
+            if (const plist::Value* verbs = dictionary->find(key)) {
+                if (!verbs->data()) {
+                    return problem(where + "." + key, "not data");
+                }
+                entry.*field = *verbs->data();
             }
-            entry.configData = *configData->data();
         }
+        entry.wakeVerbReinit = flagOf(*dictionary, "WakeVerbReinit");
         resource.entries.push_back(std::move(entry));
     }
     return resource;

@@ -4,19 +4,22 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
-#include <QScrollArea>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
-#include <QSvgRenderer>
-#include <QSvgWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cmath>
+#include <functional>
 
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
 #include "codec/CodecName.h"
 #include "codec/GraphDrawing.h"
 #include "codec/PinTable.h"
+#include "gui/ZoomableSvgView.h"
 
 namespace qv::gui {
 
@@ -49,10 +52,30 @@ void fillPinTable(QTableWidget* table, const codec::Codec& codec) {
                                 : row.wired ? "no path"
                                             : ""};
         for (int c = 0; c < cells.size(); ++c) {
-            table->setItem(r, c, new QTableWidgetItem(cells[c]));
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]);
+            table->setItem(r, c, item);
         }
     }
     table->resizeColumnsToContents();
+}
+
+QPushButton* toolButton(const QString& title, const char* name, const QString& tip,
+                        QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Each shortcut of a key sequence list runs the action while the window has the focus.
+void addShortcuts(QWidget* window, const QList<QKeySequence>& keys,
+                  const std::function<void()>& action) {
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, window);
+        QObject::connect(shortcut, &QShortcut::activated, window, action);
+    }
 }
 
 }  // namespace
@@ -64,37 +87,66 @@ CodecGraphWindow::CodecGraphWindow(QWidget* parent) : QDialog(parent) {
 
     codecChoice_ = new QComboBox(this);
     codecChoice_->setObjectName("codecChoice");
+    codecChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     status_ = new QLabel(this);
     status_->setObjectName("codecStatus");
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    picture_ = new QSvgWidget;
-    picture_->setObjectName("codecPicture");
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(picture_);
-    scroll->setBackgroundRole(QPalette::Base);
+    view_ = new ZoomableSvgView;
+    view_->setObjectName("codecPictureView");
+    zoomLabel_ = new QLabel(this);
+    zoomLabel_->setObjectName("zoomLevel");
+    zoomLabel_->setMinimumWidth(zoomLabel_->fontMetrics().horizontalAdvance("8888 %"));
+    zoomLabel_->setAlignment(Qt::AlignCenter);
+    auto* zoomOut = toolButton("−", "zoomOut", "Zoom out (Ctrl+−, Ctrl+wheel)", this);
+    auto* zoomIn = toolButton("+", "zoomIn", "Zoom in (Ctrl++, Ctrl+wheel)", this);
+    auto* fit = toolButton("Fit", "fitToWindow", "Fit the graph to the window (Ctrl+0)", this);
 
     pinTable_ = new QTableWidget(0, static_cast<int>(kPinColumns.size()));
     pinTable_->setObjectName("pinTable");
     pinTable_->setHorizontalHeaderLabels(kPinColumns);
     pinTable_->verticalHeader()->setVisible(false);
     pinTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pinTable_->setWordWrap(false);
+    pinTable_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Columns open at the width of their content; each can be widened by its header's edge.
+    pinTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    pinTable_->horizontalHeader()->setStretchLastSection(true);
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(scroll);
+    // The graph is drawn left to right, so it and the table each take the full width.
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(view_);
     splitter->addWidget(pinTable_);
     splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({460, 200});
 
     auto* top = new QHBoxLayout;
     top->addWidget(codecChoice_);
     top->addWidget(status_, 1);
+    top->addWidget(zoomOut);
+    top->addWidget(zoomLabel_);
+    top->addWidget(zoomIn);
+    top->addWidget(fit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
 
+    connect(zoomIn, &QPushButton::clicked, view_, &ZoomableSvgView::zoomIn);
+    connect(zoomOut, &QPushButton::clicked, view_, &ZoomableSvgView::zoomOut);
+    connect(fit, &QPushButton::clicked, view_, &ZoomableSvgView::fitToWindow);
+    addShortcuts(this, {QKeySequence::ZoomIn, QKeySequence("Ctrl+=")}, [this] { view_->zoomIn(); });
+    addShortcuts(this, {QKeySequence::ZoomOut}, [this] { view_->zoomOut(); });
+    addShortcuts(this, {QKeySequence("Ctrl+0")}, [this] { view_->fitToWindow(); });
+    connect(view_, &ZoomableSvgView::zoomChanged, this, [this](double zoom) {
+        zoomLabel_->setText(QString("%1 %").arg(std::lround(zoom * 100)));
+    });
     connect(codecChoice_, &QComboBox::currentIndexChanged, this, &CodecGraphWindow::showCodec);
+}
+
+QSvgWidget* CodecGraphWindow::picture() const {
+    return view_->picture();
 }
 
 void CodecGraphWindow::chooseDump() {
@@ -112,7 +164,7 @@ bool CodecGraphWindow::openDump(const QString& path) {
     codecChoice_->blockSignals(true);
     codecChoice_->clear();
     codecChoice_->blockSignals(false);
-    picture_->load(QByteArray());
+    view_->load(QByteArray());
     pinTable_->setRowCount(0);
     Result<std::vector<codec::Codec>> codecs = codec::readCodecFile(path.toStdString());
     if (!codecs) {
@@ -140,18 +192,21 @@ void CodecGraphWindow::showCodec(int index) {
     }
     const codec::Codec& chosen = codecs_[static_cast<std::size_t>(index)];
     fillPinTable(pinTable_, chosen);
-    Result<std::string> svg = codec::drawCodecGraph(chosen, codec::GraphFormat::Svg);
+    Result<codec::GraphPicture> svg = codec::drawCodecGraph(chosen, codec::GraphFormat::Svg);
     if (!svg) {
         status_->setText(text(svg.error()));
-        picture_->load(QByteArray());
+        view_->load(QByteArray());
         return;
     }
-    picture_->load(QByteArray::fromStdString(*svg));
-    picture_->resize(picture_->renderer()->defaultSize());
-    status_->setText(QString("%1 — %2, codec ID 0x%3, address %4")
+    view_->load(QByteArray::fromStdString(svg->bytes));
+    QString status = QString("%1 — %2, codec ID 0x%3, address %4")
                          .arg(dumpPath_, text(codec::codecDisplayName(chosen)))
                          .arg(chosen.vendorId, 8, 16, QChar('0'))
-                         .arg(chosen.address));
+                         .arg(chosen.address);
+    if (svg->simplification) {
+        status += " — simplified: " + text(*svg->simplification);
+    }
+    status_->setText(status);
 }
 
 }  // namespace qv::gui

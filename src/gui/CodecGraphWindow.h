@@ -8,12 +8,17 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSvgWidget;
 class QTableWidget;
 
 // Tools -> Codec Graph…: a Linux codec dump drawn as its codec graph, with the pin table of the
-// codec beside it. A dump holding several codecs offers them in a pop-up.
+// codec below it. A dump holding several codecs offers them in a pop-up. The picture opens
+// fitted to the window; Ctrl with the wheel, Ctrl +/- and the buttons zoom it, Fit (Ctrl+0)
+// fits it again; it scrolls and is dragged with the mouse.
 namespace qv::gui {
+
+class ZoomableSvgView;
 
 class CodecGraphWindow : public QDialog {
     Q_OBJECT
@@ -26,7 +31,8 @@ class CodecGraphWindow : public QDialog {
     // Asks for a dump with a file dialog and opens it.
     void chooseDump();
 
-    QSvgWidget* picture() const { return picture_; }
+    QSvgWidget* picture() const;
+    ZoomableSvgView* pictureView() const { return view_; }
     QTableWidget* pinTable() const { return pinTable_; }
     QComboBox* codecChoice() const { return codecChoice_; }
     QLabel* status() const { return status_; }
@@ -38,7 +44,8 @@ class CodecGraphWindow : public QDialog {
     std::vector<codec::Codec> codecs_;
     QComboBox* codecChoice_ = nullptr;
     QLabel* status_ = nullptr;
-    QSvgWidget* picture_ = nullptr;
+    ZoomableSvgView* view_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
     QTableWidget* pinTable_ = nullptr;
 };
 

@@ -188,11 +188,19 @@ void MainWindow::buildBootLoaderMenu(QMenu& menu) {
         {"Clover Only", BootLoaders::Clover},
         {"OpenCore Only", BootLoaders::OpenCore}};
     for (const auto& [title, bootLoaders] : items) {
-        QAction* action = menu.addAction(title, this, [&c, b = bootLoaders] { c.bootLoaders = b; });
+        QAction* action = menu.addAction(title);
         action->setCheckable(true);
         action->setChecked(c.bootLoaders == bootLoaders);
         choices->addAction(action);
     }
+    // A choice refused while a run is under way leaves the mark on the boot loaders it uses.
+    connect(choices, &QActionGroup::triggered, this, [&c, choices, items](QAction* chosen) {
+        const auto actions = choices->actions();
+        c.setBootLoaders(items[actions.indexOf(chosen)].second);
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            actions[i]->setChecked(items[i].second == c.bootLoaders);
+        }
+    });
 }
 
 void MainWindow::dropFiles(const std::vector<std::string>& paths) {

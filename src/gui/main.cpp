@@ -9,8 +9,11 @@
 #include "gui/DesktopSession.h"
 #include "gui/FirstPaint.h"
 #include "gui/MainWindow.h"
+#include "platform/ExitCleanup.h"
 
 int main(int argc, char** argv) {
+    // Before any thread starts: a signal then removes the working area and a run's staging.
+    qv::cleanup::installSignalCleanup();
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
     {

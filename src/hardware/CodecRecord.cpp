@@ -26,9 +26,10 @@ std::string codecKey(std::uint32_t codecId) {
 
 CodecRecord codecRecord(const pciDevice& controller, std::string model,
                         std::optional<std::uint32_t> revision) {
-    CodecRecord record{pairText(controller.vendor, controller.device),
-                       pairText(controller.subVendor, controller.subDevice), std::nullopt,
-                       std::move(model)};
+    CodecRecord record;
+    record.device = pairText(controller.vendor, controller.device);
+    record.subdevice = pairText(controller.subVendor, controller.subDevice);
+    record.model = std::move(model);
     if (revision) {
         record.revisionid = eightDigits(*revision);
     }

@@ -19,6 +19,11 @@ struct CodecRecord {
     std::optional<std::string> revisionid;
     // Name from the codec name table, "Unknown Codec" or "NULL Codec".
     std::string model;
+    // The kernel driver that holds the controller ("snd_hda_intel"), for a codec the kernel's
+    // HD Audio driver describes; "unknown" where the controller's sysfs folder names none.
+    std::optional<std::string> driver;
+    // The codec has a modem function group and no audio function group: a run is never for it.
+    bool modem = false;
 
     bool operator==(const CodecRecord&) const = default;
 };

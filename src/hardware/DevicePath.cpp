@@ -100,7 +100,7 @@ std::optional<std::string> audioControllerDevicePath(const fs::path& sysfsRoot,
         }
         char text[9];
         std::snprintf(text, sizeof text, "%08x", id);
-        if (!proposable && isProposableCodec(text)) {
+        if (!proposable && isProposableCodec(text) && !isModemCodecEntry(entry)) {
             proposable = controller;
         }
     }

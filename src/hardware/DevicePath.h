@@ -17,9 +17,9 @@ namespace qv::hardware {
 std::optional<std::string> pciDevicePath(const std::filesystem::path& deviceFolder);
 
 // The path of the machine's HD Audio controller: the controller of the codec given (the codec
-// a run is for), else of the first codec a run can be for (not of a graphics, chipset or HDMI
-// vendor), else the first HD Audio controller that is not a graphics card's. Nothing when there
-// is none.
+// a run is for), else of the first codec a run can be for (not a modem, not of a graphics, chipset
+// or HDMI vendor), else the first HD Audio controller that is not a graphics card's. Nothing when
+// there is none.
 std::optional<std::string> audioControllerDevicePath(const std::filesystem::path& sysfsRoot,
                                                      std::optional<std::uint32_t> codecId);
 

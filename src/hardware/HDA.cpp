@@ -45,11 +45,10 @@ std::optional<qv::hardware::CodecList> HDA::appleHDAwithSysfs(const fs::path& sy
             continue;
         }
         const auto codecId = static_cast<std::uint32_t>(*vendorId);
-        const auto revision = static_cast<std::uint32_t>(*revisionId);
         // The codec's "device" link leads to its card, the card's to the PCI controller.
-        const pciDevice controller = pciDevice::create(entry / "device" / "device");
-        list[qv::hardware::codecKey(codecId)] = qv::hardware::codecRecord(
-            controller, qv::hardware::codecNameForId(codecId, revision), revision);
+        list[qv::hardware::codecKey(codecId)] = qv::hardware::kernelCodecRecord(
+            entry / "device" / "device", codecId, static_cast<std::uint32_t>(*revisionId),
+            qv::hardware::isModemCodecEntry(entry));
     }
     return unlessEmpty(std::move(list));
 }
@@ -68,6 +67,21 @@ std::vector<fs::path> codecEntries(const fs::path& sysfsRoot) {
     }
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+bool isModemCodecEntry(const fs::path& codecEntry) {
+    const auto audioGroup = readHexAttribute(codecEntry / "afg");
+    const auto modemGroup = readHexAttribute(codecEntry / "mfg");
+    return audioGroup == 0u && modemGroup.value_or(0) != 0;
+}
+
+CodecRecord kernelCodecRecord(const fs::path& controllerFolder, std::uint32_t codecId,
+                              std::uint32_t revision, bool modem) {
+    CodecRecord record = codecRecord(pciDevice::create(controllerFolder),
+                                     codecNameForId(codecId, revision), revision);
+    record.driver = boundDriver(controllerFolder).value_or("unknown");
+    record.modem = modem;
+    return record;
 }
 
 Result<std::string> readVoodooDump(const fs::path& dump) {

@@ -22,7 +22,8 @@ class HDA {
 
     // The Apple-driver path, served by the kernel's HDA driver: every <sysfs>/class/sound/
     // hwC<card>D<codec> with its "vendor_id" and "revision_id", on the PCI controller the
-    // card's "device" link leads to. A codec missing either number is skipped.
+    // card's "device" link leads to, with the driver that holds the controller; its "afg" and
+    // "mfg" tell a modem. A codec missing either number is skipped.
     static std::optional<qv::hardware::CodecList> appleHDAwithSysfs(
         const std::filesystem::path& sysfsRoot);
 };
@@ -33,6 +34,16 @@ namespace qv::hardware {
 // sorted by name. Each has "vendor_id" and "revision_id"; its "device" link leads to its card,
 // the card's "device" link to the PCI controller.
 std::vector<std::filesystem::path> codecEntries(const std::filesystem::path& sysfsRoot);
+
+// Whether a codec entry is a modem: its "mfg" names a modem function group and its "afg" no
+// audio function group (each holds the group's node, 0 where there is none). An entry that
+// does not say is taken for an audio codec.
+bool isModemCodecEntry(const std::filesystem::path& codecEntry);
+
+// A codec the kernel's HD Audio driver describes, on the PCI controller of a sysfs device
+// folder: named by ID and revision, with the driver that holds the controller.
+CodecRecord kernelCodecRecord(const std::filesystem::path& controllerFolder, std::uint32_t codecId,
+                              std::uint32_t revision, bool modem);
 
 // The text of a VoodooHDA dump: a regular file of at most the dump limit, in UTF-8. The error
 // names the file and why it is refused.

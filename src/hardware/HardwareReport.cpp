@@ -41,12 +41,13 @@ std::string describe(const std::string& key, const CodecRecord& record) {
     const std::string codec = displayForm(bareHex(key));
     const std::string controller = displayForm(bareHex(record.device));
     const std::string subsystem = displayForm(bareHex(record.subdevice));
+    const std::string modem = record.modem ? "\n- A modem (no audio function group)" : "";
     if (record.revisionid) {
-        return "- " + record.model + " (" + codec + ") Rev.(" + bareHex(*record.revisionid) +
-               ")\n- Controller " + controller + " (sub-ven:" + subsystem +
-               ")\n- Driver: AppleHDA.kext";
+        return "- " + record.model + " (" + codec + ") Rev.(" + bareHex(*record.revisionid) + ")" +
+               modem + "\n- Controller " + controller + " (sub-ven:" + subsystem +
+               ")\n- Driver: " + record.driver.value_or("AppleHDA.kext");
     }
-    return "- " + record.model + " (" + codec + ")\n- Controller " + controller +
+    return "- " + record.model + " (" + codec + ")" + modem + "\n- Controller " + controller +
            " (sub-ven:" + subsystem + ")\n- Driver: VoodooHDA";
 }
 
@@ -71,7 +72,7 @@ HardwareReport hardwareReport(const CodecList& codecs) {
     bool first = true;
     for (const auto& [key, record] : codecs) {
         const std::string codecId = bareHex(key);
-        if (!report.proposal && isProposableCodec(codecId)) {
+        if (!report.proposal && !record.modem && isProposableCodec(codecId)) {
             report.proposal = codecId;
         }
         report.text += (first ? "\n" : "\n\n") + describe(key, record);

@@ -20,8 +20,9 @@ struct HardwareReport {
     // Describes every codec, each with its controller, in the list's order; codecs after the
     // first follow an empty line.
     std::string text;
-    // The text form ("10ec0892") of the first codec whose vendor is not one of the graphics,
-    // chipset and HDMI vendors whose codecs cannot be patched for; nothing when there is none.
+    // The text form ("10ec0892") of the first codec that is not a modem and whose vendor is
+    // not one of the graphics, chipset and HDMI vendors whose codecs cannot be patched for;
+    // nothing when there is none.
     std::optional<std::string> proposal;
 };
 

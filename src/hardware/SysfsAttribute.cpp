@@ -28,4 +28,14 @@ std::optional<std::uint64_t> readHexAttribute(const std::filesystem::path& file)
     return value;
 }
 
+std::optional<std::string> boundDriver(const std::filesystem::path& deviceFolder) {
+    std::error_code error;
+    const std::filesystem::path target =
+        std::filesystem::read_symlink(deviceFolder / "driver", error);
+    if (error || target.filename().empty()) {
+        return std::nullopt;
+    }
+    return target.filename().string();
+}
+
 }  // namespace qv::hardware

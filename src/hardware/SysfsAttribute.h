@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace qv::hardware {
 
@@ -14,5 +15,9 @@ inline constexpr std::size_t kMaxSysfsAttributeBytes = 4096;
 // an optional "0x" are skipped, reading stops at the first character that is not a hex digit.
 // Nothing when the file is missing, unreadable or holds no hex digit.
 std::optional<std::uint64_t> readHexAttribute(const std::filesystem::path& file);
+
+// The kernel driver bound to a sysfs device folder: the last part of its "driver" link
+// ("snd_hda_intel"). Nothing when no driver is bound.
+std::optional<std::string> boundDriver(const std::filesystem::path& deviceFolder);
 
 }  // namespace qv::hardware

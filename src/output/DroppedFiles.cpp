@@ -69,9 +69,11 @@ void checkConfiguration(const std::string& path, DropOutcome& outcome) {
     }
     if (config && opencore::configKind(config->root) == opencore::ConfigKind::OpenCore) {
         outcome.openCoreConfig = std::move(config->root);
+        outcome.openCoreConfigPath = path;
         outcome.lines.push_back({usedLine("OpenCore config.plist", path), Color::White});
     } else if (config && isBootLoaderConfiguration(config->root)) {
         outcome.bootLoaderConfig = std::move(config->root);
+        outcome.bootLoaderConfigPath = path;
         outcome.lines.push_back({usedLine("config.plist", path), Color::White});
     } else {
         outcome.lines.push_back(

@@ -51,12 +51,14 @@ struct DropOutcome {
     std::vector<Line> lines;
     // The driver bundle a run is to start from, when the drop changes it.
     std::optional<std::string> driverBundle;
-    // The user's Clover configuration, when one was accepted.
+    // The user's Clover configuration and its file, when one was accepted.
     std::optional<plist::Dictionary> bootLoaderConfig;
-    // The user's OpenCore configuration, when one was accepted.
+    std::optional<std::string> bootLoaderConfigPath;
+    // The user's OpenCore configuration and its file, when one was accepted.
     std::optional<plist::Dictionary> openCoreConfig;
     // The format of the accepted configuration's file, which its merge is written in.
     plist::Format configurationFormat = plist::Format::Xml;
+    std::optional<std::string> openCoreConfigPath;
     // A resource drop sets the user's files (none after a refusal); other drops leave them.
     bool setsUserFiles = false;
     std::optional<std::vector<std::string>> userFiles;

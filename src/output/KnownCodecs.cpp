@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "catalogue/SupportedCodecTable.h"
 #include "hardware/CodecNames.h"
 #include "patch/CodecRanges.h"
-#include "selection/SupportedCodecTable.h"
 
 namespace qv::output {
 

@@ -31,11 +31,19 @@ DevicePathChoice chooseDevicePath(const std::optional<std::string>& given,
                                   std::optional<std::uint32_t> codecId,
                                   const std::optional<plist::Dictionary>& userConfig);
 
-// Fills folder (made afresh) with the configuration as "config.plist", in the given format (the
+// Fills folder (made afresh) with the configuration under configName, in the given format (the
 // user's file's: MergedConfig::file), and a copy of the staged enabler kext in "Kexts". Fails,
 // naming the key, when the configuration holds what the format cannot.
 Status stageOpenCoreFolder(const std::filesystem::path& folder, const plist::Dictionary& config,
+                           const std::string& configName,
                            const std::filesystem::path& stagedEnabler,
                            plist::Format format = plist::Format::Xml);
+
+// The name of the configuration in the OpenCore folder: the user's own configuration with the
+// run's entries merged is "config.plist", to use in place of theirs; without one, the file holds
+// only the run's entries, to merge into the user's own, and is not named as if it could replace
+// it.
+inline constexpr const char* kOpenCoreConfigName = "config.plist";
+inline constexpr const char* kOpenCoreAdditionsName = "config-additions.plist";
 
 }  // namespace qv::output

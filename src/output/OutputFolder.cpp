@@ -27,8 +27,8 @@ fs::path OutputFolder::versionFolder() const {
     return root / folderName(targetId) / folderName(driverVersion);
 }
 
-fs::path OutputFolder::destinationFor(const std::string& name) const {
-    if (name == "aDummyHDA.kext" || name == "config.plist") {
+fs::path OutputFolder::destinationFor(const std::string& name, bool clover) const {
+    if (clover && (name == "aDummyHDA.kext" || name == "config.plist")) {
         return versionFolder() / "Clover";
     }
     if (name == "AppleHDA.kext") {

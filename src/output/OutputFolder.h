@@ -21,7 +21,9 @@ struct OutputFolder {
     // The folder an item goes to, by its name: the dummy kext and the configuration to "Clover",
     // the driver bundle to "full Patched AppleHDA", the DSDT texts to "DSDT Patches", anything
     // else to the version folder itself.
-    std::filesystem::path destinationFor(const std::string& name) const;
+    // Without Clover's files (a run for OpenCore alone) there is no "Clover" folder: the dummy
+    // kext, which is installed on macOS, goes to the version folder itself.
+    std::filesystem::path destinationFor(const std::string& name, bool clover = true) const;
 };
 
 // Copies source (a file or a whole folder tree, links kept as links) into folder under its own

@@ -15,10 +15,22 @@ struct OutputPart {
     std::string what;
     // A paragraph for README.txt: what to do with it.
     std::string howToUse;
+    // Whether it replaced an item of that name that an earlier run left.
+    bool replaces = false;
+};
+
+// What a run wrote, as far as the description of its parts depends on it.
+struct OutputFacts {
+    // It wrote Clover's files (else OpenCore's alone).
+    bool clover = true;
+    // The user gave their own Clover or OpenCore configuration, which the run's config.plist
+    // then is, with the run's entries merged.
+    bool userCloverConfig = false;
+    bool userOpenCoreConfig = false;
 };
 
 // The part an item is, by its name and folder (item is relative to the output root).
-OutputPart describeOutput(const std::filesystem::path& item);
+OutputPart describeOutput(const std::filesystem::path& item, const OutputFacts& facts = {});
 
 // The summary that ends a run: the output folder, then one line per part.
 std::string summaryText(const std::filesystem::path& outputRoot,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -126,9 +127,76 @@ class Move {
     std::vector<fs::path> madeFolders_;
 };
 
-// Removes the staging folders in parent named with prefix whose run's process no longer
-// exists: what a run that was killed left behind. Those of running processes are kept.
-void removeAbandonedStagingFolders(const fs::path& parent, const std::string& prefix) {
+// The journal of a move, in the staging folder: one line per staged item ("+ item" when it
+// replaces one, "- item" when it is new) and per folder the move makes ("d folder"), written
+// before the first item moves; "committed" is added once every item is in place. A process
+// killed in the middle of a move leaves it for the next run to finish or undo the move.
+const char* const kJournal = ".moves";
+
+std::string journalText(const fs::path& root, const std::vector<fs::path>& items) {
+    std::string text;
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    for (const fs::path& item : items) {
+        fs::path folder = root;
+        for (auto part = item.begin(); part != item.end(); ++part) {
+            if (!fs::exists(fs::symlink_status(folder, ec)) &&
+                std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+                folders.push_back(folder);
+                text += "d " + folder.string() + "\n";
+            }
+            folder /= *part;
+        }
+        text += (fs::exists(fs::symlink_status(root / item, ec)) ? "+ " : "- ") + item.string() +
+                "\n";
+    }
+    return text;
+}
+
+// Finishes the move a killed process left: removes what it set aside when every item was in
+// place, or else puts back what it replaced and removes what it had moved in and the folders
+// it made. Then removes the staging folder.
+void recoverMove(const fs::path& staging, const fs::path& root, const std::string& pid) {
+    if (const auto bytes = files::readBytes(staging / kJournal)) {
+        const std::string journal(bytes->begin(), bytes->end());
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < journal.size();) {
+            const std::size_t end = std::min(journal.find('\n', at), journal.size());
+            lines.push_back(journal.substr(at, end - at));
+            at = end + 1;
+        }
+        const bool committed = !lines.empty() && lines.back() == "committed";
+        std::error_code ec;
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            if (line->size() < 3 || (*line)[1] != ' ') {
+                continue;
+            }
+            const fs::path named = line->substr(2);
+            const fs::path destination = root / named;
+            const fs::path aside = destination.parent_path() /
+                                   ("." + destination.filename().string() + ".old." + pid);
+            if ((*line)[0] == 'd') {
+                if (!committed) {
+                    fs::remove(named, ec);
+                }
+            } else if (committed) {
+                files::removeItem(aside);
+            } else if (fs::exists(fs::symlink_status(aside, ec))) {
+                files::removeItem(destination);
+                fs::rename(aside, destination, ec);
+            } else if ((*line)[0] == '-' && !fs::exists(fs::symlink_status(staging / named, ec))) {
+                files::removeItem(destination);
+            }
+        }
+    }
+    files::removeItem(staging);
+}
+
+// Staging folders in parent named with prefix whose run's process no longer exists (runs that
+// were killed): each move they were in is finished or undone and they are removed. Those of
+// running processes are kept.
+void recoverAbandonedStagingFolders(const fs::path& parent, const std::string& prefix,
+                                    const fs::path& root) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(parent, ec)) {
         const std::string name = entry.path().filename().string();
@@ -138,23 +206,47 @@ void removeAbandonedStagingFolders(const fs::path& parent, const std::string& pr
         char* end = nullptr;
         const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
         if (pid > 0 && *end == '-' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-            files::removeItem(entry.path());
+            recoverMove(entry.path(), root, std::to_string(pid));
         }
     }
 }
 
+// The output root without a trailing separator ("OstrelAudio/" is the folder OstrelAudio).
+fs::path rootFolder(const fs::path& outputRoot) {
+    return outputRoot.has_filename() ? outputRoot : outputRoot.parent_path();
+}
+
+// Where the staging folders of an output root are made: beside it, so that moving out of them
+// is a rename on one file system, or inside it when it is a mount point or its parent cannot be
+// written (a folder an administrator gave the user).
+fs::path stagingParent(const fs::path& root) {
+    std::error_code ec;
+    const bool inside = fs::is_directory(root, ec) &&
+                        (isMountPoint(root) || ::access(root.parent_path().c_str(), W_OK) != 0);
+    return inside ? root : root.parent_path();
+}
+
+std::string stagingPrefix(const fs::path& root) {
+    return "." + root.filename().string() + ".staging-";
+}
+
 }  // namespace
 
+void recoverAbandonedRuns(const fs::path& outputRoot) {
+    const fs::path root = rootFolder(outputRoot);
+    for (const fs::path& parent : {root.parent_path(), root}) {
+        recoverAbandonedStagingFolders(parent, stagingPrefix(root), root);
+    }
+}
+
 Result<fs::path> makeStagingFolder(const fs::path& outputRoot) {
-    // "OstrelAudio/" is the folder OstrelAudio.
-    const fs::path root = outputRoot.has_filename() ? outputRoot : outputRoot.parent_path();
-    const fs::path parent = isMountPoint(root) ? root : root.parent_path();
+    const fs::path root = rootFolder(outputRoot);
+    const fs::path parent = stagingParent(root);
     if (auto made = files::createFolder(parent, true); !made) {
         return Error{made.error()};
     }
-    const std::string prefix = "." + root.filename().string() + ".staging-";
-    removeAbandonedStagingFolders(parent, prefix);
-    std::string pattern = (parent / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    recoverAbandonedRuns(root);
+    std::string pattern = (parent / (stagingPrefix(root) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return Error{std::generic_category().message(errno)};
     }
@@ -162,7 +254,14 @@ Result<fs::path> makeStagingFolder(const fs::path& outputRoot) {
 }
 
 Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot) {
-    Move move(staged.folder, outputRoot);
+    const fs::path root = rootFolder(outputRoot);
+    const std::string journal = journalText(root, staged.items);
+    if (auto written = files::writeTextAtomically(staged.folder / kJournal, journal); !written) {
+        files::removeItem(staged.folder);
+        return Status(Error{"Error moving the outputs into " + root.string() + ": " +
+                            written.error()});
+    }
+    Move move(staged.folder, root);
     for (const fs::path& item : staged.items) {
         if (auto put = move.put(item); !put) {
             move.undo();
@@ -170,6 +269,8 @@ Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot
             return put;
         }
     }
+    // Past this line a killed move is finished, not undone.
+    static_cast<void>(files::writeTextAtomically(staged.folder / kJournal, journal + "committed\n"));
     move.finish();
     files::removeItem(staged.folder);
     return success();

@@ -29,4 +29,9 @@ Result<std::filesystem::path> makeStagingFolder(const std::filesystem::path& out
 // removed. The error is a sentence for the log.
 Status moveStagedOutputs(const StagedOutputs& staged, const std::filesystem::path& outputRoot);
 
+// Finishes or undoes the moves of runs into outputRoot whose process was killed, and removes
+// their staging folders: the output folder is then exactly as before such a run or exactly its
+// complete result. Start-up and every run call it.
+void recoverAbandonedRuns(const std::filesystem::path& outputRoot);
+
 }  // namespace qv::output

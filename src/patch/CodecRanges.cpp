@@ -55,7 +55,10 @@ plist::Array findCodecRanges(const CodecRangeRequest& request, Console& console)
     console.clear();
     const std::string target = textOrNull(request.target_id);
     const std::string patch = textOrNull(request.patch_id);
-    console.appendText("Choosen codec is " + textOrNull(request.choosenCodec));
+    // A codec outside the supported table is patched in place of a default one: worth a look.
+    const std::string chosen = textOrNull(request.choosenCodec);
+    console.appendText("Choosen codec is " + chosen,
+                       chosen == "Unknown" ? std::optional(Color::Yellow) : std::nullopt);
 
     const auto& ranges = request.rangesArray;
     std::vector<std::string> found;

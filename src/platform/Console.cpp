@@ -93,8 +93,25 @@ std::string MemorySink::text() const {
     return out;
 }
 
+namespace {
+
+thread_local Console::LinesOfThisThread* linesOfThisThread = nullptr;
+
+}  // namespace
+
+Console::LinesOfThisThread::LinesOfThisThread() : outer_(linesOfThisThread) {
+    linesOfThisThread = this;
+}
+
+Console::LinesOfThisThread::~LinesOfThisThread() {
+    linesOfThisThread = outer_;
+}
+
 void Console::appendText(const std::string& text, std::optional<Color> color) {
     ConsoleLine line{text + "\n", color.value_or(Color::Green)};
+    if (linesOfThisThread) {
+        linesOfThisThread->lines_.push_back(line);
+    }
     mainQueue_.async([this, line = std::move(line)] {
         for (const auto& sink : sinks_) {
             sink->append(line);

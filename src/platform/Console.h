@@ -65,6 +65,22 @@ class MemorySink : public ConsoleSink {
 
 class Console {
   public:
+    // Keeps a copy of every line appended on the thread that made it, while it lives: what one
+    // piece of work (a patch run on its worker) said, apart from the lines of other threads.
+    class LinesOfThisThread {
+      public:
+        LinesOfThisThread();
+        ~LinesOfThisThread();
+        LinesOfThisThread(const LinesOfThisThread&) = delete;
+        LinesOfThisThread& operator=(const LinesOfThisThread&) = delete;
+        const std::vector<ConsoleLine>& lines() const { return lines_; }
+
+      private:
+        friend class Console;
+        std::vector<ConsoleLine> lines_;
+        LinesOfThisThread* outer_;
+    };
+
     explicit Console(dispatch::MainQueue& mainQueue) : mainQueue_(mainQueue) {}
 
     // Callable from any thread: the text plus one line feed reaches the sinks through the main

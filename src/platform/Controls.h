@@ -69,6 +69,15 @@ class PopUpButton : public Control {
         changed();
     }
     int indexOfSelectedItem() const { return selected_; }
+    // -1 when no item has that title.
+    int indexOfItemWithTitle(const std::string& title) const {
+        for (int i = 0; i < numberOfItems(); ++i) {
+            if (items_[i] == title) {
+                return i;
+            }
+        }
+        return -1;
+    }
     // Empty when nothing is selected.
     std::string titleOfSelectedItem() const { return selected_ >= 0 ? items_[selected_] : ""; }
     const std::vector<std::string>& itemTitles() const { return items_; }

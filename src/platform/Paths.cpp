@@ -8,11 +8,15 @@
 #include <string>
 #include <system_error>
 
+#include "platform/AbandonedFolders.h"
+#include "platform/ExitCleanup.h"
 #include "platform/Files.h"
 
 namespace qv {
 
 namespace {
+
+const char* const kWorkAreaPrefix = "quorvane-";
 
 std::string environment(const char* name) {
     const char* v = std::getenv(name);
@@ -93,14 +97,18 @@ WorkArea::WorkArea() {
     if (ec) {
         base = "/tmp";
     }
-    std::string pattern = (base / "quorvane-XXXXXX").string();
+    // Named with the process ID, so that the next process removes what a killed one left.
+    files::removeAbandonedFolders(base, kWorkAreaPrefix);
+    std::string pattern = (base / (files::folderNameOfThisProcess(kWorkAreaPrefix) + "XXXXXX")).string();
     if (char* made = ::mkdtemp(pattern.data())) {
         path_ = made;  // mkdtemp makes the folder with mode 0700
+        cleanup::removeOnSignal(path_);
     }
 }
 
 WorkArea::~WorkArea() {
     if (!path_.empty()) {
+        cleanup::forget(path_);
         std::error_code ec;
         fs::remove_all(path_, ec);
     }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "plist/Value.h"
-#include "selection/SupportedCodecTable.h"
+#include "catalogue/SupportedCodecTable.h"
 
 namespace qv::selection {
 

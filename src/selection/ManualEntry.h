@@ -23,6 +23,9 @@ inline constexpr const char* kAbortMessage =
     "your files if you want patch a different AppleHDA.kext";
 
 // The entry in lower case, 8 hex digits with neither half "0000".
+// A codec outside the supported table is patched in place of this one.
+inline constexpr const char* kFallbackPatchCodec = "ADI 1984";
+
 struct AcceptedCodecId {
     std::string text;
 };

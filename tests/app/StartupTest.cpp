@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "app/AppDelegate.h"
-#include "app/CatalogueLoading.h"
-#include "app/QVUpdateCodecs.h"
-#include "selection/SupportedCodecTable.h"
+#include "catalogue/CatalogueLoading.h"
+#include "catalogue/QVUpdateCodecs.h"
+#include "catalogue/SupportedCodecTable.h"
 #include "support/CatalogueFiles.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"

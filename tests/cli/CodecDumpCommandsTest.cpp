@@ -122,7 +122,7 @@ TEST_F(CodecDumpCommands, PatchFromADumpBuildsItsResourcesIntoTheRun) {
     const auto& reference = *(*layout.array("PathMapRef"))[0].dict();
     EXPECT_EQ(*reference.array("CodecID"), (qv::plist::Array{0x10ec0269}));
     EXPECT_EQ(*reference.array("Outputs"), (qv::plist::Array{"IntSpeaker"}));
-    EXPECT_EQ(*reference.array("Inputs"), (qv::plist::Array{"Mic"}));
+    EXPECT_EQ(*reference.array("Inputs"), (qv::plist::Array{"ExtMic"}));
     // The driver's platform file keeps its other entries around the dump's path map.
     const qv::plist::Dictionary platforms = inflated("Platforms.xml.zlib");
     EXPECT_TRUE(platforms.contains("CommonPeripheralDSP"));

@@ -282,6 +282,20 @@ TEST_F(Quorvane, ListShowsNamesCodecIdsAndPatchCodecs) {
         << json.out;
 }
 
+// One name a line in the shortest form --desktop or --laptop takes (the completions offer them):
+// the model alone, as every model is the only one of its name in each menu.
+TEST_F(Quorvane, ListNamesGivesTheNamesAPatchRunTakes) {
+    const Outcome desktops = run({"list", "--names", "desktops"});
+    ASSERT_EQ(desktops.status, 0) << desktops.err;
+    EXPECT_NE(desktops.out.find("\nALC887\nALC888\n"), std::string::npos) << desktops.out;
+    EXPECT_EQ(desktops.out.find(' '), std::string::npos) << desktops.out;
+    const Outcome laptops = run({"list", "--names", "laptops"});
+    EXPECT_NE(laptops.out.find("\nALC269\n"), std::string::npos) << laptops.out;
+    EXPECT_EQ(laptops.out.find("ALC887"), std::string::npos) << laptops.out;
+    EXPECT_EQ(run({"list", "--names", "supported"}).status, 2);
+    EXPECT_EQ(run({"list", "--names", "desktops", "--json"}).status, 2);
+}
+
 TEST_F(Quorvane, CommandLineConventions) {
     const Outcome bare = run({});
     EXPECT_EQ(bare.status, 2);

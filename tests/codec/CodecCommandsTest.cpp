@@ -54,7 +54,7 @@ TEST(CodecShowCommand, PrintsEveryCodecAsJson) {
     for (const char* line : {
              "\n  {\"address\": 0, \"vendorId\": 283904135, \"subsystemId\": 341352450, "
              "\"revisionId\": 1049346, \"name\": \"Realtek ALC887\", \"dumpName\": \"Quorvane "
-             "Bench QC100\", \"nodes\": [\n",
+             "Bench QC100\", \"controllerDevicePath\": null, \"warnings\": [], \"nodes\": [\n",
              "\n    {\"nid\": 2, \"type\": \"Audio Output\", \"wcaps\": 1053, \"pinDefault\": "
              "null, \"pinCaps\": null, \"eapd\": null, \"ampIn\": null, \"ampOut\": {\"offset\": "
              "64, \"steps\": 64, \"stepSize\": 3, \"mute\": false}, \"connections\": [], "
@@ -62,11 +62,14 @@ TEST(CodecShowCommand, PrintsEveryCodecAsJson) {
              "\n    {\"nid\": 20, \"type\": \"Pin Complex\", \"wcaps\": 4195725, \"pinDefault\": "
              "16859152, \"pinCaps\": 65598, \"eapd\": 2, \"ampIn\": null, \"ampOut\": "
              "{\"offset\": 0, \"steps\": 0, \"stepSize\": 0, \"mute\": true}, \"connections\": "
-             "[12, 13], \"selected\": 12, \"path\": [20, 12, 2]},\n",
+             "[12, 13], \"selected\": 12, \"pinControl\": 64, \"drivenDefault\": null, \"path\": "
+             "[20, 12, 2]},\n",
              "\n    {\"nid\": 24, \"type\": \"Pin Complex\", \"wcaps\": 4195467, \"pinDefault\": "
              "27365424, \"pinCaps\": 14116, \"eapd\": null, \"ampIn\": {\"offset\": 0, "
              "\"steps\": 3, \"stepSize\": 39, \"mute\": false}, \"ampOut\": null, "
-             "\"connections\": [], \"selected\": null, \"path\": [8, 34, 24]},\n",
+             "\"connections\": [], \"selected\": null, \"pinControl\": 36, \"drivenDefault\": "
+             "null, "
+             "\"path\": [8, 34, 24]},\n",
          }) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
     }

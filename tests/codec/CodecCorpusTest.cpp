@@ -30,7 +30,7 @@ std::vector<std::filesystem::path> corpusDumps() {
 }
 
 // Every dump reads, a codec is chosen, the show text and the JSON are made, and every wired
-// analog pin of the chosen codec has a path to a converter.
+// analog pin of the chosen codec whose caps give it a direction has a path to a converter.
 TEST(CodecCorpus, EveryDumpReadsAndShows) {
     const std::vector<std::filesystem::path> dumps = corpusDumps();
     if (dumps.empty()) {
@@ -47,7 +47,7 @@ TEST(CodecCorpus, EveryDumpReadsAndShows) {
         EXPECT_TRUE(codecsJson(*codecs).starts_with("{\"codecs\": ["));
         for (const PinRow& row : pinTable(codec)) {
             const Node& pin = *findNode(codec, row.nid);
-            if (isWiredAnalogPin(pin) && pin.kind == NodeKind::PinComplex) {
+            if (isWiredAnalogPin(pin) && pinDirection(pin)) {
                 EXPECT_TRUE(row.path) << "pin " << nodeIdText(row.nid) << " " << pinSummary(row);
             }
         }

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "codec/CodecReader.h"
 #include "codec/CodecTexts.h"
 #include "codec/GraphDrawing.h"
+#include "codec/NodeStyle.h"
 #include "codec/ResourceChains.h"
 #include "patch/Compression.h"
 #include "support/CommandRun.h"
@@ -63,11 +66,13 @@ TEST(CodecGraphCommand, WritesEachFormat) {
 // The layout's text names the shapes, the bold selected connections and the highlights.
 TEST(CodecGraphCommand, DrawsShapesSelectionsAndHighlightedChains) {
     const codec::Codec codec = codec::readCodecs(handmadeCodecText())->front();
-    Result<std::string> dot =
+    Result<codec::GraphPicture> picture =
         codec::drawCodecGraph(codec, codec::GraphFormat::Dot, {{0x14, 0x0c, 0x02}});
-    ASSERT_TRUE(dot) << dot.error();
-    // 0x14, 0x15 and 0x22 select one source each; 0x1e's single entry is not marked.
-    EXPECT_EQ(count(*dot, "style=bold"), 3u);
+    ASSERT_TRUE(picture) << picture.error();
+    EXPECT_FALSE(picture->simplification);
+    const std::string* dot = &picture->bytes;
+    // 0x14, 0x15 and 0x22 select one source each; 0x1e and 0x08 take their single ones.
+    EXPECT_EQ(count(*dot, "style=bold"), 5u);
     for (const char* shape :
          {"shape=box,", "shape=box3d", "shape=ellipse", "shape=diamond", "shape=house"}) {
         EXPECT_NE(dot->find(shape), std::string::npos) << shape;
@@ -79,6 +84,55 @@ TEST(CodecGraphCommand, DrawsShapesSelectionsAndHighlightedChains) {
     // Drawings one after the other in one process, as the window makes them.
     EXPECT_TRUE(codec::drawCodecGraph(codec, codec::GraphFormat::Png));
     EXPECT_TRUE(codec::drawCodecGraph(codec, codec::GraphFormat::Svg));
+}
+
+// The connection a node takes its sound from: the selected one or the only one, never the
+// selection of a pin used as an input, an input of a mixer summing several, nor the list of the
+// widgets a power widget or volume knob controls.
+TEST(CodecGraphCommand, TheConnectionInUseIsTheOneSoundFlowsIn) {
+    const codec::Codec codec = codec::readCodecs(handmadeCodecText())->front();
+    codec::Node micWithSelection = *codec::findNode(codec, 0x18);
+    micWithSelection.connections = {0x0c, 0x0d};
+    micWithSelection.selected = 1;
+    codec::Node outputWithOne = *codec::findNode(codec, 0x14);
+    outputWithOne.connections = {0x0c};
+    outputWithOne.selected.reset();
+    const auto controlWidget = [](codec::NodeId nid, codec::NodeKind kind, codec::NodeId listed) {
+        codec::Node widget;
+        widget.nid = nid;
+        widget.kind = kind;
+        widget.connections = {listed};
+        return widget;
+    };
+    const codec::Node power = controlWidget(0x19, codec::NodeKind::PowerWidget, 0x14);
+    const codec::Node knob = controlWidget(0x21, codec::NodeKind::VolumeKnob, 0x02);
+    struct Case {
+        const codec::Node* node;
+        std::optional<std::size_t> inUse;
+    };
+    const Case cases[] = {
+        {codec::findNode(codec, 0x14), 0u},            // output pin, "0x0c* 0x0d"
+        {codec::findNode(codec, 0x15), 1u},            // headphone pin, "0x0c 0x0d*"
+        {codec::findNode(codec, 0x1e), 0u},            // S/PDIF out pin, single "0x06"
+        {codec::findNode(codec, 0x08), 0u},            // input converter, single "0x22"
+        {codec::findNode(codec, 0x22), 0u},            // selector, "0x18* 0x0b"
+        {codec::findNode(codec, 0x0b), std::nullopt},  // mixer of two
+        {codec::findNode(codec, 0x02), std::nullopt},  // converter without connections
+        {&micWithSelection, std::nullopt},
+        {&outputWithOne, 0u},
+        {&power, std::nullopt},
+        {&knob, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.node, nullptr);
+        EXPECT_EQ(codec::connectionInUse(*c.node), c.inUse) << codec::nodeIdText(c.node->nid);
+    }
+
+    codec::Codec drawn = codec;
+    *std::ranges::find(drawn.nodes, 0x18, &codec::Node::nid) = micWithSelection;
+    const Result<std::string> dot = codec::drawCodecGraph(drawn, codec::GraphFormat::Dot);
+    ASSERT_TRUE(dot) << dot.error();
+    EXPECT_EQ(count(*dot, "style=bold"), 5u);
 }
 
 // A platform file as the driver ships it: a bare <dict>, an output chain 0x14 -> 0x0c -> 0x02

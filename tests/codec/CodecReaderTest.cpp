@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <regex>
 #include <string>
@@ -143,6 +145,98 @@ TEST(CodecReader, ReadsEveryVariantOfTheText) {
         ASSERT_EQ(codecs->size(), 1u);
         EXPECT_EQ(summary(codecs->front()), expected);
     }
+}
+
+// The kernel's text as a boot loader writes it: device path and hex address before "Codec:",
+// the decimal ID beside the node number, upper-case hex, "Pin-ctls:" unindented, connection
+// lists without a selected entry.
+std::string asBootLoaderDump(const std::string& kernelText, const std::string& devicePath) {
+    std::string text = std::regex_replace(kernelText, std::regex("Address: 0\n"), "");
+    text = std::regex_replace(text, std::regex("\\*"), "");
+    text = std::regex_replace(text, std::regex("\n  Pin-ctls:"), "\nPin-ctls:");
+    std::string out;
+    std::smatch match;
+    const std::regex node("Node 0x([0-9a-f]+) \\[");
+    std::string::const_iterator at = text.begin();
+    while (std::regex_search(at, text.cend(), match, node)) {
+        std::string hex = match[1].str();
+        const unsigned id = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+        std::ranges::transform(hex, hex.begin(), ::toupper);
+        out.append(at, match[0].first);
+        out += "Node 0x" + hex + " (" + std::to_string(id) + ") [";
+        at = match[0].second;
+    }
+    out.append(at, text.cend());
+    out = std::regex_replace(out, std::regex("wcaps 0x41d"), "wcaps 0x41D");
+    return "Device path: " + devicePath + "\nAddress: 0x0\n\n" + out;
+}
+
+std::string withoutSelections(const std::string& summaryText) {
+    return std::regex_replace(summaryText, std::regex(" \\*[0-9]+"), "");
+}
+
+TEST(CodecReader, ReadsTheBootLoadersDump) {
+    const std::string base = handmadeCodecText();
+    const std::string path =
+        "PciRoot(0x0)/Pci(0x1F,0x3)/VenMsg(A9003FEB-D806-41DB-A491-5405FEEF46C3,00000000)";
+    Result<std::vector<Codec>> codecs = readCodecs(asBootLoaderDump(base, path));
+    ASSERT_TRUE(codecs) << codecs.error();
+    ASSERT_EQ(codecs->size(), 1u);
+    const Codec& codec = codecs->front();
+    EXPECT_EQ(withoutSelections(summary(codec)),
+              withoutSelections(summary(readCodecs(base)->front())));
+    EXPECT_EQ(codec.controllerDevicePath, "PciRoot(0x0)/Pci(0x1F,0x3)");
+    EXPECT_EQ(findNode(codec, 0x15)->pinControl, 0xc0);
+    EXPECT_EQ(findNode(codec, 0x18)->pinControl, 0x24);
+
+    // Two codec files one after the other: each its own address and device path; a device path
+    // of one node has no controller part.
+    std::string second =
+        asBootLoaderDump(base, "PciRoot(0x0)/Pci(0x1B,0x0)/Pci(0x0,0x0)/VenMsg(X)");
+    second.replace(second.find("Address: 0x0"), 12, "Address: 0x2");
+    codecs = readCodecs(asBootLoaderDump(base, "VenMsg(X)") + second);
+    ASSERT_TRUE(codecs) << codecs.error();
+    ASSERT_EQ(codecs->size(), 2u);
+    EXPECT_FALSE(codecs->at(0).controllerDevicePath);
+    EXPECT_EQ(codecs->at(1).address, 2u);
+    EXPECT_EQ(codecs->at(1).controllerDevicePath, "PciRoot(0x0)/Pci(0x1B,0x0)/Pci(0x0,0x0)");
+    // The kernel's own text has no device path.
+    EXPECT_FALSE(readCodecs(base)->front().controllerDevicePath);
+}
+
+// The kernel prints its error for a connection list it could not read: that node has no
+// connections and a warning names it; the file and its other codec read as they are.
+TEST(CodecReader, TakesAnUnreadableConnectionListAsNone) {
+    std::string text = handmadeCodecText();
+    const std::string list = "Connection: 2\n     0x0c* 0x0d\n";
+    text.replace(text.find(list), list.size(), "Connection: -22\n");
+    Result<std::vector<Codec>> codecs = readCodecs(hdmiCodecText(3) + text);
+    ASSERT_TRUE(codecs) << codecs.error();
+    ASSERT_EQ(codecs->size(), 2u);
+    EXPECT_TRUE(codecs->at(0).warnings.empty());
+    const Codec& codec = codecs->at(1);
+    EXPECT_TRUE(findNode(codec, 0x14)->connections.empty());
+    EXPECT_FALSE(findNode(codec, 0x14)->selected);
+    ASSERT_EQ(codec.warnings.size(), 1u);
+    EXPECT_EQ(codec.warnings[0],
+              "line 79: node 0x14 has no readable connection list (\"Connection: -22\", the "
+              "kernel's error): taken as no connections");
+    EXPECT_EQ(findNode(codec, 0x15)->connections, (std::vector<NodeId>{0x0c, 0x0d}));
+}
+
+// Bytes that are not UTF-8 and control characters in a name or a type become U+FFFD.
+TEST(CodecReader, MakesNamesAndTypesValidText) {
+    std::string text = handmadeCodecText();
+    text.replace(text.find("Quorvane Bench QC100"), 20, "Quorvane \xff\xfe Bench\x01 \xc3\xa9");
+    text.replace(text.find("[Audio Selector]"), 16, "[Audio \xe2\x82 Selector]");
+    Result<std::vector<Codec>> codecs = readCodecs(text);
+    ASSERT_TRUE(codecs) << codecs.error();
+    EXPECT_EQ(codecs->front().name, "Quorvane \xef\xbf\xbd\xef\xbf\xbd Bench\xef\xbf\xbd \xc3\xa9");
+    const auto selector = std::ranges::find_if(codecs->front().nodes, [](const Node& node) {
+        return node.type.starts_with("Audio ") && node.type.ends_with(" Selector");
+    });
+    ASSERT_NE(selector, codecs->front().nodes.end());
+    EXPECT_EQ(selector->type, "Audio \xef\xbf\xbd\xef\xbf\xbd Selector");
 }
 
 TEST(CodecReader, ReadsSeveralCodecsInTextOrder) {

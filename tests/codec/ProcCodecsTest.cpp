@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "codec/CodecTexts.h"
 #include "codec/ProcAsound.h"
+#include "hardware/HardwareFixtures.h"
 #include "support/CommandRun.h"
 #include "support/TemporaryFolder.h"
 
@@ -54,7 +56,15 @@ TEST(ProcCodecs, APipeInPlaceOfACodecFileIsNotWaitedFor) {
         << codecs[0].codec.error();
 }
 
-TEST(ProcCodecs, DetectListsThemAfterTheReport) {
+// A modem codec as the kernel prints it: its modem function group and nothing more.
+std::string modemCodecText(unsigned address) {
+    return "Codec: LSI ID 1040\nAddress: " + std::to_string(address) +
+           "\nVendor Id: 0x11c11040\nSubsystem Id: 0x103c1378\nRevision Id: 0x100200\n"
+           "Modem Function Group: 0x1\n";
+}
+
+// The report describes the codecs of the codec files, proposes among them, and lists each file.
+TEST(ProcCodecs, DetectDescribesThemAndListsEachFile) {
     TemporaryFolder proc;
     TemporaryFolder sysfs;
     writeProcTree(proc.path());
@@ -62,14 +72,14 @@ TEST(ProcCodecs, DetectListsThemAfterTheReport) {
         runQuorvane({"detect", "--sysfs", sysfs.path().string(), "--proc", proc.path().string()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output,
-              "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n"
-              "On Linux: check that the snd_hda_intel driver is loaded (lsmod | grep snd_hda); "
-              "codecs are read from " +
-                  (sysfs / "class/sound").string() +
-                  "/hwC*D*/vendor_id.\n\n"
-                  "Proposed codec ID: none\nAudio controller device path: none\nRead from " +
-                  (sysfs / "class/sound").string() +
-                  " (the kernel's HDA driver): 0 codecs\n\n"
+              "Hardware info:\n- Realtek ALC887 (10ec:0887) Rev.(00100302)\n"
+              "- Controller 0000:0000 (sub-ven:0000:0000)\n- Driver: unknown\n\n"
+              "- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
+              "- Controller 0000:0000 (sub-ven:0000:0000)\n- Driver: unknown\n\n"
+              "Proposed codec ID: 10ec0887\nAudio controller device path: none\nRead from " +
+                  (sysfs / "class/sound").string() + " (the kernel's HDA driver): 0 codecs; " +
+                  (proc / "asound").string() +
+                  ": 2 codecs\n\n"
                   "Codecs in " +
                   (proc / "asound").string() +
                   ":\n"
@@ -78,6 +88,85 @@ TEST(ProcCodecs, DetectListsThemAfterTheReport) {
                   "- card 10, codec#0: " +
                   (proc / "asound/card10/codec#0").string() +
                   ", line 2: the codec address \"x\" is not a number from 0 to 15\n");
+
+    const CommandRun json = runQuorvane(
+        {"detect", "--json", "--sysfs", sysfs.path().string(), "--proc", proc.path().string()});
+    EXPECT_EQ(json.exitCode, 0);
+    for (const std::string& expected :
+         {std::string("{\"codecId\": \"0x10EC0887\", \"name\": \"Realtek ALC887\", "
+                      "\"revision\": \"0x00100302\", \"controller\": \"0x00000000\", "
+                      "\"subsystem\": \"0x00000000\", \"driver\": \"unknown\", \"modem\": "
+                      "false, \"source\": \"proc\"}"),
+          std::string("\"proposedCodecId\": \"10ec0887\""),
+          "{\"card\": 0, \"file\": \"" + (proc / "asound/card0/codec#3").string() +
+              "\", \"address\": 3, \"codecId\": \"0x80862805\", \"name\": \"Intel Cougar "
+              "Point\", \"modem\": false}",
+          "{\"card\": 10, \"file\": \"" + (proc / "asound/card10/codec#0").string() +
+              "\", \"error\": "}) {
+        EXPECT_NE(json.output.find(expected), std::string::npos) << expected << "\n" << json.output;
+    }
+}
+
+// A codec of both the kernel's lists is described from sysfs; a modem codec file, which sorts
+// first, is not proposed.
+TEST(ProcCodecs, DetectProposesTheAnalogCodecBesideAModemAndPrefersSysfs) {
+    TemporaryFolder proc;
+    TemporaryFolder sysfs;
+    std::filesystem::create_directories(proc / "asound/card0");
+    std::ofstream(proc / "asound/card0/codec#0") << handmadeCodecText();
+    std::ofstream(proc / "asound/card0/codec#1") << modemCodecText(1);
+    FakeSysfs machine(sysfs.path());
+    machine.addController("1b.0", 0, 0x80861c20, "snd_hda_intel");
+    machine.addCodec(0, 0, 0x10ec0887, 1, 0);
+    const CommandRun run =
+        runQuorvane({"detect", "--sysfs", sysfs.path().string(), "--proc", proc.path().string()});
+    EXPECT_NE(run.output.find("- Lucent/Agere Systems (Unknown) (11c1:1040) Rev.(00100200)\n"
+                              "- A modem (no audio function group)\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\nProposed codec ID: 10ec0887\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("- Realtek ALC887 (10ec:0887) Rev.(00100200)\n"
+                              "- Controller 8086:1c20 (sub-ven:1043:8445)\n"
+                              "- Driver: snd_hda_intel\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(": 1 codec; " + (proc / "asound").string() +
+                              ": 2 codecs (1 also in sysfs, described from sysfs)\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("- card 0, address 1: LSI ID 1040 (codec ID 0x11c11040), a modem\n"),
+              std::string::npos)
+        << run.output;
+}
+
+// The kernel prints the modem function group's node or that there is none, and the audio
+// function group's lines and widgets only when the codec has one.
+TEST(ProcCodecs, FunctionGroupsOfTheFirstCodec) {
+    struct Case {
+        std::string text;
+        bool audio;
+        std::optional<unsigned> modem;
+    };
+    const std::string both =
+        "Codec: Conexant CX20561 (Hermosa)\r\nAddress: 0\r\n"
+        "Vendor Id: 0x14f15051\r\nModem Function Group: 0x2   \r\n"
+        "Default PCM:\r\n";
+    const Case cases[] = {
+        {handmadeCodecText(), true, std::nullopt},
+        {modemCodecText(1), false, 1u},
+        {both, true, 2u},
+        {"Codec: Old\nAddress: 0\nVendor Id: 0x10ec0880\nNode 0x02 [Audio Output] wcaps 0x11: "
+         "Stereo\n",
+         true, std::nullopt},
+        {modemCodecText(1) + hdmiCodecText(3), false, 1u},
+        {hdmiCodecText(3) + modemCodecText(1), true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const codec::FunctionGroups groups = codec::functionGroups(c.text);
+        EXPECT_EQ(groups.audio, c.audio) << c.text;
+        EXPECT_EQ(groups.modem, c.modem) << c.text;
+        EXPECT_EQ(groups.isModemOnly(), c.modem && !c.audio) << c.text;
+    }
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(CodecResources, RouteEveryWiredPinOnItsOwnConverter) {
     EXPECT_EQ(built.layout.layoutId, 3);
     EXPECT_EQ(reference.codecIds, (std::vector<std::int64_t>{0x10ec0269}));
     EXPECT_EQ(reference.pathMapId, 3);
-    EXPECT_EQ(reference.inputs, (std::vector<std::string>{"Mic"}));
+    EXPECT_EQ(reference.inputs, (std::vector<std::string>{"ExtMic"}));
     EXPECT_EQ(reference.outputs, (std::vector<std::string>{"IntSpeaker", "Headphone", "SPDIFOut"}));
 
     // Four verbs for each of the five pins' firmware defaults, the EAPD verb for the speaker.
@@ -117,7 +117,7 @@ TEST(CodecVerify, FindsEachFaultWhereItIs) {
         {"input chain without a pin",
          [](ResourceSet& s) {
              s.platforms[0].resource.pathMaps[0].groups[0].devices.push_back(
-                 {{{{8, {}}, {0x23, {}}, {0x0b, {}}}}});
+                 {{{{8, {}, {}}, {0x23, {}, {}}, {0x0b, {}, {}}}}});
          },
          error, "Platforms.xml: PathMap 3, group 0, device 1, chain 0, node 2",
          "0x0b is an Audio Mixer; an input chain ends at a Pin Complex"},
@@ -128,14 +128,14 @@ TEST(CodecVerify, FindsEachFaultWhereItIs) {
         {"default on a mixer",
          [&](ResourceSet& s) { appendVerb(verbs(s), 0, 0x0c, kSetPinDefaultFirst, 0xf0); }, error,
          "Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x00c71cf0)",
-         "sets a configuration default on 0x0c, an Audio Mixer, not a pin"},
+         "sets a configuration default on an Audio Mixer, not a pin"},
         {"pin no chain uses",
          [](ResourceSet& s) { s.platforms[0].resource.pathMaps[0].groups[1].devices.pop_back(); },
          Finding::Severity::Warning, "Platforms.xml",
          "pin 0x15 (HP Out at Ext Front) is wired but no chain uses it"},
         {"outputs sharing a converter",
          [&](ResourceSet& s) {
-             chain(s, 1, 1) = {{0x15, {}}, {0x0c, {}}, {2, {}}};
+             chain(s, 1, 1) = {{0x15, {}, {}}, {0x0c, {}, {}}, {2, {}, {}}};
          },
          Finding::Severity::Warning, "Platforms.xml: PathMap 3, group 1",
          "output devices 0 and 1 both play through converter 0x02"},
@@ -154,13 +154,37 @@ TEST(CodecVerify, FindsEachFaultWhereItIs) {
     }
 }
 
+// One problem repeated over the verbs of a configuration is one line with the count and the
+// nodes; a problem of one verb names its verb and node; other findings stay as they are.
+TEST(CodecVerify, GroupsARepeatedProblemIntoOneLine) {
+    Codec codec = test::smallCodec();
+    ResourceSet set = asSet(buildResources(codec, 3));
+    codec.address = 2;
+    plist::Data& verbs = set.hardwareConfigs[0].resource.entries[0].configData;
+    appendVerb(verbs, 2, 0x42, kSetEapd, kEapdOn);
+    set.platforms[0].resource.pathMaps[0].groups[1].devices.pop_back();
+    const CheckReport report = checkResources(codec, set);
+    EXPECT_EQ(report.count(Finding::Severity::Error), 23u);
+    EXPECT_EQ(reportLines(report),
+              (std::vector<std::string>{
+                  "warning: Platforms.xml: pin 0x15 (HP Out at Ext Front) is wired but no chain "
+                  "uses it",
+                  "error: Info.plist: HDAConfigDefault[0].ConfigData, 21 verbs, nodes 0x14 0x15 "
+                  "0x18 0x19 0x1e: for the codec at address 0; this codec is at address 2",
+                  "error: Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x24270c02), node "
+                  "0x42: for a node this codec does not have",
+                  "error: Info.plist: HDAConfigDefault[0].WakeConfigData verb 0 (0x01470c02), "
+                  "node 0x14: for the codec at address 0; this codec is at address 2",
+              }));
+}
+
 TEST(CodecVerify, ChecksOnlyWhatTheLayoutsReferTo) {
     const Codec codec = test::smallCodec();
     ResourceSet set = asSet(buildResources(codec, 3));
     // A path map and a configuration entry of another layout, both broken, are not looked at.
-    PathMap other{12, {PathMapGroup{{PathMapDevice{{Chain{{0x99, {}}}}}}}}};
+    PathMap other{12, {PathMapGroup{{PathMapDevice{{Chain{{0x99, {}, {}}}}}}}}};
     set.platforms[0].resource.pathMaps.push_back(other);
-    ConfigDefaultEntry entry{"other", 0x10ec0269, 12, {0x71, 0x47, 0x1c, 0x10}};
+    ConfigDefaultEntry entry{"other", 0x10ec0269, 12, {0x71, 0x47, 0x1c, 0x10}, {}, false};
     set.hardwareConfigs[0].resource.entries.push_back(entry);
     EXPECT_TRUE(checkResources(codec, set).findings.empty());
 

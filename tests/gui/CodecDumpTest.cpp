@@ -35,11 +35,11 @@ class CodecDumpTest : public QObject {
         qv::test::click(s.button("abortButton"));
         QTRY_VERIFY(!sheet->isVisible());
 
-        // A drop of anything else forgets the dump.
+        // A drop that makes no resources of the user's own keeps the dump.
         const fs::path layout = s.env.root / "layout3.xml";
         std::ofstream(layout) << "<plist/>";
         QVERIFY(qv::test::dropFiles(&s.window(), {layout}));
-        QVERIFY(c.codecDump == nullptr);
+        QVERIFY(c.codecDump != nullptr);
     }
 };
 

@@ -39,7 +39,7 @@ class OpenCoreGuiTest : public QObject {
         QVERIFY(!openCoreOnly->isChecked());
         openCoreOnly->trigger();
         QVERIFY(openCoreOnly->isChecked());
-        QCOMPARE(c.bootLoaders.load(), qv::BootLoaders::OpenCore);
+        QCOMPARE(c.bootLoaders, qv::BootLoaders::OpenCore);
 
         QVERIFY(qv::test::chooseItem(s.popUp("codecsPopupLaptops"), "Realtek ALC269"));
         qv::test::click(s.button("patchButton"));
@@ -47,8 +47,9 @@ class OpenCoreGuiTest : public QObject {
             c.runState == qv::RunState::Idle && s.button("patchButton")->isEnabled(), 60000);
         QVERIFY(c.lastRunCompleted);
 
-        const fs::path version = s.env.paths.outputRoot / "10ec0269" / c.HDAversion;
-        QVERIFY(!fs::exists(version / "Clover/config.plist"));
+        const fs::path version = s.env.paths.outputRoot / "10ec0269" / c.lastReport->driverVersion;
+        QVERIFY(!fs::exists(version / "Clover"));
+        QVERIFY(fs::is_directory(version / "aDummyHDA.kext"));
         auto merged = qv::plist::readDictionary(version / "OpenCore/config.plist");
         QVERIFY(merged.ok());
         const auto* device =

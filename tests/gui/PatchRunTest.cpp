@@ -63,8 +63,8 @@ class PatchRunTest : public QObject {
         QVERIFY(last != lines.rend());
         QCOMPARE(last->color, QColor(Qt::white));
 
-        const fs::path version = s.env.paths.outputRoot / "10ec0887" / c.HDAversion;
-        QVERIFY(!c.HDAversion.empty());
+        const fs::path version = s.env.paths.outputRoot / "10ec0887" / c.lastReport->driverVersion;
+        QVERIFY(!c.lastReport->driverVersion.empty());
         QVERIFY(fs::is_directory(version / "full Patched AppleHDA" / "AppleHDA.kext"));
         QVERIFY(fs::is_directory(s.env.paths.outputRoot / "DUVIdovezi7" / "DUVIdovezi.kext"));
     }

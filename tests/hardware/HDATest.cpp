@@ -17,8 +17,10 @@ using qv::hardware::CodecRecord;
 using qv::test::fakeSysfs;
 using qv::test::hardwareFixture;
 
-const CodecRecord kAlc892FromKernel{"0x80861C20", "0x10438445", "0x00100302", "Realtek ALC892"};
-const CodecRecord kHdmiFromKernel{"0x80861C20", "0x10438445", "0x00100000", "Intel Cougar Point"};
+const CodecRecord kAlc892FromKernel{"0x80861C20",     "0x10438445",    "0x00100302",
+                                    "Realtek ALC892", "snd_hda_intel", false};
+const CodecRecord kHdmiFromKernel{"0x80861C20",         "0x10438445",    "0x00100000",
+                                  "Intel Cougar Point", "snd_hda_intel", false};
 
 TEST(AppleHDAPath, ReadsEachCodecWithItsControllerThroughTheCardLink) {
     const auto list = HDA::appleHDAwithSysfs(fakeSysfs());
@@ -26,6 +28,61 @@ TEST(AppleHDAPath, ReadsEachCodecWithItsControllerThroughTheCardLink) {
     // The NVIDIA card's two entries are skipped: one lacks "revision_id", one "vendor_id".
     const CodecList expected{{"0x10EC0892", kAlc892FromKernel}, {"0x80862805", kHdmiFromKernel}};
     EXPECT_EQ(*list, expected);
+}
+
+// A machine with an analog codec and two modem codecs (Agere/LSI and Si3054) on one controller,
+// and a second controller whose driver is not the usual one.
+TEST(AppleHDAPath, TellsModemsByTheirFunctionGroupsAndNamesTheControllersDriver) {
+    qv::test::TemporaryFolder sysfs;
+    qv::test::FakeSysfs machine(sysfs.path());
+    machine.addController("1b.0", 0, 0x80861c20, "snd_hda_intel");
+    machine.addController("1f.3", 1, 0x80869dc8, "snd_sof_pci_intel_cnl");
+    machine.addCodec(0, 0, 0x14f15051, 1, 0);
+    machine.addCodec(0, 1, 0x11c11040, 0, 1);
+    machine.addCodec(0, 2, 0x11c13026, 0, 1);
+    machine.addCodec(1, 0, 0x10ec0256, 1, 2);
+    const auto list = HDA::appleHDAwithSysfs(sysfs.path());
+    ASSERT_TRUE(list);
+    struct Expected {
+        const char* key;
+        const char* driver;
+        bool modem;
+    };
+    const Expected expected[] = {{"0x14F15051", "snd_hda_intel", false},
+                                 {"0x11C11040", "snd_hda_intel", true},
+                                 {"0x11C13026", "snd_hda_intel", true},
+                                 {"0x10EC0256", "snd_sof_pci_intel_cnl", false}};
+    ASSERT_EQ(list->size(), std::size(expected));
+    for (const Expected& codec : expected) {
+        ASSERT_TRUE(list->contains(codec.key)) << codec.key;
+        EXPECT_EQ(list->at(codec.key).driver, codec.driver) << codec.key;
+        EXPECT_EQ(list->at(codec.key).modem, codec.modem) << codec.key;
+    }
+}
+
+// "afg" and "mfg" hold the nodes of the function groups, 0 where there is none; a codec entry
+// that does not say (an older kernel) is taken for an audio codec.
+TEST(AppleHDAPath, OnlyAModemGroupWithoutAnAudioGroupIsAModem) {
+    struct Case {
+        std::optional<unsigned> afg;
+        std::optional<unsigned> mfg;
+        bool modem;
+    };
+    const Case cases[] = {{1, 0, false},
+                          {0, 1, true},
+                          {1, 2, false},
+                          {0, 0, false},
+                          {std::nullopt, 1, false},
+                          {std::nullopt, std::nullopt, false},
+                          {0, std::nullopt, false}};
+    for (const Case& c : cases) {
+        qv::test::TemporaryFolder sysfs;
+        qv::test::FakeSysfs machine(sysfs.path());
+        machine.addController("1b.0", 0, 0x80861c20, "snd_hda_intel");
+        machine.addCodec(0, 0, 0x11c11040, c.afg, c.mfg);
+        EXPECT_EQ(qv::hardware::isModemCodecEntry(sysfs / "class/sound/hwC0D0"), c.modem)
+            << c.afg.value_or(99) << " " << c.mfg.value_or(99);
+    }
 }
 
 TEST(AppleHDAPath, NoSoundClassGivesNothing) {
@@ -41,7 +98,8 @@ TEST(VoodooHDADump, RecognisesLowerCaseCodecIdsOnly) {
         "Codec ID: 0x10EC0662\nCodec ID: 0x10ec0662\nCodec ID: 0x10ec0662\nCodec ID: 0x0000000\n",
         controller);
     const CodecList expected{
-        {"0x10EC0662", {"0x80861C20", "0x10438445", std::nullopt, "Realtek ALC662"}}};
+        {"0x10EC0662",
+         {"0x80861C20", "0x10438445", std::nullopt, "Realtek ALC662", std::nullopt, false}}};
     EXPECT_EQ(list, expected);
 }
 
@@ -49,8 +107,11 @@ TEST(VoodooHDADump, NamesCodecsAndTakesTheFirstAudioController) {
     const auto list = HDA::voodooHDAwithDump(hardwareFixture("voodoo-dump.txt"), fakeSysfs());
     ASSERT_TRUE(list);
     const CodecList expected{
-        {"0x10EC0892", {"0x80861C20", "0x10438445", std::nullopt, "Realtek ALC892"}},
-        {"0x11D4198B", {"0x80861C20", "0x10438445", std::nullopt, "Analog Devices AD1988B"}}};
+        {"0x10EC0892",
+         {"0x80861C20", "0x10438445", std::nullopt, "Realtek ALC892", std::nullopt, false}},
+        {"0x11D4198B",
+         {"0x80861C20", "0x10438445", std::nullopt, "Analog Devices AD1988B", std::nullopt,
+          false}}};
     EXPECT_EQ(*list, expected);
 }
 
@@ -136,7 +197,8 @@ TEST(GetCodecIdList, ACodecOfBothPathsKeepsTheKernelRecord) {
         Getcodecid::getCodecIdList(fakeSysfs(), hardwareFixture("voodoo-dump.txt"));
     const CodecList expected{
         {"0x10EC0892", kAlc892FromKernel},
-        {"0x11D4198B", {"0x80861C20", "0x10438445", std::nullopt, "Analog Devices AD1988B"}},
+        {"0x11D4198B",
+         {"0x80861C20", "0x10438445", std::nullopt, "Analog Devices AD1988B", std::nullopt, false}},
         {"0x80862805", kHdmiFromKernel}};
     EXPECT_EQ(list, expected);
 }

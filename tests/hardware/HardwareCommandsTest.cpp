@@ -45,7 +45,7 @@ TEST(DetectCommand, PrintsEveryCodecTheProposalAndTheSourcesRead) {
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_TRUE(result.out.starts_with(
         "Hardware info:\n- Realtek ALC892 (10ec:0892) Rev.(00100302)\n"
-        "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext\n\n"))
+        "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: snd_hda_intel\n\n"))
         << result.out;
     EXPECT_NE(result.out.find("- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
                               "- Controller 8086:1c20 (sub-ven:1043:8445)\n"),
@@ -65,10 +65,49 @@ TEST(DetectCommand, PrintsEveryCodecTheProposalAndTheSourcesRead) {
     EXPECT_EQ(json.exitStatus, 0);
     EXPECT_NE(json.out.find("{\"codecId\": \"0x10EC0892\", \"name\": \"Realtek ALC892\", "
                             "\"revision\": \"0x00100302\", \"controller\": \"0x80861C20\", "
-                            "\"subsystem\": \"0x10438445\", \"source\": \"sysfs\"}"),
+                            "\"subsystem\": \"0x10438445\", \"driver\": \"snd_hda_intel\", "
+                            "\"modem\": false, \"source\": \"sysfs\"}"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"proposedCodecId\": \"10ec0892\""), std::string::npos);
+}
+
+// An analog codec and two modem codecs (Agere/LSI 11c11040 and Si3054 11c13026, which sort
+// first) on one controller: the analog codec is proposed and its controller's path given.
+TEST(DetectCommand, ProposesTheAnalogCodecBesideModems) {
+    qv::test::TemporaryFolder noProc;
+    qv::test::TemporaryFolder sysfs;
+    qv::test::FakeSysfs machine(sysfs.path());
+    machine.addController("1b.0", 0, 0x80861c20, "snd_hda_intel");
+    machine.addCodec(0, 0, 0x11c11040, 0, 1);
+    machine.addCodec(0, 1, 0x11c13026, 0, 1);
+    machine.addCodec(0, 2, 0x14f15051, 1, 2);
+    const auto text =
+        runQuorvane("detect --proc " + quoted(noProc.path()) + " --sysfs " + quoted(sysfs.path()));
+    EXPECT_EQ(text.exitStatus, 0);
+    EXPECT_NE(text.out.find("- Lucent/Agere Systems (Unknown) (11c1:3026) Rev.(00100200)\n"
+                            "- A modem (no audio function group)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("- Conexant CX20561 (Hermosa) (14f1:5051) Rev.(00100200)\n"
+                            "- Controller 8086:1c20 (sub-ven:1043:8445)\n"
+                            "- Driver: snd_hda_intel\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\nProposed codec ID: 14f15051\nAudio controller device path: "
+                            "PciRoot(0x0)/Pci(0x1b,0x0)\n"),
+              std::string::npos)
+        << text.out;
+
+    const auto json = runQuorvane("detect --json --proc " + quoted(noProc.path()) + " --sysfs " +
+                                  quoted(sysfs.path()));
+    EXPECT_NE(json.out.find("\"codecId\": \"0x11C11040\", \"name\": \"Lucent/Agere Systems "
+                            "(Unknown)\", \"revision\": \"0x00100200\", \"controller\": "
+                            "\"0x80861C20\", \"subsystem\": \"0x10438445\", \"driver\": "
+                            "\"snd_hda_intel\", \"modem\": true"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"proposedCodecId\": \"14f15051\""), std::string::npos) << json.out;
 }
 
 TEST(DetectCommand, NoCodecsSaysWhatToCheckOnLinux) {

@@ -13,15 +13,24 @@ using qv::hardware::CodecList;
 using qv::hardware::CodecRecord;
 using qv::hardware::hardwareReport;
 
-const CodecRecord kFromKernel{"0x80861C20", "0x10438445", "0x00100302", "Realtek ALC892"};
-const CodecRecord kFromVoodoo{"0x80861C20", "0x10438445", std::nullopt, "Realtek ALC892"};
+const CodecRecord kFromKernel{"0x80861C20",     "0x10438445",    "0x00100302",
+                              "Realtek ALC892", "snd_hda_intel", false};
+const CodecRecord kFromAppleDriver{"0x80861C20",     "0x10438445", "0x00100302",
+                                   "Realtek ALC892", std::nullopt, false};
+const CodecRecord kFromVoodoo{"0x80861C20",     "0x10438445", std::nullopt,
+                              "Realtek ALC892", std::nullopt, false};
 
 TEST(HardwareReport, EachDriverHasItsFormat) {
     const auto kernel = hardwareReport({{"0x10EC0892", kFromKernel}});
     EXPECT_EQ(kernel.text,
               "Hardware info:\n- Realtek ALC892 (10ec:0892) Rev.(00100302)\n"
-              "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext");
+              "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: snd_hda_intel");
     EXPECT_EQ(kernel.proposal, "10ec0892");
+
+    const auto apple = hardwareReport({{"0x10EC0892", kFromAppleDriver}});
+    EXPECT_EQ(apple.text,
+              "Hardware info:\n- Realtek ALC892 (10ec:0892) Rev.(00100302)\n"
+              "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext");
 
     const auto voodoo = hardwareReport({{"0x10EC0892", kFromVoodoo}});
     EXPECT_EQ(voodoo.text,
@@ -37,7 +46,8 @@ TEST(HardwareReport, NoCodecs) {
 }
 
 TEST(HardwareReport, ProposesTheFirstCodecOutsideTheSkippedVendorsAndDescribesEvery) {
-    const CodecRecord hdmi{"0x80861C20", "0x10438445", std::nullopt, "some codec"};
+    const CodecRecord hdmi{"0x80861C20", "0x10438445", std::nullopt,
+                           "some codec", std::nullopt, false};
     struct Case {
         std::vector<std::string> keys;
         std::optional<std::string> proposal;
@@ -69,15 +79,38 @@ TEST(HardwareReport, ProposesTheFirstCodecOutsideTheSkippedVendorsAndDescribesEv
 }
 
 TEST(HardwareReport, EachCodecKeepsItsOwnController) {
-    const CodecRecord realtek{"0x8086A170", "0x1458A182", "0x00100001", "Realtek ALC892"};
-    const CodecRecord hdmi{"0x100210F8", "0x100210F8", "0x00100000", "ATI R6xx HDMI"};
+    const CodecRecord realtek{"0x8086A170",     "0x1458A182",    "0x00100001",
+                              "Realtek ALC892", "snd_hda_intel", false};
+    const CodecRecord hdmi{"0x100210F8",    "0x100210F8",    "0x00100000",
+                           "ATI R6xx HDMI", "snd_hda_intel", false};
     const auto report = hardwareReport({{"0x10EC0892", realtek}, {"0x1002AA01", hdmi}});
     EXPECT_EQ(report.text,
               "Hardware info:\n- ATI R6xx HDMI (1002:aa01) Rev.(00100000)\n"
-              "- Controller 1002:10f8 (sub-ven:1002:10f8)\n- Driver: AppleHDA.kext\n\n"
+              "- Controller 1002:10f8 (sub-ven:1002:10f8)\n- Driver: snd_hda_intel\n\n"
               "- Realtek ALC892 (10ec:0892) Rev.(00100001)\n"
-              "- Controller 8086:a170 (sub-ven:1458:a182)\n- Driver: AppleHDA.kext");
+              "- Controller 8086:a170 (sub-ven:1458:a182)\n- Driver: snd_hda_intel");
     EXPECT_EQ(report.proposal, "10ec0892");
+}
+
+// The modems sort before the analog codec here, so the first codec met is a modem.
+TEST(HardwareReport, AModemIsDescribedAsSuchAndNeverProposed) {
+    const CodecRecord conexant{"0x80861C20",    "0x10438445",
+                               "0x00100000",    "Conexant CX20561 (Hermosa)",
+                               "snd_hda_intel", false};
+    const CodecRecord agere{"0x80861C20",    "0x10438445",
+                            "0x00100200",    "Lucent/Agere Systems (Unknown)",
+                            "snd_hda_intel", true};
+    const CodecRecord si3054 = agere;
+    const auto report =
+        hardwareReport({{"0x11C11040", agere}, {"0x11C13026", si3054}, {"0x14F15051", conexant}});
+    EXPECT_EQ(report.proposal, "14f15051");
+    EXPECT_TRUE(report.text.starts_with(
+        "Hardware info:\n- Lucent/Agere Systems (Unknown) (11c1:1040) Rev.(00100200)\n"
+        "- A modem (no audio function group)\n- Controller 8086:1c20 (sub-ven:1043:8445)\n"
+        "- Driver: snd_hda_intel\n\n"))
+        << report.text;
+    EXPECT_EQ(hardwareReport({{"0x11C11040", agere}, {"0x11C13026", si3054}}).proposal,
+              std::nullopt);
 }
 
 TEST(Getcodecid, FillsTheReportElementsAndTheProposal) {
@@ -91,9 +124,9 @@ TEST(Getcodecid, FillsTheReportElementsAndTheProposal) {
 
     const std::string bothCodecs =
         "Hardware info:\n- Realtek ALC892 (10ec:0892) Rev.(00100302)\n"
-        "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext\n\n"
+        "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: snd_hda_intel\n\n"
         "- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
-        "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: AppleHDA.kext";
+        "- Controller 8086:1c20 (sub-ven:1043:8445)\n- Driver: snd_hda_intel";
     EXPECT_EQ(app->fullCodecsListPopup.indexOfSelectedItem(), 0);
     EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(), bothCodecs);
     EXPECT_EQ(app->HWInfotextView.string(), bothCodecs);

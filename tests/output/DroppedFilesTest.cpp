@@ -109,6 +109,9 @@ TEST_F(Drop, ConfigurationNeedsOneOfTheKnownSections) {
                  {Dictionary{{"Theme", "x"}}, false},
                  {qv::plist::Array{"GUI"}, false}};
     for (const auto& c : cases) {
+        app->isCloverConfig = false;
+        app->CloverConfig.reset();
+        app->cloverConfigPath.reset();
         const std::string config = file("config.plist", c.content);
         const auto lines = drop({config});
         ASSERT_EQ(lines.size(), 2u);
@@ -123,7 +126,7 @@ TEST_F(Drop, ConfigurationNeedsOneOfTheKnownSections) {
     }
 }
 
-TEST_F(Drop, OpenCoreConfigurationIsToldFromACloverOneAndForgottenByTheNextDrop) {
+TEST_F(Drop, OpenCoreConfigurationIsToldFromACloverOneAndKeptByTheNextDrop) {
     const std::string config =
         file("EFI/OC/config.plist",
              Dictionary{{"ACPI", Dictionary{}}, {"Kernel", Dictionary{}}, {"Misc", Dictionary{}}});
@@ -133,8 +136,10 @@ TEST_F(Drop, OpenCoreConfigurationIsToldFromACloverOneAndForgottenByTheNextDrop)
     EXPECT_FALSE(app->isCloverConfig);
     ASSERT_TRUE(app->OpenCoreConfig);
     EXPECT_TRUE(app->OpenCoreConfig->contains("Kernel"));
-    EXPECT_TRUE(app->prepareForDragOperation({}));
-    EXPECT_FALSE(app->OpenCoreConfig);
+    const std::string bundle = (env.root / "AppleHDA.kext").string();
+    drop({bundle});
+    EXPECT_TRUE(app->OpenCoreConfig) << "opened before or after the driver bundle, it is kept";
+    EXPECT_EQ(app->AppleHDApath, bundle);
 }
 
 TEST_F(Drop, UnreadableConfigurationIsRefusedAndLeftAsItIs) {
@@ -148,12 +153,18 @@ TEST_F(Drop, UnreadableConfigurationIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(*qv::files::readBytes(config), qv::plist::Data(text.begin(), text.end()));
 }
 
-TEST_F(Drop, AnyLaterDropForgetsTheConfiguration) {
-    drop({file("config.plist", Dictionary{{"ACPI", Dictionary{}}})});
+TEST_F(Drop, AConfigurationIsKeptUntilAnotherTakesItsPlace) {
+    const std::string first = file("config.plist", Dictionary{{"ACPI", Dictionary{}}});
+    drop({first});
+    drop({(env.root / "AppleHDA.kext").string()});
     ASSERT_TRUE(app->isCloverConfig);
-    EXPECT_TRUE(app->prepareForDragOperation({}));
-    EXPECT_FALSE(app->isCloverConfig);
-    EXPECT_FALSE(app->CloverConfig);
+    EXPECT_TRUE(app->CloverConfig->contains("ACPI"));
+    const std::string second = file("other/config.plist", Dictionary{{"GUI", Dictionary{}}});
+    const auto lines = drop({second});
+    EXPECT_TRUE(app->CloverConfig->contains("GUI"));
+    EXPECT_EQ(lines.back(), (ConsoleLine{first + " is no longer used: " + second +
+                                             " takes its place.\n",
+                                         Color::White}));
 }
 
 TEST_F(Drop, NothingIsTakenWhileARunIsUnderWay) {

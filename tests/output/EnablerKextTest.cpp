@@ -6,7 +6,8 @@
 #include "output/OutputFiles.h"
 #include "platform/Files.h"
 #include "plist/Codec.h"
-#include "support/TestEnvironment.h"
+#include "run/Enabler.h"
+#include "support/RunHarness.h"
 
 namespace {
 
@@ -66,13 +67,24 @@ TEST(EnablerKext, DescriptionWithoutHdaPropertiesIsRefused) {
     EXPECT_EQ(description, before);
 }
 
-// The controller's enabler, as the enabler sheet and the configuration build it.
+// The enabler on its own, as the enabler sheet and `quorvane enabler` build it.
 struct EnablerAction : ::testing::Test {
     qv::test::TestEnvironment env;
-    std::unique_ptr<AppDelegate> app = env.makeAppDelegate();
+    qv::test::RunHarness harness{env};
+    qv::run::EnablerRequest request{0, env.paths.outputRoot, env.paths.workArea,
+                                    env.paths.resourcesFolder};
+    // Builds the enabler as the sheet does, saying why in red when it cannot.
+    bool build(std::uint32_t layout) {
+        request.layout = layout;
+        auto built = qv::run::buildEnabler(request, harness.console);
+        if (!built) {
+            harness.console.appendText(built.error(), qv::Color::Red);
+        }
+        return built.ok();
+    }
     const std::vector<qv::ConsoleLine>& log() {
-        app->mainQueue.drain();
-        return env.consoleLines->lines();
+        harness.mainQueue.drain();
+        return harness.lines->lines();
     }
 };
 
@@ -82,7 +94,7 @@ TEST_F(EnablerAction, EnablerReplacesWhatIsAtItsPlace) {
     const fs::path delivered = env.paths.outputRoot / "DUVIdovezi28/DUVIdovezi.kext";
     const std::vector<std::function<void()>> leftovers = {
         [&] {
-            ASSERT_TRUE(app->createDUVIdoveziforLayout(28));
+            ASSERT_TRUE(build(28));
             ASSERT_TRUE(qv::files::writeTextAtomically(delivered / "Contents/first", "old").ok());
         },
         [&] {
@@ -93,9 +105,9 @@ TEST_F(EnablerAction, EnablerReplacesWhatIsAtItsPlace) {
     for (std::size_t i = 0; i < leftovers.size(); ++i) {
         qv::files::removeItem(env.paths.outputRoot);
         leftovers[i]();
-        app->mainQueue.drain();
-        env.consoleLines->clear();
-        EXPECT_TRUE(app->createDUVIdoveziforLayout(28)) << i;
+        harness.mainQueue.drain();
+        harness.lines->clear();
+        EXPECT_TRUE(build(28)) << i;
         EXPECT_EQ(namesIn(delivered / "Contents"), std::vector<std::string>{"Info.plist"}) << i;
         EXPECT_EQ(layoutIdIn(delivered), (Data{0x1c, 0, 0, 0})) << i;
         EXPECT_EQ(log(), (std::vector<qv::ConsoleLine>{
@@ -108,7 +120,7 @@ TEST_F(EnablerAction, EnablerReplacesWhatIsAtItsPlace) {
 TEST_F(EnablerAction, LayoutFolderThatIsAFileIsReported) {
     ASSERT_TRUE(qv::files::createFolder(env.paths.outputRoot, true).ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(env.paths.outputRoot / "DUVIdovezi7", "kept").ok());
-    EXPECT_FALSE(app->createDUVIdoveziforLayout(7));
+    EXPECT_FALSE(build(7));
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].color, qv::Color::Red);
     EXPECT_EQ(textOf(env.paths.outputRoot / "DUVIdovezi7"), "kept");
@@ -123,8 +135,8 @@ TEST_F(EnablerAction, TemplateWithoutHdaPropertiesGivesTheRedLineAndNoFolder) {
                     bundle / "Contents/Info.plist",
                     Dictionary{{"IOKitPersonalities", Dictionary{{"DUVIdovezi", Dictionary{}}}}})
                     .ok());
-    app->paths.resourcesFolder = resources;
-    EXPECT_FALSE(app->createDUVIdoveziforLayout(3));
+    request.shippedFiles = resources;
+    EXPECT_FALSE(build(3));
     EXPECT_FALSE(fs::exists(env.paths.outputRoot / "DUVIdovezi3"));
     EXPECT_EQ(log(), (std::vector<qv::ConsoleLine>{
                          {"\nError creating the DUVIdovezi.kext..\n", qv::Color::Red}}));
@@ -132,8 +144,8 @@ TEST_F(EnablerAction, TemplateWithoutHdaPropertiesGivesTheRedLineAndNoFolder) {
 
 TEST_F(EnablerAction, UnwritableOutputFolderIsReported) {
     ASSERT_TRUE(qv::files::writeTextAtomically(env.root / "a file", "").ok());
-    app->paths.outputRoot = env.root / "a file" / "OstrelAudio";
-    EXPECT_FALSE(app->createDUVIdoveziforLayout(5));
+    request.outputRoot = env.root / "a file" / "OstrelAudio";
+    EXPECT_FALSE(build(5));
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].color, qv::Color::Red);
     EXPECT_TRUE(log()[0].text.starts_with("Error copying DUVIdovezi.kext to ")) << log()[0].text;

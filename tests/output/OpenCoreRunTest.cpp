@@ -59,15 +59,16 @@ struct OpenCoreRun : qv::test::PatchRunFixture {
 
     // The folder passes OpenCore's rules: every patch of the Clover configuration beside it in
     // OpenCore's form, the enabler kext of the run in Kexts and in Kernel → Add, and the layout
-    // on the device.
+    // on the device. Without the user's configuration the file holds only the run's entries and
+    // is not named as if it could replace theirs.
     void expectValidOpenCoreFolder(const fs::path& version, const std::string& devicePath,
                                    std::uint32_t layout) {
         const fs::path folder = version / "OpenCore";
-        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"Kexts", "config.plist"}));
+        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"Kexts", "config-additions.plist"}));
         EXPECT_EQ(treeSnapshot(folder / "Kexts/DUVIdovezi.kext"),
                   treeSnapshot(env.paths.outputRoot / ("DUVIdovezi" + std::to_string(layout)) /
                                "DUVIdovezi.kext"));
-        const Dictionary config = readConfig(folder / "config.plist");
+        const Dictionary config = readConfig(folder / "config-additions.plist");
         const Dictionary cloverConfig = readConfig(version / "Clover/config.plist");
         const Array& clover = *cloverConfig.dict("KernelAndKextPatches")->array("KextsToPatch");
         const Dictionary& kernel = *config.dict("Kernel");
@@ -78,7 +79,7 @@ struct OpenCoreRun : qv::test::PatchRunFixture {
             EXPECT_EQ(qv::test::kernelPatchProblems(patch), qv::test::Problems{});
             EXPECT_EQ(*patch.data("Find"), *clover[i].dict()->data("Find"));
             EXPECT_EQ(*patch.data("Replace"), *clover[i].dict()->data("Replace"));
-            EXPECT_TRUE(patch.string("Comment")->ends_with("(AppleHDA " + app->HDAversion + ")"));
+            EXPECT_TRUE(patch.string("Comment")->ends_with("(AppleHDA " + app->lastReport->driverVersion + ")"));
         }
         const Array& kexts = *kernel.array("Add");
         ASSERT_EQ(kexts.size(), 1u);
@@ -161,8 +162,11 @@ TEST_F(OpenCoreRun, BootLoaderChoiceDecidesWhichConfigurationsAreWritten) {
     app->bootLoaders = qv::BootLoaders::OpenCore;
     runDesktop("5");
     const fs::path version = versionFolder("10ec0887", "2.4.1fc1");
-    EXPECT_EQ(namesIn(version / "Clover"), std::vector<std::string>{"aDummyHDA.kext"});
-    EXPECT_TRUE(fs::exists(version / "OpenCore/config.plist"));
+    EXPECT_FALSE(fs::exists(version / "Clover")) << "nothing is written for Clover";
+    EXPECT_TRUE(fs::is_directory(version / "aDummyHDA.kext")) << "installed on macOS, not in EFI";
+    EXPECT_TRUE(fs::exists(version / "OpenCore/config-additions.plist"));
+    const std::string readme = textOf(env.paths.outputRoot / "README.txt");
+    EXPECT_EQ(readme.find("CLOVER"), std::string::npos) << readme;
     EXPECT_TRUE(fs::exists(env.paths.outputRoot / "DUVIdovezi5/DUVIdovezi.kext"));
 
     fs::remove_all(env.paths.outputRoot);

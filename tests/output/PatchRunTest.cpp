@@ -81,10 +81,11 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
     const fs::path version = versionFolder("10ec0887", "2.4.1fc1");
     const ConsoleLine summary{
         "\nWritten to " + root.string() +
-            ":\n  10ec0887/2.4.1fc1/Clover/config.plist: Clover's configuration with the "
-            "patches and the layout"
+            ":\n  10ec0887/2.4.1fc1/Clover/config.plist: Clover's configuration entries with "
+            "the patches and the layout"
             "\n  DUVIdovezi7/DUVIdovezi.kext: the enabler kext for layout-id 7"
-            "\n  10ec0887/2.4.1fc1/OpenCore: OpenCore's configuration and the enabler for it"
+            "\n  10ec0887/2.4.1fc1/OpenCore: OpenCore's configuration entries and the enabler "
+            "for it"
             "\n  10ec0887/2.4.1fc1/full Patched AppleHDA/AppleHDA.kext: the whole "
             "AppleHDA.kext, patched"
             "\n  10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver with the patched "

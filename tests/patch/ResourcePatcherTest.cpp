@@ -11,7 +11,7 @@
 #include "plist/Codec.h"
 #include "samplebundle/SampleBundle.h"
 #include "support/TemporaryFolder.h"
-#include "support/TestEnvironment.h"
+#include "support/CatalogueEntry.h"
 
 namespace {
 
@@ -23,47 +23,11 @@ using qv::plist::Array;
 using qv::plist::Dictionary;
 using qv::plist::Value;
 using Lines = std::vector<ConsoleLine>;
+using qv::test::codecEntry;
+using qv::test::kCompressed;
+using qv::test::kPlain;
+using qv::test::readPlist;
 
-constexpr std::int64_t kPlain = 4;
-constexpr std::int64_t kCompressed = 2;
-
-Value layout(int number, const char* output) {
-    return Dictionary{{"LayoutID", number},
-                      {"PathMapRef", Array{Dictionary{{"CodecID", Array{283904146}},
-                                                      {"Inputs", Array{"Mic"}},
-                                                      {"Outputs", Array{output}},
-                                                      {"PathMapID", number}}}}};
-}
-
-// A catalogue codec entry with all it can hold; tests remove what they want missing.
-Dictionary codecEntry(const char* output = "LineOut") {
-    return {
-        {"Layout3", layout(3, output)},
-        {"Layout5", layout(5, output)},
-        {"Layout7", layout(7, output)},
-        {"Layout9", layout(9, output)},
-        {"PathMaps", Array{Dictionary{{"PathMap", Array{Array{}, Array{}}}, {"PathMapID", 892}}}},
-        {"HDAConfigDefault", Array{Dictionary{{"CodecID", 283904146},
-                                              {"ConfigData", qv::plist::Data{1, 0x47, 0x1c, 0x10}},
-                                              {"LayoutID", 5}}}},
-    };
-}
-
-std::optional<Value> readPlist(const fs::path& path, bool compressed) {
-    auto bytes = qv::files::readBytes(path);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    if (compressed) {
-        auto inflated = qv::compression::zlibInflate(*bytes);
-        if (!inflated) {
-            return std::nullopt;
-        }
-        *bytes = *inflated;
-    }
-    auto value = qv::plist::parse(*bytes);
-    return value ? std::optional<Value>(*value) : std::nullopt;
-}
 
 qv::plist::Data bytesOf(const fs::path& path) {
     return qv::files::readBytes(path).value();
@@ -391,81 +355,6 @@ TEST_F(ResourcePatcherTest, HardwareConfigRefusalsLeaveTheFileAlone) {
     fs::remove_all(where.workingCopy);
     EXPECT_FALSE(qv::patch::patchHardwareConfig(where.workingCopy, &entry, console));
     EXPECT_EQ(lines(), (Lines{{problem, Color::Red}})) << "no plug-in at all";
-}
-
-// The controller picks the section and the codec from its selection state and works in its
-// private work area.
-class ControllerResourceSteps : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        qv::sample::BundleOptions options;
-        options.executableSize = 4096;
-        options.layoutCount = 4;
-        ASSERT_TRUE(qv::sample::writeBundle(workingCopy, options).ok());
-        app->OstrelPlist = Dictionary{
-            {"Desktops", Dictionary{{"ALC892", codecEntry("Speaker")}}},
-            {"Laptops", Dictionary{{"ALC269", codecEntry("Headphone")}}},
-        };
-        app->expected = kCompressed;
-    }
-    Value inflated(const std::string& name) {
-        return readPlist(workingCopy / "Contents/Resources" / name, true).value_or(Value());
-    }
-    std::string text() {
-        app->mainQueue.drain();
-        return environment.consoleLines->text();
-    }
-
-    qv::test::TestEnvironment environment;
-    fs::path workingCopy = environment.paths.workArea / "AppleHDA.kext";
-    std::unique_ptr<AppDelegate> app = environment.makeAppDelegate();
-};
-
-TEST_F(ControllerResourceSteps, ALaptopCodecComesFromTheLaptopSection) {
-    app->isLaptop = true;
-    app->choosenCodec = "ALC269";
-    const Dictionary laptop = codecEntry("Headphone");
-
-    EXPECT_TRUE(app->patchLayoutXML());
-    EXPECT_TRUE(app->patchPlatformXML());
-    EXPECT_TRUE(app->patchAppleHDAHardwareConfigDriverInfo());
-    EXPECT_EQ(text(), "layout3.xml.zlib patched!\nPlatforms.xml.zlib patched!\n");
-    EXPECT_EQ(inflated("layout3.xml.zlib"), *laptop.find("Layout3"));
-    EXPECT_EQ(*inflated("Platforms.xml.zlib").dict()->find("PathMaps"), *laptop.find("PathMaps"));
-    EXPECT_TRUE(fs::exists(environment.paths.workArea / "layout3.plist"));
-}
-
-TEST_F(ControllerResourceSteps, ADesktopCodecComesFromTheDesktopSectionInPlainForm) {
-    fs::remove_all(workingCopy);
-    qv::sample::BundleOptions options;
-    options.shortVersion = "2.2.5";
-    options.executableSize = 4096;
-    options.layoutCount = 4;
-    ASSERT_TRUE(qv::sample::writeBundle(workingCopy, options).ok());
-    app->expected = kPlain;
-    app->isDesktop = true;
-    app->choosenCodec = "ALC892";
-
-    EXPECT_TRUE(app->patchLayoutXML());
-    EXPECT_TRUE(app->patchPlatformXML());
-    EXPECT_EQ(text(),
-              "layout5.xml patched!\nlayout7.xml patched!\nlayout9.xml patched!\n"
-              "Platforms.xml patched!\n");
-    EXPECT_EQ(readPlist(workingCopy / "Contents/Resources/layout7.xml", false),
-              *codecEntry("Speaker").find("Layout7"));
-}
-
-TEST_F(ControllerResourceSteps, NeitherDesktopNorLaptop) {
-    app->choosenCodec = "ALC892";
-
-    EXPECT_FALSE(app->patchLayoutXML());
-    EXPECT_EQ(text(), "") << "no layout step, no message";
-    EXPECT_FALSE(app->patchPlatformXML()) << "the laptop section has no ALC892";
-    EXPECT_FALSE(app->patchAppleHDAHardwareConfigDriverInfo());
-    EXPECT_EQ(text(),
-              "failed to patch Platforms.xml.zlib..\n"
-              "Problem encountered patching AppleHDAHardwareConfigDriver.kext/Contents/Info.plist, "
-              "aborting.\n");
 }
 
 }  // namespace

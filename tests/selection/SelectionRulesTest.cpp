@@ -11,7 +11,7 @@
 #include "selection/CodecMenus.h"
 #include "selection/LayoutChooser.h"
 #include "selection/ManualEntry.h"
-#include "selection/PatchRunStart.h"
+#include "app/PatchRunStart.h"
 
 namespace {
 

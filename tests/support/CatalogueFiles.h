@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/CatalogueFile.h"
+#include "catalogue/CatalogueFile.h"
 #include "plist/Codec.h"
 #include "plist/Value.h"
 

@@ -23,10 +23,14 @@ inline std::string shellQuoted(const std::string& word) {
     return quoted + "'";
 }
 
+enum class StandardError { Discarded, InOutput };
+
 // Runs the quorvane program built beside the tests with the given arguments (and environment
-// assignments placed before it, like "HOME=/x"), standard error to /dev/null.
+// assignments placed before it, like "HOME=/x"), standard error to /dev/null or, with
+// StandardError::InOutput, into the output with standard output.
 inline CommandRun runQuorvane(const std::vector<std::string>& arguments,
-                              const std::vector<std::string>& environment = {}) {
+                              const std::vector<std::string>& environment = {},
+                              StandardError standardError = StandardError::Discarded) {
     std::string command;
     for (const auto& assignment : environment) {
         command += assignment.substr(0, assignment.find('=') + 1) +
@@ -36,7 +40,7 @@ inline CommandRun runQuorvane(const std::vector<std::string>& arguments,
     for (const auto& argument : arguments) {
         command += " " + shellQuoted(argument);
     }
-    command += " 2>/dev/null";
+    command += standardError == StandardError::Discarded ? " 2>/dev/null" : " 2>&1";
     CommandRun run;
     if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;

@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "platform/Console.h"
 #include "platform/Paths.h"
+#include "run/PatchRequest.h"
 #include "support/TemporaryFolder.h"
 
 namespace qv::test {
@@ -39,6 +40,17 @@ class TestEnvironment {
         app->checkForUpdates = false;
         app->console.addSink(consoleLines);
         return app;
+    }
+
+    // A patch request on these paths, for the system's driver bundle and no codec yet.
+    run::PatchRequest runRequest() const {
+        run::PatchRequest request;
+        request.driverBundle = paths.systemDriverBundle;
+        request.outputRoot = paths.outputRoot;
+        request.workArea = paths.workArea;
+        request.shippedFiles = paths.resourcesFolder;
+        request.sysfsRoot = sysfsRoot;
+        return request;
     }
 
     TemporaryFolder root;

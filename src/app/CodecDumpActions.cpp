@@ -1,0 +1,48 @@
+// A codec dump opened or dropped becomes a run of the user's files whose resources are built
+// from the dump.
+#include <cstdio>
+
+#include "app/AppDelegate.h"
+#include "codec/CodecChoice.h"
+#include "codec/CodecFile.h"
+#include "codec/CodecName.h"
+
+bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned> address) {
+    if (refusedDuringRun()) {
+        return false;
+    }
+    auto codecs = qv::codec::readCodecFile(path);
+    if (!codecs) {
+        appendText("Cannot use the codec dump " + codecs.error(), qv::Color::Red);
+        return false;
+    }
+    auto chosen = qv::codec::chooseCodec(*codecs, {std::nullopt, address});
+    if (!chosen) {
+        appendText("Cannot use the codec dump " + path + ": " + chosen.error(), qv::Color::Red);
+        return false;
+    }
+    sayReplaced(codecDumpPath ? codecDumpPath
+                              : customUserFiles && !customUserFiles->empty()
+                                  ? std::optional<std::string>("your own resource files")
+                                  : std::nullopt,
+                path);
+    codecDump = std::make_shared<const qv::codec::Codec>((*codecs)[*chosen]);
+    codecDumpPath = path;
+    customUserFiles.reset();
+    char codecId[9];
+    std::snprintf(codecId, sizeof codecId, "%08x", codecDump->vendorId);
+    appendText("get codec dump at " + path + ": " + qv::codec::codecDisplayName(*codecDump) +
+                   ", codec ID " + codecId + " at address " + std::to_string(codecDump->address) +
+                   ",\nits resources will be built for the layout you choose!",
+               qv::Color::White);
+    showfullCodecsListWindow();
+    fullCodecsListTextField.setStringValue(codecId);
+    controlTextDidChange(fullCodecsListTextField);
+    return true;
+}
+
+void AppDelegate::sayReplaced(const std::optional<std::string>& before, const std::string& after) {
+    if (before && *before != after) {
+        appendText(*before + " is no longer used: " + after + " takes its place.", qv::Color::White);
+    }
+}

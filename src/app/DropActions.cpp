@@ -1,0 +1,66 @@
+#include "app/AppDelegate.h"
+#include "codec/CodecFile.h"
+#include "output/DroppedFiles.h"
+
+// Every file the user opens is kept, whatever the order, until another of its kind takes its
+// place: a driver bundle, a Clover configuration, an OpenCore configuration, and either their
+// own resource files or a codec dump. A drop changes what a run uses, so none is taken while a
+// run is under way.
+bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& dropped) {
+    if (refusedDuringRun() || dropped.empty()) {
+        return true;
+    }
+    console.clear();
+    appendText("Scanning dragged files..");
+    std::vector<std::string> others;
+    std::optional<std::string> dump;
+    for (const std::string& path : dropped) {
+        if (!dump && qv::codec::readCodecFile(path).ok()) {
+            dump = path;
+        } else {
+            others.push_back(path);
+        }
+    }
+    if (!others.empty()) {
+        fullCodecsListPopup.selectItemAtIndex(0);
+        fullCodecsListTextField.setStringValue("");
+        auto outcome = qv::output::classifyDrop(others, paths.systemDriverBundle);
+        for (const auto& line : outcome.lines) {
+            appendText(line.text, line.color);
+        }
+        if (outcome.driverBundle) {
+            // Going back to the system's bundle (a refused drop) has been said already.
+            if (AppleHDApath != paths.systemDriverBundle.string() &&
+                *outcome.driverBundle != paths.systemDriverBundle.string()) {
+                sayReplaced(AppleHDApath, *outcome.driverBundle);
+            }
+            AppleHDApath = *outcome.driverBundle;
+        }
+        if (outcome.bootLoaderConfig) {
+            sayReplaced(cloverConfigPath, *outcome.bootLoaderConfigPath);
+            CloverConfig = std::move(outcome.bootLoaderConfig);
+            cloverConfigPath = outcome.bootLoaderConfigPath;
+            isCloverConfig = true;
+        }
+        if (outcome.openCoreConfig) {
+            sayReplaced(openCoreConfigPath, *outcome.openCoreConfigPath);
+            OpenCoreConfig = std::move(outcome.openCoreConfig);
+            openCoreConfigPath = outcome.openCoreConfigPath;
+        }
+        if (outcome.setsUserFiles) {
+            if (outcome.userFiles && codecDumpPath) {
+                sayReplaced(codecDumpPath, "your own resource files");
+                codecDump.reset();
+                codecDumpPath.reset();
+            }
+            customUserFiles = std::move(outcome.userFiles);
+        }
+        if (outcome.opensManualEntry && !dump) {
+            showfullCodecsListWindow();
+        }
+    }
+    if (dump) {
+        openCodecDump(*dump);
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+#include "app/AppDelegate.h"
+#include "output/DroppedFiles.h"
+#include "selection/LayoutChooser.h"
+#include "app/PatchRunStart.h"
+#include "selection/Sheet.h"
+
+using namespace qv::selection;
+
+// The patch run calls this from its background queue: every step runs on the main queue.
+void AppDelegate::showLayoutIdChooserWindow() {
+    mainQueue.async([this] {
+        if (layoutIdPopup.numberOfItems() == 0) {
+            layoutIdPopup.addItemsWithTitles(
+                std::vector<std::string>(kDesktopLayouts.begin(), kDesktopLayouts.end()));
+        }
+        const bool desktop = pendingRun && pendingRun->isStandardRun() && !pendingRun->isLaptopRun();
+        layoutIdChooserTextfield.setEditable(!desktop);
+        // Typed: a run of the user's files offers the number of its one layout file.
+        const auto* own =
+            pendingRun ? std::get_if<qv::run::OwnResources>(&pendingRun->resources) : nullptr;
+        const auto typedDefault = own ? qv::output::defaultLayoutOf(own->files) : std::nullopt;
+        layoutIdChooserTextfield.setStringValue(
+            desktop ? kDesktopLayouts.front()
+                    : (typedDefault ? std::to_string(*typedDefault) : std::string()));
+        // One control shows the layout: the menu in desktop mode, the field when it is typed.
+        layoutIdChooserTextfield.setHidden(desktop);
+        layoutIdInfoTextfield.setStringValue(desktop ? kDesktopLayoutText : kTypedLayoutText);
+        layoutIdPopup.selectItemAtIndex(0);
+        layoutIdPopup.setEnabled(desktop);
+        layoutIdPopup.setHidden(!desktop);
+        layoutIdChooserWindow.beginSheet();
+    });
+}
+
+// The menu keeps the user's choice on show and hands it to the field the run reads.
+void AppDelegate::layoutIdPopupPressed(const qv::Control*) {
+    layoutIdChooserTextfield.setStringValue(layoutIdPopup.indexOfSelectedItem() <= 0
+                                                ? kDesktopLayouts.front()
+                                                : layoutIdPopup.titleOfSelectedItem());
+}
+
+// Confirming continues the run, with or without a layout; a number past the range of layout ids
+// is refused and the chooser stays open. Cancel ends the run before it has touched anything.
+void AppDelegate::endLayoutIdChooserWindow(const qv::Control* sender) {
+    if (sender == &layoutIdChooserCancelButton) {
+        endSheet(mainQueue, layoutIdChooserWindow);
+        appendText(kRunCancelledMessage, qv::Color::White);
+        pendingRun.reset();
+        lastRunCompleted = false;
+        runState = qv::RunState::Idle;
+        return;
+    }
+    const ChosenLayout chosen = chosenLayout(layoutIdChooserTextfield.stringValue());
+    if (chosen.refused) {
+        appendText(layoutIdRefusal(layoutIdChooserTextfield.stringValue()), qv::Color::Red);
+        return;
+    }
+    endSheet(mainQueue, layoutIdChooserWindow);
+    if (chosen.layout) {
+        _layoutChoosen = chosen.layout;
+    }
+    continueCreate();
+}

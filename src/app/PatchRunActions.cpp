@@ -1,0 +1,140 @@
+#include "app/AppDelegate.h"
+#include "app/PatchRunStart.h"
+#include "output/WorkingArea.h"
+#include "patch/ResourcePatcher.h"
+#include "platform/Files.h"
+#include "run/PatchRun.h"
+
+using namespace qv::selection;
+
+namespace {
+
+constexpr std::int64_t kLaptopLayout = 3;
+
+// What a run of the user's files builds its resources from: the codec dump, or their files.
+qv::run::CodecResources userResources(const AppDelegate& app) {
+    if (app.codecDump) {
+        return qv::run::CodecDumpResources{app.codecDump};
+    }
+    return qv::run::OwnResources{app.customUserFiles.value_or(std::vector<std::string>{})};
+}
+
+}  // namespace
+
+qv::run::PatchRequest AppDelegate::patchRequest(bool standardRun) const {
+    qv::run::PatchRequest request;
+    request.driverBundle = AppleHDApath;
+    request.codecName = choosenCodec;
+    request.targetId = target_id;
+    request.patchId = patch_id;
+    if (standardRun) {
+        const bool laptop = codecsPopupLaptops.indexOfSelectedItem() > 0;
+        const auto section = laptop ? qv::patch::CatalogueSection::Laptops
+                                    : qv::patch::CatalogueSection::Desktops;
+        const qv::plist::Dictionary* entry = qv::patch::codecEntry(OstrelPlist, section, choosenCodec);
+        request.resources = qv::run::CatalogueCodec{
+            laptop, entry ? std::optional<qv::plist::Dictionary>(*entry) : std::nullopt};
+    } else {
+        request.resources = userResources(*this);
+    }
+    request.cloverConfig = isCloverConfig ? CloverConfig : std::nullopt;
+    request.openCoreConfig = OpenCoreConfig;
+    request.bootLoaders = bootLoaders;
+    request.devicePath = openCoreDevicePath;
+    request.outputRoot = paths.outputRoot;
+    request.workArea = paths.workArea;
+    request.shippedFiles = paths.resourcesFolder;
+    request.sysfsRoot = hardwareSources.sysfsRoot;
+    return request;
+}
+
+bool AppDelegate::refusedDuringRun() {
+    if (runState == qv::RunState::Idle) {
+        return false;
+    }
+    appendText(kRunUnderWayMessage, qv::Color::Red);
+    return true;
+}
+
+// One run at a time. The request is taken here, on the main thread, from the selection and the
+// files the user opened; while the run is under way the actions that would change them are
+// refused, and the worker reads only its own copy.
+void AppDelegate::create(const qv::Control* sender) {
+    auto idle = qv::RunState::Idle;
+    if (!runState.compare_exchange_strong(idle, qv::RunState::Running)) {
+        appendText(kRunUnderWayMessage, qv::Color::Red);
+        return;
+    }
+    const bool standardRun = sender == &patchButton;
+    const FirstStage stage = firstStageOf(standardRun, codecsPopupDesktops.indexOfSelectedItem(),
+                                          codecsPopupLaptops.indexOfSelectedItem());
+    _layoutChoosen.reset();
+    theSender = sender;
+    pendingRun = patchRequest(standardRun);
+    if (stage == FirstStage::LaptopLayout) {
+        _layoutChoosen = kLaptopLayout;
+    }
+    globalQueue.async([this, stage, bundle = pendingRun->driverBundle] {
+        // Before any sheet asks for a codec's layout: a run without a driver bundle, or without
+        // a folder to write into, could not use it.
+        std::optional<std::string> problem;
+        if (!qv::files::exists(bundle)) {
+            problem = noDriverBundleMessage(bundle.string());
+        } else if (paths.outputRootLacksDesktop()) {
+            problem = noDesktopMessage(paths.desktop.string());
+        } else if (stage == FirstStage::NoCodecChosen) {
+            problem = kNoCodecChosenMessage;
+        }
+        if (problem) {
+            appendText(*problem, qv::Color::Red);
+            mainQueue.async([this] {
+                pendingRun.reset();
+                lastRunCompleted = false;
+                runState = qv::RunState::Idle;
+            });
+            return;
+        }
+        switch (stage) {
+            case FirstStage::ChooseLayout:
+                runState = qv::RunState::WaitingForSheet;
+                showLayoutIdChooserWindow();
+                break;
+            case FirstStage::LaptopLayout:
+                mainQueue.async([this] { continueCreate(); });
+                break;
+            case FirstStage::NoCodecChosen:
+                break;
+        }
+    });
+}
+
+void AppDelegate::continueCreate() {
+    runState = qv::RunState::Running;
+    pendingRun->layout = _layoutChoosen;
+    globalQueue.async([this, request = std::move(*pendingRun)] {
+        qv::run::RunReport report = qv::run::runPatch(request, console);
+        mainQueue.async([this, report = std::move(report)]() mutable {
+            if (report.completed) {
+                restoreDefaultAppleHDApath();
+            }
+            lastRunCompleted = report.completed;
+            lastReport = std::move(report);
+            runState = qv::RunState::Idle;
+        });
+    });
+    pendingRun.reset();
+}
+
+void AppDelegate::clean() {
+    qv::output::WorkingArea{paths.workArea}.clean();
+}
+
+void AppDelegate::restoreDefaultAppleHDApath() {
+    AppleHDApath = paths.systemDriverBundle.string();
+}
+
+void AppDelegate::setBootLoaders(qv::BootLoaders chosen) {
+    if (!refusedDuringRun()) {
+        bootLoaders = chosen;
+    }
+}

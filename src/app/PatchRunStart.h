@@ -1,0 +1,28 @@
+#pragma once
+
+#include "run/RunMessages.h"
+
+// The first stage of a patch run: what follows the press of the patch button or a sheet's go.
+namespace qv::selection {
+
+using run::kNoCodecChosenMessage;
+using run::kRunCancelledMessage;
+using run::kRunUnderWayMessage;
+using run::noDesktopMessage;
+using run::noDriverBundleMessage;
+
+
+enum class FirstStage {
+    // Ask for the layout: a desktop codec, or a run of the user's own files.
+    ChooseLayout,
+    // A laptop codec: layout 3, straight to the second stage.
+    LaptopLayout,
+    // The patch button with no catalogue entry chosen.
+    NoCodecChosen,
+};
+
+// A standard run is one started by the patch button; the indexes are those of the selected
+// items of the desktop and laptop menus (0 or less: nothing chosen).
+FirstStage firstStageOf(bool standardRun, int desktopMenuIndex, int laptopMenuIndex);
+
+}  // namespace qv::selection

@@ -1,0 +1,263 @@
+#include "run/PatchRun.h"
+
+#include "output/CloverConfig.h"
+#include "output/OutputParts.h"
+#include "output/PatchedExecutable.h"
+#include "platform/ExitCleanup.h"
+#include "platform/Files.h"
+#include "run/RunContext.h"
+#include "run/RunMessages.h"
+
+namespace qv::run {
+
+namespace {
+
+const char* const kLayoutNote =
+    "\nOstrel use layout-id 3 for laptop's codecs,\nInstead for Desktop's codecs:\n"
+    "layout-id 5 for 3 ports supported (Pink, Green, Blue).\n"
+    "layout-id 7 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue).\n"
+    "layout-id 9 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue, CodecAddress: "
+    "2).\n\nUse that to activate  AppleHDA.kext using DSDT.aml, DUVIdovezi.kext, Clover patches "
+    "or Enoch embedded DUVIdovezi!";
+
+// Stops the run with its reason in red when status failed.
+bool said(RunContext& run, const Status& status) {
+    if (!status) {
+        run.appendText(status.error(), Color::Red);
+    }
+    return status.ok();
+}
+
+// Makes a fresh working copy of the bundle the run starts from.
+bool copyDriverBundle(RunContext& run) {
+    files::removeItem(run.area.workingCopy());
+    if (auto copied = files::copySelfContained(run.request.driverBundle, run.area.workingCopy());
+        !copied) {
+        run.appendText("Problem copying " + run.request.driverBundle.string() + ": " +
+                           copied.error() + ", aborting.",
+                       Color::Red);
+        return false;
+    }
+    return true;
+}
+
+// The boot loaders' configurations for the patches and the enabler kext: Clover's configuration
+// builds the enabler after it; without it the enabler is built alone. OpenCore's folder takes a
+// copy of the enabler.
+Status writeBootLoaderFiles(RunContext& run, const plist::Array& patches) {
+    const BootLoaders bootLoaders = run.request.bootLoaders;
+    if (writesClover(bootLoaders)) {
+        if (auto added = addPatch(run, patches); !added) {
+            return added;
+        }
+    } else if (auto enabler = createDUVIdoveziforLayout(run, run._layoutChoosen.value_or(0));
+               !enabler) {
+        return enabler;
+    }
+    return writesOpenCore(bootLoaders) ? addOpenCore(run, patches) : success();
+}
+
+// Patches the executable of the working copy, after the boot-loader configuration and the
+// enabler kext have been made for the same patches.
+bool patchBinary(RunContext& run) {
+    const plist::Array patches = find_codec_ranges(run);
+    if (patches.empty()) {
+        run.appendText("Problem encountered building the patch.", Color::Red);
+        return false;
+    }
+    if (!said(run, writeBootLoaderFiles(run, output::bootLoaderPatches(patches)))) {
+        return false;
+    }
+    auto patched = patchKextAtPath(run, patches);
+    if (!patched) {
+        return false;
+    }
+    if (auto written = output::writePatchedExecutable(run.area.workingCopy(), *patched);
+        !written) {
+        run.appendText(
+            "Problem writing the patched AppleHDA binary: " + written.error() + ", aborting.",
+            Color::Red);
+        return false;
+    }
+    run.appendText("AppleHDA binary succesfully patched!");
+    return true;
+}
+
+// The layout, platform and hardware-config resources from the catalogue; all three steps run.
+bool patchResources(RunContext& run) {
+    int done = patchLayoutXML(run);
+    done += patchPlatformXML(run);
+    if (patchAppleHDAHardwareConfigDriverInfo(run)) {
+        ++done;
+        run.appendText("AppleHDAHardwareConfigDriver.kext/Contents/Info.plist patched!");
+    }
+    return done == 3;
+}
+
+// The user's own resources, into the working copy and the dummy kext; all three steps run.
+bool copyUserResources(RunContext& run) {
+    files::createFolder(run.area.dummyMacOS(), true);
+    files::createFolder(run.area.dummyResources(), true);
+    if (std::holds_alternative<CodecDumpResources>(run.request.resources) &&
+        !said(run, writeCodecDumpResources(run))) {
+        return false;
+    }
+    int done = copyLayoutXMLandCompressIfNeeded(run);
+    done += copyPlatformXMLandCompressIfNeeded(run);
+    done += copyAHHCDInfo(run);
+    return done == 3;
+}
+
+bool deliverDummy(RunContext& run, bool built) {
+    if (!built) {
+        run.appendText("Problem creating aDummyHDA.kext..", Color::Red);
+        return false;
+    }
+    if (!said(run, copyFileAtPath(run, run.area.dummyKext()))) {
+        return false;
+    }
+    run.appendText("aDummyHDA.kext generated successfully (copied to " +
+                   outputFolderFor(run, "aDummyHDA.kext").string() + "/)!");
+    return true;
+}
+
+// The second stage of a run, from the working copy to the staging folder. Answers whether the
+// run went through to its end; every stop has logged its reason in red.
+bool runSecondStage(RunContext& run) {
+    const PatchRequest& request = run.request;
+    if (run.area.root.empty()) {
+        run.appendText("No working area, aborting.", Color::Red);
+        return false;
+    }
+    run.area.clean();
+    if (!files::exists(request.driverBundle)) {
+        run.appendText(noDriverBundleMessage(request.driverBundle.string()), Color::Red);
+        return false;
+    }
+    if (!request.targetId || !request.patchId) {
+        run.appendText("No codec to patch for, aborting.", Color::Red);
+        return false;
+    }
+    const bool standardRun = request.isStandardRun();
+    const bool needsBinaryPatch = *request.targetId != *request.patchId;
+    if (!copyDriverBundle(run)) {
+        return false;
+    }
+    if (!determineRangesArrayByDriverAtPath(run, request.driverBundle)) {
+        run.appendText("Unknown AppleHDA version, or malformed bundle...", Color::Red);
+        return false;
+    }
+    if (needsBinaryPatch) {
+        if (!patchBinary(run)) {
+            return false;
+        }
+    } else {
+        run.appendText("Skipping binary patch because not needed!");
+    }
+    if (!(standardRun ? patchResources(run) : copyUserResources(run))) {
+        run.appendText("Problem patching xml files, aborting", Color::Red);
+        return false;
+    }
+    if (!said(run, copyFileAtPath(run, run.area.workingCopy()))) {
+        return false;
+    }
+    run.appendText("AppleHDA.kext copied to " + outputFolderFor(run, "AppleHDA.kext").string() +
+                   "/!");
+    if (!deliverDummy(run, standardRun ? createDummyHDA(run) : createDummyHDAUser(run))) {
+        return false;
+    }
+    if (standardRun) {
+        run.appendText(kLayoutNote);
+    }
+    copyCodecCommander(run);
+    if (request.isLaptopRun()) {
+        run._layoutChoosen = 3;
+        if (!said(run, createIRQpatch(run))) {
+            return false;
+        }
+    }
+    if (!said(run, createHDEFpath(run))) {
+        return false;
+    }
+    copyREADME(run);
+    return true;
+}
+
+// Adds README.txt for what the run delivered and moves everything into the output folder.
+// Answers the parts placed, or nothing when they could not be placed (logged in red).
+std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
+    output::StagedOutputs& staged = run.staged;
+    const output::OutputFacts facts{writesClover(run.request.bootLoaders),
+                                    run.request.cloverConfig.has_value(),
+                                    run.request.openCoreConfig.has_value()};
+    std::vector<output::OutputPart> parts;
+    if (staged.folder.empty()) {
+        return parts;
+    }
+    for (const std::filesystem::path& item : staged.items) {
+        parts.push_back(output::describeOutput(item, facts));
+    }
+    parts.push_back(output::describeOutput("README.txt", facts));
+    for (output::OutputPart& part : parts) {
+        part.replaces = files::exists(run.request.outputRoot / part.where);
+    }
+    if (auto written = files::writeTextAtomically(staged.folder / "README.txt",
+                                                  output::readmeText(parts));
+        !written) {
+        run.appendText("Error writing README.txt: " + written.error(), Color::Red);
+        return std::nullopt;
+    }
+    staged.items.emplace_back("README.txt");
+    if (auto moved = output::moveStagedOutputs(staged, run.request.outputRoot); !moved) {
+        run.appendText(moved.error(), Color::Red);
+        return std::nullopt;
+    }
+    return parts;
+}
+
+}  // namespace
+
+RunContext::RunContext(const PatchRequest& r, Console& c)
+    : request(r), console(c), area{r.workArea}, _layoutChoosen(r.layout) {
+    if (r.cloverConfig) {
+        CloverConfig = *r.cloverConfig;
+    }
+    if (const auto* own = std::get_if<OwnResources>(&r.resources)) {
+        customUserFiles = own->files;
+    }
+}
+
+RunReport runPatch(const PatchRequest& request, Console& console) {
+    RunReport report;
+    report.outputRoot = request.outputRoot;
+    const Console::LinesOfThisThread lines;
+    {
+        RunContext run(request, console);
+        std::optional<std::vector<output::OutputPart>> placed;
+        if (runSecondStage(run)) {
+            placed = placeOutputs(run);
+        }
+        if (!placed && !run.staged.folder.empty()) {
+            files::removeItem(run.staged.folder);
+            cleanup::forget(run.staged.folder);
+            run.appendText("Nothing of this run was written to " + request.outputRoot.string() +
+                               ".",
+                           Color::White);
+        }
+        if (placed) {
+            cleanup::forget(run.staged.folder);
+            run.area.clean();
+            run.appendText(kDriverBundleResetMessage, Color::White);
+            if (!placed->empty()) {
+                run.appendText(output::summaryText(request.outputRoot, *placed), Color::White);
+            }
+            report.completed = true;
+            report.written = std::move(*placed);
+        }
+        report.driverVersion = run.HDAversion;
+    }
+    report.lines = lines.lines();
+    return report;
+}
+
+}  // namespace qv::run

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Console.h"
+#include "run/PatchRequest.h"
+#include "run/RunReport.h"
+
+namespace qv::run {
+
+// Runs one patch request on the calling thread, from the working copy of the driver bundle to
+// the outputs in the output folder, and says every step on the console. The outputs are built
+// in a staging folder and reach the output folder only when the run goes through, all together;
+// a run that stops leaves the output folder exactly as it was.
+RunReport runPatch(const PatchRequest& request, Console& console);
+
+// The white line a completed run ends with before its summary: the next run starts from the
+// system's driver bundle again.
+inline constexpr const char* kDriverBundleResetMessage =
+    "\nTarghet AppleHDA.kext reset to /System/Library/Extensions/AppleHDA.kext.\nFor further "
+    "sessions, drag your vanilla kext to patch for specific version!";
+
+}  // namespace qv::run
