@@ -1,16 +1,18 @@
 #include "opencore/ConfigFile.h"
 
+#include <utility>
+
 #include "opencore/ConfigKind.h"
 #include "plist/Codec.h"
 
 namespace qv::opencore {
 
-Result<plist::Dictionary> readOpenCoreConfig(const std::filesystem::path& file) {
-    auto config = plist::readDictionary(file);
+Result<plist::DictionaryFile> readOpenCoreConfigFile(const std::filesystem::path& file) {
+    auto config = plist::readDictionaryFile(file);
     if (!config) {
         return Error{"it is not a property-list dictionary (" + config.error() + ")"};
     }
-    switch (configKind(*config)) {
+    switch (configKind(config->root)) {
         case ConfigKind::OpenCore:
             return config;
         case ConfigKind::Clover:
@@ -19,6 +21,14 @@ Result<plist::Dictionary> readOpenCoreConfig(const std::filesystem::path& file) 
             break;
     }
     return Error{"it is not an OpenCore configuration (its top-level keys are not OpenCore's)"};
+}
+
+Result<plist::Dictionary> readOpenCoreConfig(const std::filesystem::path& file) {
+    auto config = readOpenCoreConfigFile(file);
+    if (!config) {
+        return Error{config.error()};
+    }
+    return std::move(config->root);
 }
 
 }  // namespace qv::opencore

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include "opencore/DevicePath.h"
+#include "opencore/SectionType.h"
 
 namespace qv::opencore {
 
@@ -126,24 +128,48 @@ void mergeKernel(plist::Dictionary& config, const Additions& additions, Replaced
         replaced);
 }
 
+// The controller's first entry gets the layout; other spellings of its path lose theirs, so that
+// one controller has one layout-id.
 void mergeDeviceProperties(plist::Dictionary& config, const Additions& additions,
                            Replaced& replaced) {
     plist::Dictionary& add = sectionAt<plist::Dictionary>(
         sectionAt<plist::Dictionary>(config, "DeviceProperties", "DeviceProperties", replaced),
         "Add", "DeviceProperties → Add", replaced);
-    std::string key = additions.devicePath;
-    for (const auto& entry : add) {
-        if (sameDevicePath(entry.key, additions.devicePath)) {
+    std::optional<std::string> key;
+    for (auto& entry : add) {
+        if (!sameDevicePath(entry.key, additions.devicePath)) {
+            continue;
+        }
+        if (!key) {
             key = entry.key;
-            break;
+            continue;
+        }
+        plist::Dictionary* properties = entry.value.dict();
+        if (properties && properties->erase("layout-id")) {
+            replaced.push_back("DeviceProperties → Add → " + entry.key + " → layout-id");
         }
     }
-    const std::string name = "DeviceProperties → Add → " + key;
-    plist::Dictionary& properties = sectionAt<plist::Dictionary>(add, key, name, replaced);
+    const std::string name = "DeviceProperties → Add → " + key.value_or(additions.devicePath);
+    plist::Dictionary& properties =
+        sectionAt<plist::Dictionary>(add, key.value_or(additions.devicePath), name, replaced);
     if (properties.contains("layout-id")) {
         replaced.push_back(name + " → layout-id");
     }
     properties.set("layout-id", additions.layoutId);
+}
+
+// The controller's first entry of DeviceProperties → Add, by its path in any spelling, and its
+// key.
+std::pair<const plist::Value*, std::string> controllerEntry(const plist::Dictionary* add,
+                                                            const std::string& devicePath) {
+    if (add) {
+        for (const auto& entry : *add) {
+            if (sameDevicePath(entry.key, devicePath)) {
+                return {&entry.value, entry.key};
+            }
+        }
+    }
+    return {nullptr, devicePath};
 }
 
 }  // namespace
@@ -153,6 +179,44 @@ std::vector<std::string> mergeAdditions(plist::Dictionary& config, const Additio
     mergeDeviceProperties(config, additions, replaced);
     mergeKernel(config, additions, replaced);
     return replaced;
+}
+
+std::optional<std::string> mergeRefusal(const plist::Dictionary& config,
+                                        const std::string& devicePath) {
+    using Type = plist::Value::Type;
+    const plist::Dictionary* kernel = config.dict("Kernel");
+    const plist::Dictionary* properties = config.dict("DeviceProperties");
+    const plist::Dictionary* add = properties ? properties->dict("Add") : nullptr;
+    const auto [controller, key] = controllerEntry(add, devicePath);
+    const struct {
+        const plist::Value* value;
+        Type needed;
+        std::string path;
+    } sections[] = {
+        {config.find("Kernel"), Type::Dictionary, "Kernel"},
+        {kernel ? kernel->find("Add") : nullptr, Type::Array, "Kernel → Add"},
+        {kernel ? kernel->find("Patch") : nullptr, Type::Array, "Kernel → Patch"},
+        {config.find("DeviceProperties"), Type::Dictionary, "DeviceProperties"},
+        {properties ? properties->find("Add") : nullptr, Type::Dictionary,
+         "DeviceProperties → Add"},
+        {controller, Type::Dictionary, "DeviceProperties → Add → " + key},
+    };
+    for (const auto& section : sections) {
+        if (auto refusal = wrongTypeAt(section.value, section.needed, section.path)) {
+            return refusal;
+        }
+    }
+    return std::nullopt;
+}
+
+Result<MergedConfig> mergeOpenCoreConfig(const plist::DictionaryFile& user,
+                                         const Additions& additions) {
+    if (auto refusal = mergeRefusal(user.root, additions.devicePath)) {
+        return Error{*refusal};
+    }
+    MergedConfig merged{user, {}};
+    merged.replaced = mergeAdditions(merged.file.root, additions);
+    return merged;
 }
 
 std::optional<std::string> layoutIdDevicePath(const plist::Dictionary& config) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "opencore/Additions.h"
+#include "platform/Result.h"
+#include "plist/Codec.h"
 #include "plist/Value.h"
 
 // Merging a run's additions into an OpenCore configuration. Everything else the configuration
@@ -12,15 +14,38 @@
 // additions into the result again gives the same configuration.
 namespace qv::opencore {
 
-// Adds, in place of what they replace:
+// The user's configuration with a run's additions merged in, in the format of the user's file
+// (a binary file holds text an XML one cannot), and one description per entry replaced.
+struct MergedConfig {
+    plist::DictionaryFile file;
+    std::vector<std::string> replaced;
+};
+
+// What the run writes for additions, merged into user's configuration (an empty XML one when
+// the user gave none): see mergeAdditions. Refused, with the user's configuration unchanged, when
+// a section the additions go into holds a value of another type (mergeRefusal).
+Result<MergedConfig> mergeOpenCoreConfig(const plist::DictionaryFile& user,
+                                         const Additions& additions);
+
+// The refusal naming the first section the additions cannot go into because it holds a value of
+// another type than OpenCore reads there: Kernel (a dictionary), Kernel → Add and Kernel → Patch
+// (arrays), DeviceProperties and DeviceProperties → Add (dictionaries), and the controller's
+// entry there (a dictionary). Nothing when every one is missing or of its type.
+std::optional<std::string> mergeRefusal(const plist::Dictionary& config,
+                                        const std::string& devicePath);
+
+// Adds in place, in place of what they replace:
 // - Kernel → Patch: each patch replaces the entries with its Identifier and Find (the patches
 //   of one Identifier and Find go where the first such entry was; later ones go); patches that
 //   replace nothing are appended.
 // - Kernel → Add: the enabler's entry replaces the entries with its BundlePath, or is
 //   appended.
-// - DeviceProperties → Add: the device path's entry (its path spelled in any letter case) gets
-//   the "layout-id", keeping its other properties; a new entry when there is none.
-// Sections that are missing are made; a section of the wrong type is replaced by an empty one.
+// - DeviceProperties → Add: the controller's first entry (its path spelled in any letter case,
+//   with any leading zeros) gets the "layout-id", keeping its other properties; a new entry
+//   when there is none. Other entries of the same controller lose their "layout-id", so that it
+//   has one.
+// Sections that are missing are made; a section of the wrong type is replaced by an empty one
+// (mergeOpenCoreConfig refuses such a configuration first).
 // Answers one description per entry or section replaced, in the order met.
 std::vector<std::string> mergeAdditions(plist::Dictionary& config, const Additions& additions);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "opencore/SectionType.h"
 #include "patch/QVStringFormat.h"
 
 namespace qv::output {
@@ -26,6 +27,44 @@ bool isDriverEntry(const plist::Value& entry) {
 }
 
 }  // namespace
+
+std::optional<std::string> cloverMergeRefusal(const plist::Dictionary& config, bool setsLayout) {
+    using Type = plist::Value::Type;
+    const plist::Dictionary* patches = config.dict("KernelAndKextPatches");
+    const plist::Dictionary* devices = config.dict("Devices");
+    const struct {
+        const plist::Value* value;
+        Type needed;
+        const char* path;
+    } sections[] = {
+        {config.find("KernelAndKextPatches"), Type::Dictionary, "KernelAndKextPatches"},
+        {patches ? patches->find("KextsToPatch") : nullptr, Type::Array,
+         "KernelAndKextPatches → KextsToPatch"},
+        {setsLayout ? config.find("Devices") : nullptr, Type::Dictionary, "Devices"},
+        {setsLayout && devices ? devices->find("Audio") : nullptr, Type::Dictionary,
+         "Devices → Audio"},
+    };
+    for (const auto& section : sections) {
+        if (auto refusal = opencore::wrongTypeAt(section.value, section.needed, section.path)) {
+            return refusal;
+        }
+    }
+    return std::nullopt;
+}
+
+Result<MergedCloverConfig> mergeCloverConfig(const plist::DictionaryFile& user,
+                                             const plist::Array& patches,
+                                             std::optional<std::int64_t> layout) {
+    if (auto refusal = cloverMergeRefusal(user.root, layout.has_value())) {
+        return Error{*refusal};
+    }
+    MergedCloverConfig merged{user, {}, std::nullopt};
+    merged.removedPatches = mergeKextPatches(merged.file.root, patches);
+    if (layout) {
+        merged.replacedInject = setAudioInject(merged.file.root, *layout);
+    }
+    return merged;
+}
 
 plist::Array bootLoaderPatches(const plist::Array& enginePatches) {
     plist::Array patches;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Result.h"
+#include "plist/Codec.h"
 #include "plist/Value.h"
 
 // The boot loader's configuration: the driver's binary patches under
@@ -14,13 +16,36 @@ namespace qv::output {
 // "AppleHDA", "Find" and "Replace" as the bytes their hex texts denote, and its "Comment".
 plist::Array bootLoaderPatches(const plist::Array& enginePatches);
 
+// The user's Clover configuration with a run's patches and layout, in the format of the user's
+// file (a binary file holds text an XML one cannot); the user's driver entries it removed
+// (mergeKextPatches) and the "Inject" it replaced (setAudioInject), to be named.
+struct MergedCloverConfig {
+    plist::DictionaryFile file;
+    plist::Array removedPatches;
+    std::optional<std::string> replacedInject;
+};
+
+// What the run writes: patches merged into user's configuration (an empty XML one when the user
+// gave none) and, when there is one, the layout set. Refused, with the user's configuration
+// unchanged and the key named, when "KernelAndKextPatches" or "Devices" and "Devices" → "Audio"
+// (with a layout) is not a dictionary or "KernelAndKextPatches" → "KextsToPatch" not an array.
+Result<MergedCloverConfig> mergeCloverConfig(const plist::DictionaryFile& user,
+                                             const plist::Array& patches,
+                                             std::optional<std::int64_t> layout);
+
+// The refusal naming the first section a run cannot write into (see mergeCloverConfig; the
+// layout's sections only when it sets one); nothing when it can.
+std::optional<std::string> cloverMergeRefusal(const plist::Dictionary& config, bool setsLayout);
+
 // Replaces the driver's entries of "KextsToPatch" with patches, appended after the entries of
-// other kexts (kept in their order). Sections of the wrong type are replaced by empty ones.
+// other kexts (kept in their order). Sections of the wrong type are replaced by empty ones
+// (mergeCloverConfig refuses such a configuration first).
 // Answers the driver entries it removed that are not among patches, in their order.
 plist::Array mergeKextPatches(plist::Dictionary& config, const plist::Array& patches);
 
 // Sets "Devices" → "Audio" → "Inject" to the layout as decimal text, keeping the other keys of
-// both sections; sections of the wrong type are replaced by empty ones. Answers the value it
+// both sections; sections of the wrong type are replaced by empty ones (mergeCloverConfig
+// refuses such a configuration first). Answers the value it
 // replaced (as text, a number written in decimal) when there was another.
 std::optional<std::string> setAudioInject(plist::Dictionary& config, std::int64_t layout);
 

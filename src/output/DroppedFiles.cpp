@@ -63,13 +63,16 @@ void checkLayoutNumber(const std::string& path, DropOutcome& outcome) {
 
 // An OpenCore configuration is told from a Clover one by its top-level sections.
 void checkConfiguration(const std::string& path, DropOutcome& outcome) {
-    auto config = plist::readDictionary(path);
-    if (config && opencore::configKind(*config) == opencore::ConfigKind::OpenCore) {
-        outcome.openCoreConfig = std::move(*config);
+    auto config = plist::readDictionaryFile(path);
+    if (config) {
+        outcome.configurationFormat = config->format;
+    }
+    if (config && opencore::configKind(config->root) == opencore::ConfigKind::OpenCore) {
+        outcome.openCoreConfig = std::move(config->root);
         outcome.openCoreConfigPath = path;
         outcome.lines.push_back({usedLine("OpenCore config.plist", path), Color::White});
-    } else if (config && isBootLoaderConfiguration(*config)) {
-        outcome.bootLoaderConfig = std::move(*config);
+    } else if (config && isBootLoaderConfiguration(config->root)) {
+        outcome.bootLoaderConfig = std::move(config->root);
         outcome.bootLoaderConfigPath = path;
         outcome.lines.push_back({usedLine("config.plist", path), Color::White});
     } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Console.h"
+#include "plist/Codec.h"
 #include "plist/Value.h"
 
 // Files dropped onto the main window: what each is, by its name, and what a whole drop means.
@@ -55,6 +56,8 @@ struct DropOutcome {
     std::optional<std::string> bootLoaderConfigPath;
     // The user's OpenCore configuration and its file, when one was accepted.
     std::optional<plist::Dictionary> openCoreConfig;
+    // The format of the accepted configuration's file, which its merge is written in.
+    plist::Format configurationFormat = plist::Format::Xml;
     std::optional<std::string> openCoreConfigPath;
     // A resource drop sets the user's files (none after a refusal); other drops leave them.
     bool setsUserFiles = false;

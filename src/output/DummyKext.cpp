@@ -42,7 +42,7 @@ std::optional<plist::Dictionary> dummyDescription(plist::Dictionary driverDescri
 }
 
 bool writeDummyDescriptionAndLink(const WorkingArea& area) {
-    auto driverDescription = plist::readDictionary(area.workingInfo());
+    auto driverDescription = plist::readDictionaryFile(area.workingInfo());
     if (!driverDescription) {
         return false;
     }
@@ -50,9 +50,10 @@ bool writeDummyDescriptionAndLink(const WorkingArea& area) {
     if (!pluginDescription) {
         return false;
     }
-    auto description = dummyDescription(std::move(*driverDescription), *pluginDescription);
+    auto description = dummyDescription(std::move(driverDescription->root), *pluginDescription);
     return description &&
-           plist::writeFile(area.dummyKext() / "Contents/Info.plist", *description) &&
+           plist::writeFile(area.dummyKext() / "Contents/Info.plist", *description,
+                            driverDescription->format) &&
            files::createSymbolicLink(area.dummyMacOS() / "AppleHDA", kSystemDriverExecutable);
 }
 

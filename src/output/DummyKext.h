@@ -25,8 +25,9 @@ std::vector<std::string> dummyResourceNames(bool isDesktop, std::int64_t expecte
 std::optional<plist::Dictionary> dummyDescription(plist::Dictionary driverDescription,
                                                   const plist::Dictionary& pluginDescription);
 
-// Writes the dummy kext's description (from the working copy) and its executable link; the two
-// folders of the dummy kext must exist.
+// Writes the dummy kext's description (from the working copy, in the format of the driver's own
+// description: a binary one holds text an XML one cannot) and its executable link; the two
+// folders of the dummy kext must exist. False when the description cannot be written.
 bool writeDummyDescriptionAndLink(const WorkingArea& area);
 
 // The whole dummy kext of a standard run, from the patched working copy.

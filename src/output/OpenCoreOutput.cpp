@@ -28,12 +28,13 @@ DevicePathChoice chooseDevicePath(const std::optional<std::string>& given,
 }
 
 Status stageOpenCoreFolder(const fs::path& folder, const plist::Dictionary& config,
-                           const std::string& configName, const fs::path& stagedEnabler) {
+                           const std::string& configName, const fs::path& stagedEnabler,
+                           plist::Format format) {
     files::removeItem(folder);
     if (auto made = files::createFolder(folder / "Kexts", true); !made) {
         return made;
     }
-    if (auto written = plist::writeFile(folder / configName, config); !written) {
+    if (auto written = plist::writeFile(folder / configName, config, format); !written) {
         return written;
     }
     return files::copyItem(stagedEnabler, folder / "Kexts" / stagedEnabler.filename());

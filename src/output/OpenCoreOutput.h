@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Result.h"
+#include "plist/Codec.h"
 #include "plist/Value.h"
 
 // The OpenCore part of a run's output: the folder "OpenCore" beside "Clover", holding the
@@ -30,11 +31,13 @@ DevicePathChoice chooseDevicePath(const std::optional<std::string>& given,
                                   std::optional<std::uint32_t> codecId,
                                   const std::optional<plist::Dictionary>& userConfig);
 
-// Fills folder (made afresh) with the configuration under configName and a copy of the staged
-// enabler kext in "Kexts".
+// Fills folder (made afresh) with the configuration under configName, in the given format (the
+// user's file's: MergedConfig::file), and a copy of the staged enabler kext in "Kexts". Fails,
+// naming the key, when the configuration holds what the format cannot.
 Status stageOpenCoreFolder(const std::filesystem::path& folder, const plist::Dictionary& config,
                            const std::string& configName,
-                           const std::filesystem::path& stagedEnabler);
+                           const std::filesystem::path& stagedEnabler,
+                           plist::Format format = plist::Format::Xml);
 
 // The name of the configuration in the OpenCore folder: the user's own configuration with the
 // run's entries merged is "config.plist", to use in place of theirs; without one, the file holds

@@ -149,9 +149,8 @@ bool patchHardwareConfig(const fs::path& workingCopy, const plist::Dictionary* e
                          Console& console) {
     const fs::path info = workingCopy / "Contents" / "PlugIns" /
                           "AppleHDAHardwareConfigDriver.kext" / "Contents" / "Info.plist";
-    Result<plist::Dictionary> dictionary = plist::readDictionary(info);
-    plist::Dictionary* personalities =
-        dictionary ? dictionary->dict("IOKitPersonalities") : nullptr;
+    Result<plist::DictionaryFile> file = plist::readDictionaryFile(info);
+    plist::Dictionary* personalities = file ? file->root.dict("IOKitPersonalities") : nullptr;
     plist::Dictionary* resource =
         personalities ? personalities->dict("HDA Hardware Config Resource") : nullptr;
     const plist::Value* configDefault = entryHdaConfigDefault(entry);
@@ -163,7 +162,7 @@ bool patchHardwareConfig(const fs::path& workingCopy, const plist::Dictionary* e
         return false;
     }
     resource->set("HDAConfigDefault", *configDefault);
-    return plist::writeFile(info, *dictionary).ok();
+    return plist::writeFile(info, file->root, file->format).ok();
 }
 
 }  // namespace qv::patch

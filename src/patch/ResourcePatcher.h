@@ -61,8 +61,9 @@ bool patchPlatformFile(const ResourceLocations& where, const plist::Dictionary* 
                        std::int64_t expected, Console& console);
 
 // Replaces "HDAConfigDefault" of the "HDA Hardware Config Resource" personality in the
-// hardware-config plug-in's Info.plist with the entry's. Logs nothing on success (the caller
-// does); a refusal leaves the file as it was.
+// hardware-config plug-in's Info.plist with the entry's, written back in the file's format (a
+// binary one holds text an XML one cannot). Logs nothing on success (the caller does); a refusal
+// leaves the file as it was.
 bool patchHardwareConfig(const std::filesystem::path& workingCopy, const plist::Dictionary* entry,
                          Console& console);
 

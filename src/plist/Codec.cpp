@@ -12,7 +12,9 @@
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 #include "plist/BinaryWriter.h"
+#include "plist/DateText.h"
 #include "plist/NestingGuard.h"
+#include "plist/XmlWriter.h"
 
 namespace qv::plist {
 
@@ -50,14 +52,30 @@ Integer integerOf(plist_t node) {
                                                             : Integer::fromUnsigned(bits);
 }
 
-// libplist gives a date as whole seconds (truncated toward zero) plus the magnitude of the
-// microseconds.
+// libplist keeps a date's time whole but hands out its seconds only as a 32-bit number, which
+// covers 1933 to 2069; its XML writer, though, writes the whole seconds (rounded toward zero)
+// of any year, and the microseconds it hands out are right for any year. So the seconds are
+// read from the date's XML text; a text that is no date of the years 1 to 9999 gives NaN,
+// refused after reading.
 Date dateOf(plist_t node) {
     std::int32_t seconds = 0;
     std::int32_t micros = 0;
     plist_get_date_val(node, &seconds, &micros);
+    char* raw = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(node, &raw, &length);
+    CString xml(raw);
+    const std::string_view text = xml ? std::string_view(xml.get(), length) : std::string_view();
+    const auto open = text.find("<date>");
+    const auto close = text.find("</date>", open);
+    const auto whole = open == std::string_view::npos || close == std::string_view::npos
+                           ? std::nullopt
+                           : dateSeconds(text.substr(open + 6, close - open - 6));
+    if (!whole) {
+        return Date{std::numeric_limits<double>::quiet_NaN()};
+    }
     const double fraction = static_cast<double>(std::abs(std::int64_t{micros})) / 1e6;
-    return Date{seconds < 0 ? seconds - fraction : seconds + fraction};
+    return Date{*whole < 0 ? *whole - fraction : *whole + fraction};
 }
 
 Value valueOf(plist_t node) {
@@ -133,124 +151,38 @@ Value valueOf(plist_t node) {
     return Value();
 }
 
-Result<Node> nodeOf(const Value& value, std::size_t depth);
-
-// plist_new_uint makes the signed kind of node; libplist makes the unsigned kind only when it
-// parses a number above the signed range, so that is how such a node is made.
-Result<Node> unsignedNode(std::uint64_t bits) {
-    const std::string xml = "<plist><integer>" + std::to_string(bits) + "</integer></plist>";
-    plist_t node = nullptr;
-    plist_from_xml(xml.data(), static_cast<std::uint32_t>(xml.size()), &node);
-    if (!node) {
-        return Error{"libplist could not make the integer " + std::to_string(bits)};
-    }
-    return Node(node);
-}
-
-Result<Node> dateNode(const Date& date) {
-    const double t = date.secondsSinceReferenceDate;
-    if (!isHoldableDate(t)) {
-        return Error{"a date is outside the range a property list can hold here"};
-    }
-    auto seconds = static_cast<std::int32_t>(t);
-    auto micros = static_cast<std::int32_t>(std::lround((t - seconds) * 1e6));
-    return Node(plist_new_date(seconds, micros));
-}
-
-Result<Node> stringNode(const std::string& s) {
-    if (s.find('\0') != std::string::npos) {
-        return Error{"a string holds a NUL character, which a property list cannot"};
-    }
-    if (!isValidUtf8(s)) {
-        return Error{"a string is not UTF-8 text, which an XML property list cannot hold"};
-    }
-    return Node(plist_new_string(s.c_str()));
-}
-
-Result<Node> arrayNode(const Array& array, std::size_t depth) {
-    Node node(plist_new_array());
-    for (const Value& item : array) {
-        auto child = nodeOf(item, depth + 1);
-        if (!child) {
-            return child;
-        }
-        plist_array_append_item(node.get(), child->release());
-    }
-    return node;
-}
-
-Result<Node> dictionaryNode(const Dictionary& dict, std::size_t depth) {
-    Node node(plist_new_dict());
-    for (const auto& entry : dict) {
-        if (entry.key.find('\0') != std::string::npos) {
-            return Error{"a dictionary key holds a NUL character, which a property list cannot"};
-        }
-        if (!isValidUtf8(entry.key)) {
-            return Error{
-                "a dictionary key is not UTF-8 text, which an XML property list cannot "
-                "hold"};
-        }
-        auto child = nodeOf(entry.value, depth + 1);
-        if (!child) {
-            return child;
-        }
-        plist_dict_set_item(node.get(), entry.key.c_str(), child->release());
-    }
-    return node;
-}
-
-Result<Node> nodeOf(const Value& value, std::size_t depth) {
-    if (depth > kMaxNesting) {
-        return Error{"the value nests deeper than " + std::to_string(kMaxNesting) + " levels"};
-    }
-    switch (value.type()) {
-        case Value::Type::None:
-            return Error{"an empty value cannot be written to a property list"};
-        case Value::Type::Boolean:
-            return Node(plist_new_bool(*value.boolean() ? 1 : 0));
-        case Value::Type::Integer: {
-            const Integer i = *value.integer();
-            if (!i.isSigned && i.asSigned() < 0) {
-                return unsignedNode(i.bits);
-            }
-            return Node(plist_new_uint(i.bits));
-        }
-        case Value::Type::Real:
-            return Node(plist_new_real(*value.real()));
-        case Value::Type::String:
-            return stringNode(*value.string());
-        case Value::Type::Data: {
-            const Data& d = *value.data();
-            return Node(plist_new_data(reinterpret_cast<const char*>(d.data()), d.size()));
-        }
-        case Value::Type::Date:
-            return dateNode(*value.date());
-        case Value::Type::Uid:
-            return Node(plist_new_uid(value.uid()->value));
-        case Value::Type::Array:
-            return arrayNode(*value.array(), depth);
-        case Value::Type::Dictionary:
-            return dictionaryNode(*value.dict(), depth);
-    }
-    return Error{"unknown value type"};
-}
-
 // libplist passes any bytes through as a string or a key; text that is not UTF-8 could never be
-// written back as XML that a parser accepts, so it is refused as it comes in. The nesting is
-// already bounded by the guard, so the recursion is too.
-bool holdsOnlyUtf8(const Value& value) {
+// written back as XML that a parser accepts, so it is refused as it comes in, as is a date whose
+// time was lost. The nesting is already bounded by the guard, so the recursion is too.
+std::optional<std::string> unreadablePart(const Value& value) {
     if (const std::string* text = value.string()) {
-        return isValidUtf8(*text);
+        return isValidUtf8(*text)
+                   ? std::nullopt
+                   : std::optional<std::string>("a string or key that is not UTF-8 text");
+    }
+    if (const Date* date = value.date()) {
+        return isWritableDate(date->secondsSinceReferenceDate)
+                   ? std::nullopt
+                   : std::optional<std::string>("a date outside the years 1 to 9999");
     }
     if (const Array* items = value.array()) {
-        return std::all_of(items->begin(), items->end(), holdsOnlyUtf8);
+        for (const Value& item : *items) {
+            if (auto part = unreadablePart(item)) {
+                return part;
+            }
+        }
     }
     if (const Dictionary* entries = value.dict()) {
-        return std::all_of(entries->begin(), entries->end(), [](const auto& entry) {
-            return isValidUtf8(entry.key) && holdsOnlyUtf8(entry.value);
-        });
+        for (const auto& entry : *entries) {
+            if (!isValidUtf8(entry.key)) {
+                return "a string or key that is not UTF-8 text";
+            }
+            if (auto part = unreadablePart(entry.value)) {
+                return part;
+            }
+        }
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -281,13 +213,20 @@ Result<Value> parse(const Data& input) {
     }
     Node owner(root);
     Value value = valueOf(root);
-    if (!holdsOnlyUtf8(value)) {
-        return Error{"a string or key that is not UTF-8 text"};
+    if (auto part = unreadablePart(value)) {
+        return Error{*part};
     }
     return value;
 }
 
-Result<Value> readFile(const std::filesystem::path& path) {
+namespace {
+
+struct ValueFile {
+    Value value;
+    Format format;
+};
+
+Result<ValueFile> readValueFile(const std::filesystem::path& path) {
     auto bytes = files::readBytes(path, files::kMaxResourceBytes);
     if (!bytes) {
         return Error{bytes.error()};
@@ -296,37 +235,42 @@ Result<Value> readFile(const std::filesystem::path& path) {
     if (!value) {
         return Error{path.string() + ": " + value.error()};
     }
-    return value;
+    return ValueFile{std::move(*value),
+                     startsWith(*bytes, kBinaryMagic) ? Format::Binary : Format::Xml};
+}
+
+}  // namespace
+
+Result<Value> readFile(const std::filesystem::path& path) {
+    auto file = readValueFile(path);
+    if (!file) {
+        return Error{file.error()};
+    }
+    return std::move(file->value);
+}
+
+Result<DictionaryFile> readDictionaryFile(const std::filesystem::path& path) {
+    auto file = readValueFile(path);
+    if (!file) {
+        return Error{file.error()};
+    }
+    Dictionary* dict = file->value.dict();
+    if (!dict) {
+        return Error{path.string() + ": the property list is not a dictionary"};
+    }
+    return DictionaryFile{std::move(*dict), file->format};
 }
 
 Result<Dictionary> readDictionary(const std::filesystem::path& path) {
-    auto value = readFile(path);
-    if (!value) {
-        return Error{value.error()};
+    auto file = readDictionaryFile(path);
+    if (!file) {
+        return Error{file.error()};
     }
-    if (Dictionary* dict = value->dict()) {
-        return std::move(*dict);
-    }
-    return Error{path.string() + ": the property list is not a dictionary"};
+    return std::move(file->root);
 }
 
 Result<Data> serialize(const Value& value, Format format) {
-    if (format == Format::Binary) {
-        return writeBinary(value);
-    }
-    auto node = nodeOf(value, 0);
-    if (!node) {
-        return Error{node.error()};
-    }
-    char* raw = nullptr;
-    std::uint32_t length = 0;
-    plist_to_xml(node->get(), &raw, &length);
-    CString out(raw);
-    if (!out) {
-        return Error{"libplist could not write the property list"};
-    }
-    const auto* p = reinterpret_cast<const std::uint8_t*>(out.get());
-    return Data(p, p + length);
+    return format == Format::Binary ? writeBinary(value) : writeXml(value);
 }
 
 Status writeFile(const std::filesystem::path& path, const Value& value, Format format) {

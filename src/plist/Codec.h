@@ -5,11 +5,18 @@
 #include "platform/Result.h"
 #include "plist/Value.h"
 
-// Reading and writing property lists (XML and binary) through libplist. This is the only
-// place that touches libplist.
+// Reading and writing property lists, XML and binary: libplist reads them (this is the only
+// place that touches it), our own writers write them (XmlWriter.h, BinaryWriter.h).
 namespace qv::plist {
 
 enum class Format { Xml, Binary };
+
+// A property list's dictionary together with the format of the file it came from, so that it
+// is written back as it was read (a binary file holds text an XML one cannot).
+struct DictionaryFile {
+    Dictionary root;
+    Format format = Format::Xml;
+};
 
 // Parses XML or binary property-list bytes (format detected). Unreadable, truncated or
 // non-plist input is an error with a reason.
@@ -17,6 +24,7 @@ Result<Value> parse(const Data& bytes);
 Result<Value> readFile(const std::filesystem::path& path);
 // Reads a property list whose root must be a dictionary.
 Result<Dictionary> readDictionary(const std::filesystem::path& path);
+Result<DictionaryFile> readDictionaryFile(const std::filesystem::path& path);
 
 Result<Data> serialize(const Value& value, Format format = Format::Xml);
 // Writes atomically: a temporary file in the same folder, flushed, renamed over the target.

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plist/DateText.h"
+
 namespace qv::plist {
 
 namespace {
@@ -65,8 +67,8 @@ Result<BinaryLayout> readLayout(const Data& bytes) {
     return layout;
 }
 
-// Refuses a date object at `offset` whose time is not one libplist holds: it would turn it into
-// whole seconds with a conversion that has no defined result.
+// Refuses a date object at `offset` whose time is outside the years 1 to 9999: libplist would
+// turn it into a calendar date with a conversion that has no defined result.
 Status checkDate(const Data& bytes, std::uint64_t offset) {
     constexpr std::uint8_t kDateMarker = 0x33;
     if (bytes[offset] != kDateMarker) {
@@ -76,7 +78,7 @@ Status checkDate(const Data& bytes, std::uint64_t offset) {
         return damagedBinary("date out of range");
     }
     const auto seconds = std::bit_cast<double>(readBigEndian(bytes, offset + 1, 8));
-    if (!isHoldableDate(seconds)) {
+    if (!isWritableDate(seconds)) {
         return damagedBinary("a date that is not a time (NaN, infinite or too far off)");
     }
     return success();

@@ -111,6 +111,32 @@ std::int64_t Value::integerValue(std::int64_t fallback) const {
     return fallback;
 }
 
+const char* typeName(Value::Type type) {
+    switch (type) {
+        case Value::Type::None:
+            return "nothing";
+        case Value::Type::Boolean:
+            return "a Boolean";
+        case Value::Type::Integer:
+            return "an integer";
+        case Value::Type::Real:
+            return "a real number";
+        case Value::Type::String:
+            return "a string";
+        case Value::Type::Data:
+            return "data";
+        case Value::Type::Date:
+            return "a date";
+        case Value::Type::Uid:
+            return "a UID";
+        case Value::Type::Array:
+            return "an array";
+        case Value::Type::Dictionary:
+            return "a dictionary";
+    }
+    return "a value of an unknown type";
+}
+
 std::int64_t leadingInteger(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {

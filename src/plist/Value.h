@@ -154,6 +154,9 @@ inline std::vector<Dictionary::Entry>::iterator Dictionary::end() {
     return entries_.end();
 }
 
+// A type's name as a sentence says it: "a dictionary", "an array", "a string", "an integer", ...
+const char* typeName(Value::Type type);
+
 // Reads the leading decimal integer of a text the way the platform's integerValue does:
 // leading white space, an optional sign, then digits; no digits gives 0; out of range
 // saturates.

@@ -51,4 +51,16 @@ TEST(CatalogueCommandTest, FailuresAndMisuseHaveTheirExitCodes) {
     EXPECT_FALSE(std::filesystem::exists(folder / "x"));
 }
 
+// A catalogue entry named with a control character (the archive inside the file is binary and
+// holds it) cannot be printed as XML: the dump names it and prints nothing.
+TEST(CatalogueCommandTest, DumpNeverPrintsMalformedXml) {
+    test::TemporaryFolder folder;
+    test::writePlist(folder / "Ostrel.plist",
+                     test::catalogueFile(test::smallCatalogue("ALC\x01"), 1));
+    test::CommandRun dump =
+        test::runQuorvane({"catalogue", "dump", (folder / "Ostrel.plist").string()});
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_EQ(dump.output, "");
+}
+
 }  // namespace

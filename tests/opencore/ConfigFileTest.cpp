@@ -41,4 +41,15 @@ TEST(OpenCoreConfigFile, OnlyAnOpenCoreDictionaryIsTaken) {
     EXPECT_FALSE(qv::opencore::readOpenCoreConfig(folder / "missing.plist"));
 }
 
+TEST(OpenCoreConfigFile, TheFormatComesWithTheConfiguration) {
+    qv::test::TemporaryFolder folder;
+    const auto file = folder / "config.plist";
+    const Dictionary openCore{{"Kernel", Dictionary{}}, {"Misc", Dictionary{{"note", "a\x01"}}}};
+    ASSERT_TRUE(qv::plist::writeFile(file, openCore, qv::plist::Format::Binary));
+    auto read = qv::opencore::readOpenCoreConfigFile(file);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->format, qv::plist::Format::Binary);
+    EXPECT_EQ(read->root, openCore);
+}
+
 }  // namespace

@@ -125,6 +125,61 @@ TEST(OpenCoreMerge, SectionsOfTheWrongTypeAreReplacedAndNamed) {
               std::vector<std::string>{"Kernel (of the wrong type)"});
 }
 
+// Where the additions must go, a value of another type is refused by name and nothing changes.
+TEST(OpenCoreMerge, ValuesOfTheWrongTypeAreRefusedByName) {
+    const struct {
+        Dictionary config;
+        const char* refusal;
+    } cases[] = {
+        {Dictionary{{"Kernel", 1}},
+         "Kernel is an integer, not a dictionary as the boot loader needs: correct it in your "
+         "config.plist and run again"},
+        {Dictionary{{"Kernel", Dictionary{{"Add", Dictionary{}}}}},
+         "Kernel → Add is a dictionary, not an array"},
+        {Dictionary{{"Kernel", Dictionary{{"Patch", "text"}}}}, "Kernel → Patch is a string"},
+        {Dictionary{{"DeviceProperties", Array{}}}, "DeviceProperties is an array"},
+        {Dictionary{{"DeviceProperties", Dictionary{{"Add", Data{1}}}}},
+         "DeviceProperties → Add is data"},
+        {Dictionary{{"DeviceProperties",
+                     Dictionary{{"Add", Dictionary{{"PciRoot(0x00)/Pci(0x1F,0x03)", true}}}}}},
+         "DeviceProperties → Add → PciRoot(0x00)/Pci(0x1F,0x03) is a Boolean"},
+    };
+    for (const auto& c : cases) {
+        const qv::plist::DictionaryFile user{c.config, qv::plist::Format::Binary};
+        auto merged = qv::opencore::mergeOpenCoreConfig(user, runAdditions());
+        ASSERT_FALSE(merged) << c.refusal;
+        EXPECT_EQ(merged.error().rfind(c.refusal, 0), 0u) << merged.error();
+    }
+    const Dictionary otherDevice{
+        {"DeviceProperties", Dictionary{{"Add", Dictionary{{"PciRoot(0x0)/Pci(0x2,0x0)", 1}}}}}};
+    auto merged =
+        qv::opencore::mergeOpenCoreConfig({otherDevice, qv::plist::Format::Binary}, runAdditions());
+    ASSERT_TRUE(merged) << "another device's entry is not the run's to judge";
+    EXPECT_EQ(merged->file.format, qv::plist::Format::Binary);
+    EXPECT_EQ(
+        *merged->file.root.dict("DeviceProperties")->dict("Add")->find("PciRoot(0x0)/Pci(0x2,0x0)"),
+        qv::plist::Value(1));
+}
+
+// One controller, one layout-id: its first entry, in whatever spelling, gets the run's; other
+// spellings lose theirs and keep their other properties.
+TEST(OpenCoreMerge, OneControllerKeepsOneLayoutIdWhateverItsSpelling) {
+    Dictionary config{
+        {"DeviceProperties",
+         Dictionary{{"Add", Dictionary{{"PciRoot(0x00)/Pci(0x1F,0x03)",
+                                        Dictionary{{"layout-id", Data{1}}}},
+                                       {"PciRoot(0x0)/Pci(0x1f,0x003)",
+                                        Dictionary{{"layout-id", Data{2}}, {"model", "HDA"}}}}}}}};
+    const auto replaced = qv::opencore::mergeAdditions(config, runAdditions());
+    EXPECT_EQ(replaced, (std::vector<std::string>{
+                            "DeviceProperties → Add → PciRoot(0x0)/Pci(0x1f,0x003) → layout-id",
+                            "DeviceProperties → Add → PciRoot(0x00)/Pci(0x1F,0x03) → layout-id"}));
+    EXPECT_EQ(
+        *config.dict("DeviceProperties")->dict("Add"),
+        (Dictionary{{"PciRoot(0x00)/Pci(0x1F,0x03)", Dictionary{{"layout-id", Data{7, 0, 0, 0}}}},
+                    {"PciRoot(0x0)/Pci(0x1f,0x003)", Dictionary{{"model", "HDA"}}}}));
+}
+
 TEST(OpenCoreMerge, LayoutIdDevicePathIsTheFirstWellFormedOneWithALayout) {
     const Dictionary config{
         {"DeviceProperties",

@@ -110,4 +110,52 @@ TEST(CloverConfig, InjectKeepsTheOtherAudioSettings) {
     EXPECT_EQ(qv::output::setAudioInject(config, 7), std::nullopt) << "the same layout again";
 }
 
+// Where the run must write, a value of another type is refused by name; the layout's sections
+// only when there is a layout to set.
+TEST(CloverConfig, MergeRefusesValuesOfTheWrongTypeByName) {
+    const Array run{kextPatch("AppleHDA", 1)};
+    const struct {
+        Dictionary config;
+        std::optional<std::int64_t> layout;
+        const char* refusal;
+    } cases[] = {
+        {Dictionary{{"KernelAndKextPatches", "a string"}}, 7,
+         "KernelAndKextPatches is a string, not a dictionary as the boot loader needs: correct "
+         "it in your config.plist and run again"},
+        {Dictionary{{"KernelAndKextPatches", Dictionary{{"KextsToPatch", 7}}}}, 7,
+         "KernelAndKextPatches → KextsToPatch is an integer, not an array"},
+        {Dictionary{{"Devices", Array{}}}, 7, "Devices is an array, not a dictionary"},
+        {Dictionary{{"Devices", Dictionary{{"Audio", "a string"}}}}, 7,
+         "Devices → Audio is a string, not a dictionary"},
+    };
+    for (const auto& c : cases) {
+        auto merged =
+            qv::output::mergeCloverConfig({c.config, qv::plist::Format::Xml}, run, c.layout);
+        ASSERT_FALSE(merged) << c.refusal;
+        EXPECT_EQ(merged.error().rfind(c.refusal, 0), 0u) << merged.error();
+    }
+    const Dictionary devicesOfAnotherType{{"Devices", Array{}}};
+    auto withoutLayout = qv::output::mergeCloverConfig(
+        {devicesOfAnotherType, qv::plist::Format::Binary}, run, std::nullopt);
+    ASSERT_TRUE(withoutLayout) << "no layout, no Devices written";
+    EXPECT_EQ(*withoutLayout->file.root.find("Devices"), Value(Array{}));
+    EXPECT_EQ(withoutLayout->file.format, qv::plist::Format::Binary);
+}
+
+TEST(CloverConfig, MergeAnswersWhatItReplacedInTheUsersFormat) {
+    const Dictionary user{
+        {"Devices", Dictionary{{"Audio", Dictionary{{"Inject", "1"}}}}},
+        {"KernelAndKextPatches",
+         Dictionary{{"KextsToPatch", Array{kextPatch("AppleHDA", 5), kextPatch("Other", 6)}}}}};
+    const Array run{kextPatch("AppleHDA", 1)};
+    auto merged = qv::output::mergeCloverConfig({user, qv::plist::Format::Binary}, run, 7);
+    ASSERT_TRUE(merged) << merged.error();
+    EXPECT_EQ(merged->file.format, qv::plist::Format::Binary);
+    EXPECT_EQ(merged->removedPatches, Array{kextPatch("AppleHDA", 5)});
+    EXPECT_EQ(merged->replacedInject, "1");
+    EXPECT_EQ(kextsToPatch(merged->file.root),
+              (Array{kextPatch("Other", 6), kextPatch("AppleHDA", 1)}));
+    EXPECT_EQ(*merged->file.root.dict("Devices")->dict("Audio"), (Dictionary{{"Inject", "7"}}));
+}
+
 }  // namespace

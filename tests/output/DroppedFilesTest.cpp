@@ -3,6 +3,7 @@
 #include "output/DroppedFiles.h"
 #include "platform/Files.h"
 #include "plist/Codec.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -77,6 +78,26 @@ TEST_F(Drop, DriverBundleAloneIsReadyToBePatched) {
             {bundle + " ready to be patched, please choose a default codec..\n", Color::White}}));
     EXPECT_EQ(app->AppleHDApath, bundle);
     EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown());
+}
+
+// A dropped configuration comes with its file's format, so that its merge keeps it.
+TEST(DroppedFiles, AConfigurationComesWithItsFormat) {
+    qv::test::TemporaryFolder folder;
+    const struct {
+        Dictionary content;
+        qv::plist::Format format;
+        bool openCore;
+    } cases[] = {{Dictionary{{"GUI", Dictionary{}}}, qv::plist::Format::Binary, false},
+                 {Dictionary{{"Kernel", Dictionary{}}}, qv::plist::Format::Binary, true},
+                 {Dictionary{{"Kernel", Dictionary{}}}, qv::plist::Format::Xml, true}};
+    for (const auto& c : cases) {
+        const fs::path config = folder / "config.plist";
+        ASSERT_TRUE(qv::plist::writeFile(config, c.content, c.format));
+        const auto outcome = qv::output::classifyDrop({config.string()}, folder / "AppleHDA.kext");
+        EXPECT_EQ(outcome.configurationFormat, c.format);
+        EXPECT_EQ(outcome.openCoreConfig.has_value(), c.openCore);
+        EXPECT_EQ(outcome.bootLoaderConfig.has_value(), !c.openCore);
+    }
 }
 
 TEST_F(Drop, ConfigurationNeedsOneOfTheKnownSections) {

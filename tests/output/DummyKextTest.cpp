@@ -60,4 +60,26 @@ TEST_F(WorkingCopy, PluginWithoutTheHardwareConfigPersonalityGivesNoDummy) {
     EXPECT_FALSE(fs::exists(area.dummyKext() / "Contents/Info.plist"));
 }
 
+// A driver description whose text XML cannot hold: a binary one gives a binary dummy description
+// that keeps it; an XML one (a lenient writer's, with the raw character) gives no dummy
+// description, never a malformed XML file.
+TEST_F(WorkingCopy, DummyDescriptionKeepsTheDriversFormatAndNeverWritesMalformedXml) {
+    const Dictionary driver{{"CFBundleExecutable", "AppleHDA"}, {"Key\x03", "value\r\n"}};
+    ASSERT_TRUE(qv::plist::writeFile(area.workingInfo(), driver, qv::plist::Format::Binary));
+    ASSERT_TRUE(qv::output::createDummyFromWorkingCopy(area, true, 2));
+    auto binary = qv::plist::readDictionaryFile(area.dummyKext() / "Contents/Info.plist");
+    ASSERT_TRUE(binary) << binary.error();
+    EXPECT_EQ(binary->format, qv::plist::Format::Binary);
+    EXPECT_EQ(*binary->root.string("Key\x03"), "value\r\n");
+
+    ASSERT_TRUE(qv::files::removeItem(area.dummyKext()));
+    ASSERT_TRUE(qv::files::writeTextAtomically(
+        area.workingInfo(),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>CFBundleExecutable</key><string>AppleHDA</string>"
+        "<key>Key\x03</key><string>v</string></dict></plist>\n"));
+    EXPECT_FALSE(qv::output::createDummyFromWorkingCopy(area, true, 2));
+    EXPECT_FALSE(fs::exists(area.dummyKext() / "Contents/Info.plist"));
+}
+
 }  // namespace

@@ -283,6 +283,20 @@ TEST_F(ResourcePatcherTest, HardwareConfigGetsTheEntrysDefaultsAndKeepsTheRest) 
     EXPECT_EQ(*info->string("CFBundleIdentifier"), "com.apple.driver.AppleHDAHardwareConfigDriver");
 }
 
+TEST_F(ResourcePatcherTest, HardwareConfigStaysInItsFormat) {
+    makeBundle(true);
+    auto original = qv::plist::readDictionary(hardwareConfig());
+    ASSERT_TRUE(original.ok());
+    original->set("OSBundleRequired", "Root\x03");
+    ASSERT_TRUE(qv::plist::writeFile(hardwareConfig(), *original, qv::plist::Format::Binary));
+    const Dictionary entry = codecEntry();
+    EXPECT_TRUE(qv::patch::patchHardwareConfig(where.workingCopy, &entry, console));
+    auto info = qv::plist::readDictionaryFile(hardwareConfig());
+    ASSERT_TRUE(info.ok()) << info.error();
+    EXPECT_EQ(info->format, qv::plist::Format::Binary);
+    EXPECT_EQ(*info->root.string("OSBundleRequired"), "Root\x03");
+}
+
 TEST_F(ResourcePatcherTest, HardwareConfigRefusalsLeaveTheFileAlone) {
     const std::string problem =
         "Problem encountered patching AppleHDAHardwareConfigDriver.kext/Contents/Info.plist, "

@@ -264,16 +264,16 @@ Data binaryDate(double seconds) {
     return bytes;
 }
 
-// libplist keeps a date as whole 32-bit seconds; a time it cannot convert so is malformed.
+// A date is a time of the years 1 to 9999; any other (NaN, infinite, too far off) is malformed.
 TEST(Codec, RefusesDatesThatAreNotTimes) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double bad :
-         {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300, 3e9, -3e9}) {
+         {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300, 3e11, -7e10}) {
         auto parsed = parse(binaryDate(bad));
         ASSERT_FALSE(parsed) << bad;
         EXPECT_NE(parsed.error().find("date"), std::string::npos) << parsed.error();
     }
-    for (double good : {0.0, 1.5, -1.5, 7.0e8, -2.0e9}) {
+    for (double good : {0.0, 1.5, -1.5, 7.0e8, -2.0e9, 3e9, -3e9, -6e10 - 0.25}) {
         auto parsed = parse(binaryDate(good));
         ASSERT_TRUE(parsed) << good << ": " << parsed.error();
         ASSERT_TRUE(parsed->date()) << good;

@@ -1,0 +1,116 @@
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "cli/Json.h"
+#include "opencore/ConfigCheck.h"
+#include "opencore/ConfigKind.h"
+#include "output/KnownCodecs.h"
+#include "platform/Console.h"
+#include "plist/Codec.h"
+
+// `quorvane config check`: what in a boot loader's configuration silences a patched audio
+// driver or fights its layout.
+namespace qv::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ConfigOptions {
+    std::string file;
+    std::optional<std::int64_t> layout;
+    bool json = false;
+};
+
+const char* loaderName(opencore::ConfigKind kind) {
+    return kind == opencore::ConfigKind::OpenCore ? "OpenCore" : "Clover";
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "quorvane config check: %s\n", message.c_str());
+    return kUsage;
+}
+
+void printJson(const ConfigOptions& options, opencore::ConfigKind kind,
+               const std::vector<opencore::Finding>& findings) {
+    std::vector<std::string> items;
+    for (const opencore::Finding& finding : findings) {
+        items.push_back(json::object({json::member("check", json::string(finding.check)),
+                                      json::member("key", json::string(finding.key)),
+                                      json::member("message", json::string(finding.message))}));
+    }
+    std::printf("%s\n", json::object({json::member("file", json::string(options.file)),
+                                      json::member("bootLoader", json::string(loaderName(kind))),
+                                      json::member("findings", json::array(items))})
+                            .c_str());
+}
+
+void printText(const ConfigOptions& options, opencore::ConfigKind kind,
+               const std::vector<opencore::Finding>& findings) {
+    const std::string summary =
+        findings.empty()
+            ? "nothing found that silences the patched audio driver."
+            : std::to_string(findings.size()) + (findings.size() == 1 ? " finding:" : " findings:");
+    std::printf("%s (%s configuration): %s\n", options.file.c_str(), loaderName(kind),
+                summary.c_str());
+    std::fflush(stdout);
+    TerminalSink sink(stdout, stderr);
+    for (const opencore::Finding& finding : findings) {
+        sink.append({"- " + opencore::findingLine(finding) + "\n", Color::Yellow});
+    }
+}
+
+int check(const ConfigOptions& options) {
+    auto config = plist::readDictionary(options.file);
+    if (!config) {
+        return usageError(config.error());
+    }
+    const opencore::ConfigKind kind = opencore::configKind(*config);
+    if (kind == opencore::ConfigKind::Unknown) {
+        return usageError(options.file +
+                          " is neither an OpenCore nor a Clover configuration (its top-level "
+                          "keys are neither boot loader's)");
+    }
+    const opencore::CheckContext context{output::knownCodecIds(),
+                                         fs::absolute(options.file).parent_path(), options.layout};
+    const std::vector<opencore::Finding> findings = opencore::checkConfig(*config, context);
+    if (options.json) {
+        printJson(options, kind, findings);
+    } else {
+        printText(options, kind, findings);
+    }
+    return findings.empty() ? kSuccess : kFailure;
+}
+
+void setup(CLI::App& app, int& exitStatus) {
+    auto options = std::make_shared<ConfigOptions>();
+    CLI::App* command = app.add_subcommand("config", "Work with a boot loader's config.plist");
+    command->require_subcommand(1);
+
+    CLI::App* checkCommand = command->add_subcommand(
+        "check",
+        "Report what in an OpenCore or Clover config.plist silences the patched audio driver or "
+        "overrides its layout, and what to change (exit status 1 when anything is found)");
+    checkCommand->add_option("FILE", options->file, "The OpenCore or Clover config.plist")
+        ->required()
+        ->check(CLI::ExistingFile);
+    checkCommand
+        ->add_option("--layout", options->layout,
+                     "The layout the configuration should give: Clover's Devices/Audio/Inject is "
+                     "checked against it")
+        ->type_name("N");
+    checkCommand->add_flag("--json", options->json, "Print the findings as JSON");
+    checkCommand->callback([options, &exitStatus] { exitStatus = check(*options); });
+}
+
+const RegisterCommand registered(setup);
+
+}  // namespace
+
+}  // namespace qv::cli

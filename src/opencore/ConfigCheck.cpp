@@ -1,0 +1,283 @@
+#include "opencore/ConfigCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <system_error>
+
+#include "opencore/ConfigKind.h"
+#include "opencore/DevicePath.h"
+#include "opencore/Entries.h"
+
+namespace qv::opencore {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBootArgumentsGuid = "7C436110-AB2A-4BBB-A880-FE41995C9F82";
+
+std::string indexed(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+// The text of a string, or of data holding text (NVRAM variables are often data).
+std::optional<std::string> textOf(const plist::Value* value) {
+    if (!value) {
+        return std::nullopt;
+    }
+    if (const std::string* text = value->string()) {
+        return *text;
+    }
+    if (const plist::Data* bytes = value->data()) {
+        return std::string(bytes->begin(), bytes->end());
+    }
+    return std::nullopt;
+}
+
+// The "alcid=..." word of boot arguments, if any.
+std::optional<std::string> alcidArgument(const std::string& arguments) {
+    std::size_t at = 0;
+    while (at < arguments.size()) {
+        while (at < arguments.size() && std::isspace(static_cast<unsigned char>(arguments[at]))) {
+            ++at;
+        }
+        std::size_t end = at;
+        while (end < arguments.size() &&
+               !std::isspace(static_cast<unsigned char>(arguments[end]))) {
+            ++end;
+        }
+        const std::string word = arguments.substr(at, end - at);
+        if (word.rfind("alcid=", 0) == 0) {
+            return word;
+        }
+        at = end;
+    }
+    return std::nullopt;
+}
+
+void checkAlcid(const std::optional<std::string>& arguments, const std::string& key,
+                const std::string& name, std::vector<Finding>& findings) {
+    const auto alcid = arguments ? alcidArgument(*arguments) : std::nullopt;
+    if (!alcid) {
+        return;
+    }
+    findings.push_back({"alcid-boot-argument", key,
+                        "holds the boot argument " + *alcid +
+                            ", which chooses the layout itself and wins over the layout-id the "
+                            "patched driver is given: remove \"" +
+                            *alcid + "\" from " + name + "."});
+}
+
+bool isEnabled(const plist::Dictionary& entry) {
+    const plist::Value* enabled = entry.find("Enabled");
+    return enabled && enabled->boolean() && *enabled->boolean();
+}
+
+std::string lastComponent(const std::string& bundlePath) {
+    const auto slash = bundlePath.find_last_of('/');
+    return slash == std::string::npos ? bundlePath : bundlePath.substr(slash + 1);
+}
+
+// The enabled entries of Kernel → Add with their BundlePath: index, entry and path.
+struct KextEntry {
+    std::size_t index;
+    std::string bundlePath;
+};
+
+std::vector<KextEntry> enabledKexts(const plist::Dictionary* kernel) {
+    std::vector<KextEntry> kexts;
+    const plist::Array* add = kernel ? kernel->array("Add") : nullptr;
+    for (std::size_t i = 0; add && i < add->size(); ++i) {
+        const plist::Dictionary* entry = (*add)[i].dict();
+        const std::string* bundle = entry ? entry->string("BundlePath") : nullptr;
+        if (bundle && isEnabled(*entry)) {
+            kexts.push_back({i, *bundle});
+        }
+    }
+    return kexts;
+}
+
+void checkRuntimePatcher(const std::vector<KextEntry>& kexts, std::vector<Finding>& findings) {
+    for (const KextEntry& kext : kexts) {
+        const std::string name = lastComponent(kext.bundlePath);
+        if (name != "AppleALC.kext" && name != "AppleALCU.kext") {
+            continue;
+        }
+        findings.push_back(
+            {"runtime-audio-patcher", indexed("Kernel → Add", kext.index),
+             "loads " + kext.bundlePath +
+                 ", which patches the audio driver while it loads and fights the patched "
+                 "driver and its layout: set this entry's Enabled to false."});
+    }
+}
+
+void checkLayoutIds(const plist::Dictionary& config, const std::optional<std::string>& runDevice,
+                    std::vector<Finding>& findings) {
+    const plist::Dictionary* properties = config.dict("DeviceProperties");
+    const plist::Dictionary* add = properties ? properties->dict("Add") : nullptr;
+    if (!add) {
+        return;
+    }
+    std::vector<std::string> withLayout;
+    for (const auto& entry : *add) {
+        const plist::Dictionary* device = entry.value.dict();
+        if (device && device->contains("layout-id") && isDevicePath(entry.key)) {
+            withLayout.push_back(entry.key);
+        }
+    }
+    for (std::size_t i = 0; i < withLayout.size(); ++i) {
+        const auto first = std::find_if(
+            withLayout.begin(), withLayout.begin() + i,
+            [&](const std::string& earlier) { return sameDevicePath(earlier, withLayout[i]); });
+        if (first == withLayout.begin() + i ||
+            (runDevice && sameDevicePath(withLayout[i], *runDevice))) {
+            continue;
+        }
+        findings.push_back({"second-layout-id", "DeviceProperties → Add → " + withLayout[i],
+                            "gives a second layout-id to the controller of " + *first +
+                                " (the same device path spelled otherwise): keep one entry for "
+                                "the controller, with one layout-id, and remove this one."});
+    }
+}
+
+std::string hexOf(const plist::Data& bytes) {
+    std::string hex;
+    for (std::uint8_t b : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        hex += digits;
+    }
+    return hex;
+}
+
+bool holdsKnownCodecId(const plist::Data& find, const std::vector<std::uint32_t>& known) {
+    for (std::size_t i = 0; i + 4 <= find.size(); ++i) {
+        const std::uint32_t id = std::uint32_t{find[i]} | std::uint32_t{find[i + 1]} << 8 |
+                                 std::uint32_t{find[i + 2]} << 16 |
+                                 std::uint32_t{find[i + 3]} << 24;
+        if (std::find(known.begin(), known.end(), id) != known.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void checkDriverPatches(const plist::Dictionary* kernel, const std::vector<std::uint32_t>& known,
+                        std::vector<Finding>& findings) {
+    const plist::Array* patches = kernel ? kernel->array("Patch") : nullptr;
+    for (std::size_t i = 0; patches && i < patches->size(); ++i) {
+        const plist::Dictionary* entry = (*patches)[i].dict();
+        const std::string* identifier = entry ? entry->string("Identifier") : nullptr;
+        if (!identifier || *identifier != kDriverIdentifier || !isEnabled(*entry)) {
+            continue;
+        }
+        const plist::Data* find = entry->data("Find");
+        if (find && holdsKnownCodecId(*find, known)) {
+            continue;
+        }
+        const std::string* comment = entry->string("Comment");
+        findings.push_back(
+            {"unknown-codec-patch", indexed("Kernel → Patch", i),
+             "patches " + std::string(kDriverIdentifier) + " with Find <" +
+                 (find ? hexOf(*find) : std::string()) + ">" +
+                 (comment && !comment->empty() ? " (\"" + *comment + "\")" : std::string()) +
+                 ", which holds no codec ID known here, least significant byte first: it is "
+                 "made for another codec or driver; set its Enabled to false unless you know "
+                 "what it does."});
+    }
+}
+
+void checkKextsFolder(const std::vector<KextEntry>& kexts,
+                      const std::optional<fs::path>& configFolder, std::vector<Finding>& findings) {
+    if (!configFolder) {
+        return;
+    }
+    const fs::path folder = *configFolder / "Kexts";
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        return;
+    }
+    for (const KextEntry& kext : kexts) {
+        if (fs::is_directory(folder / kext.bundlePath, error)) {
+            continue;
+        }
+        findings.push_back({"missing-kext", indexed("Kernel → Add", kext.index),
+                            "loads " + kext.bundlePath + ", which is not in " + folder.string() +
+                                ": put the kext there, or set this entry's Enabled to false."});
+    }
+}
+
+// The layout an Inject value names, as text.
+std::string injectText(const plist::Value& inject) {
+    if (const std::string* text = inject.string()) {
+        return *text;
+    }
+    if (const plist::Integer* number = inject.integer()) {
+        return std::to_string(number->asSigned());
+    }
+    if (const bool* flag = inject.boolean()) {
+        return *flag ? "true" : "false";
+    }
+    return plist::typeName(inject.type());
+}
+
+}  // namespace
+
+std::string findingLine(const Finding& finding) {
+    return finding.key + " " + finding.message;
+}
+
+std::vector<Finding> checkOpenCoreConfig(const plist::Dictionary& config,
+                                         const CheckContext& context) {
+    std::vector<Finding> findings;
+    const plist::Dictionary* nvram = config.dict("NVRAM");
+    const plist::Dictionary* nvramAdd = nvram ? nvram->dict("Add") : nullptr;
+    const plist::Dictionary* variables = nvramAdd ? nvramAdd->dict(kBootArgumentsGuid) : nullptr;
+    checkAlcid(textOf(variables ? variables->find("boot-args") : nullptr),
+               std::string("NVRAM → Add → ") + kBootArgumentsGuid + " → boot-args", "boot-args",
+               findings);
+    const plist::Dictionary* kernel = config.dict("Kernel");
+    const std::vector<KextEntry> kexts = enabledKexts(kernel);
+    checkRuntimePatcher(kexts, findings);
+    checkLayoutIds(config, context.runDevicePath, findings);
+    checkDriverPatches(kernel, context.knownCodecIds, findings);
+    checkKextsFolder(kexts, context.configFolder, findings);
+    return findings;
+}
+
+std::vector<Finding> checkCloverConfig(const plist::Dictionary& config,
+                                       const CheckContext& context) {
+    std::vector<Finding> findings;
+    const plist::Dictionary* boot = config.dict("Boot");
+    checkAlcid(textOf(boot ? boot->find("Arguments") : nullptr), "Boot → Arguments", "Arguments",
+               findings);
+    const plist::Dictionary* devices = config.dict("Devices");
+    const plist::Dictionary* audio = devices ? devices->dict("Audio") : nullptr;
+    const plist::Value* inject = audio ? audio->find("Inject") : nullptr;
+    if (inject && context.expectedLayout) {
+        const std::string named = injectText(*inject);
+        const std::string expected = std::to_string(*context.expectedLayout);
+        if (named != expected) {
+            findings.push_back({"inject-other-layout", "Devices → Audio → Inject",
+                                "is " + named + ", not the layout " + expected +
+                                    " the patched driver is made for: set it to " + expected +
+                                    "."});
+        }
+    }
+    return findings;
+}
+
+std::vector<Finding> checkConfig(const plist::Dictionary& config, const CheckContext& context) {
+    switch (configKind(config)) {
+        case ConfigKind::OpenCore:
+            return checkOpenCoreConfig(config, context);
+        case ConfigKind::Clover:
+            return checkCloverConfig(config, context);
+        case ConfigKind::Unknown:
+            break;
+    }
+    return {};
+}
+
+}  // namespace qv::opencore

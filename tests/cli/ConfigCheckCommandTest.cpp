@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Files.h"
+#include "plist/Codec.h"
+#include "support/CommandRun.h"
+#include "support/TemporaryFolder.h"
+
+// `quorvane config check`: findings in text and JSON, and the exit status that tells a script
+// whether there were any.
+namespace {
+
+namespace fs = std::filesystem;
+using qv::plist::Array;
+using qv::plist::Data;
+using qv::plist::Dictionary;
+
+const fs::path kSample = fs::path(QV_SOURCE_DIR "/../shared") / "opencore" / "Sample.plist";
+
+Dictionary kext(const char* bundle) {
+    return Dictionary{{"BundlePath", bundle}, {"Enabled", true}};
+}
+
+// OpenCore's sample configuration enables AppleALC.kext and holds nothing else that silences a
+// patched driver.
+TEST(ConfigCheckCommand, OpenCoresSampleReportsItsAppleAlcEntryAlone) {
+    if (!fs::exists(kSample)) {
+        GTEST_SKIP() << "OpenCore's sample configuration is not at " << kSample
+                     << ": skipping its check";
+    }
+    const auto text = qv::test::runQuorvane({"config", "check", kSample.string()});
+    EXPECT_EQ(text.exitCode, 1) << text.output;
+    EXPECT_NE(text.output.find("(OpenCore configuration): 1 finding:"), std::string::npos)
+        << text.output;
+    EXPECT_NE(text.output.find("- Kernel → Add[3] loads AppleALC.kext, which patches the audio "
+                               "driver"),
+              std::string::npos)
+        << text.output;
+
+    const auto json = qv::test::runQuorvane({"config", "check", "--json", kSample.string()});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.output,
+              "{\"file\": " + std::string("\"") + kSample.string() +
+                  "\", \"bootLoader\": \"OpenCore\", \"findings\": [{\"check\": "
+                  "\"runtime-audio-patcher\", \"key\": \"Kernel → Add[3]\", \"message\": \"loads "
+                  "AppleALC.kext, which patches the audio driver while it loads and fights the "
+                  "patched driver and its layout: set this entry's Enabled to false.\"}]}\n");
+}
+
+TEST(ConfigCheckCommand, ExitStatusSaysWhetherAnythingWasFound) {
+    qv::test::TemporaryFolder folder;
+    const Dictionary clean{{"Kernel", Dictionary{{"Add", Array{kext("Lilu.kext")}}}},
+                           {"NVRAM", Dictionary{}}};
+    ASSERT_TRUE(qv::plist::writeFile(folder / "clean.plist", clean, qv::plist::Format::Binary));
+    const auto none = qv::test::runQuorvane({"config", "check", (folder / "clean.plist").string()});
+    EXPECT_EQ(none.exitCode, 0) << none.output;
+    EXPECT_NE(none.output.find("nothing found that silences the patched audio driver."),
+              std::string::npos)
+        << none.output;
+
+    const Dictionary clover{{"Boot", Dictionary{{"Arguments", "alcid=3"}}},
+                            {"Devices", Dictionary{{"Audio", Dictionary{{"Inject", "3"}}}}}};
+    ASSERT_TRUE(qv::plist::writeFile(folder / "config.plist", clover));
+    const auto file = (folder / "config.plist").string();
+    const auto found = qv::test::runQuorvane({"config", "check", file, "--layout", "7"});
+    EXPECT_EQ(found.exitCode, 1);
+    EXPECT_NE(found.output.find("(Clover configuration): 2 findings:"), std::string::npos)
+        << found.output;
+    EXPECT_NE(found.output.find("- Devices → Audio → Inject is 3, not the layout 7"),
+              std::string::npos)
+        << found.output;
+    EXPECT_EQ(qv::test::runQuorvane({"config", "check", file, "--layout", "3"}).exitCode, 1)
+        << "alcid= stays";
+}
+
+TEST(ConfigCheckCommand, FilesThatCannotBeCheckedAreUsageErrors) {
+    qv::test::TemporaryFolder folder;
+    ASSERT_TRUE(qv::files::writeTextAtomically(folder / "text.plist", "not a property list"));
+    ASSERT_TRUE(qv::plist::writeFile(folder / "other.plist", Dictionary{{"CFBundleName", "x"}}));
+    for (const fs::path& file :
+         {folder / "missing.plist", folder / "text.plist", folder / "other.plist", folder.path()}) {
+        EXPECT_EQ(qv::test::runQuorvane({"config", "check", file.string()}).exitCode, 2) << file;
+    }
+    EXPECT_EQ(qv::test::runQuorvane({"config", "check"}).exitCode, 2);
+    EXPECT_EQ(qv::test::runQuorvane({"config"}).exitCode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "opencore/ConfigCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+using qv::opencore::CheckContext;
+using qv::opencore::Finding;
+using qv::plist::Array;
+using qv::plist::Data;
+using qv::plist::Dictionary;
+
+constexpr const char* kGuid = "7C436110-AB2A-4BBB-A880-FE41995C9F82";
+
+Dictionary kext(const char* bundle, bool enabled) {
+    return Dictionary{{"Arch", "Any"},        {"BundlePath", bundle},
+                      {"Comment", ""},        {"Enabled", enabled},
+                      {"ExecutablePath", ""}, {"MaxKernel", ""},
+                      {"MinKernel", ""},      {"PlistPath", "Contents/Info.plist"}};
+}
+
+Dictionary driverPatch(Data find, bool enabled, const char* comment) {
+    return Dictionary{{"Comment", comment},
+                      {"Enabled", enabled},
+                      {"Find", std::move(find)},
+                      {"Identifier", "com.apple.driver.AppleHDA"},
+                      {"Replace", Data{0, 0, 0, 0}}};
+}
+
+// A clean OpenCore configuration: one controller with one layout, no runtime patcher.
+Dictionary openCore() {
+    return Dictionary{
+        {"ACPI", Dictionary{}},
+        {"DeviceProperties",
+         Dictionary{
+             {"Add", Dictionary{{"PciRoot(0x0)/Pci(0x1b,0x0)",
+                                 Dictionary{{"layout-id", Data{7, 0, 0, 0}}}},
+                                {"PciRoot(0x0)/Pci(0x2,0x0)",
+                                 Dictionary{{"AAPL,ig-platform-id", Data{7, 0, 0x9b, 0x3e}}}}}}}},
+        {"Kernel",
+         Dictionary{{"Add", Array{kext("Lilu.kext", true), kext("AppleALC.kext", false)}},
+                    {"Patch", Array{driverPatch(Data{0x92, 0x08, 0xec, 0x10}, true, "ALC892")}}}},
+        {"NVRAM", Dictionary{{"Add", Dictionary{{kGuid, Dictionary{{"boot-args", "-v"}}}}}}},
+    };
+}
+
+Dictionary clover() {
+    return Dictionary{{"Boot", Dictionary{{"Arguments", "-v dart=0"}}},
+                      {"Devices", Dictionary{{"Audio", Dictionary{{"Inject", "7"}}}}},
+                      {"KernelAndKextPatches", Dictionary{}}};
+}
+
+std::vector<std::string> checksOf(const std::vector<Finding>& findings) {
+    std::vector<std::string> checks;
+    for (const Finding& finding : findings) {
+        checks.push_back(finding.check + " at " + finding.key);
+    }
+    return checks;
+}
+
+const std::vector<std::uint32_t> kKnown{0x10ec0892, 0x11d4198b};
+
+TEST(ConfigCheck, EachHazardIsFoundAtItsKey) {
+    using Plant = void (*)(Dictionary&);
+    const struct {
+        const char* name;
+        Dictionary (*base)();
+        Plant plant;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"clean OpenCore", openCore, [](Dictionary&) {}, {}},
+        {"alcid in boot-args",
+         openCore,
+         [](Dictionary& c) {
+             c.dict("NVRAM")->dict("Add")->dict(kGuid)->set("boot-args", "-v alcid=11 keepsyms=1");
+         },
+         {std::string("alcid-boot-argument at NVRAM → Add → ") + kGuid + " → boot-args"}},
+        {"alcid in boot-args as data",
+         openCore,
+         [](Dictionary& c) {
+             c.dict("NVRAM")->dict("Add")->dict(kGuid)->set(
+                 "boot-args", Data{'a', 'l', 'c', 'i', 'd', '=', '1'});
+         },
+         {std::string("alcid-boot-argument at NVRAM → Add → ") + kGuid + " → boot-args"}},
+        {"an argument that only ends in alcid",
+         openCore,
+         [](Dictionary& c) {
+             c.dict("NVRAM")->dict("Add")->dict(kGuid)->set("boot-args", "-v xalcid=11");
+         },
+         {}},
+        {"enabled AppleALC and AppleALCU",
+         openCore,
+         [](Dictionary& c) {
+             Array& add = *c.dict("Kernel")->array("Add");
+             add[1] = kext("AppleALC.kext", true);
+             add.push_back(kext("Audio/AppleALCU.kext", true));
+         },
+         {"runtime-audio-patcher at Kernel → Add[1]", "runtime-audio-patcher at Kernel → Add[2]"}},
+        {"one controller in two spellings, both with a layout",
+         openCore,
+         [](Dictionary& c) {
+             c.dict("DeviceProperties")
+                 ->dict("Add")
+                 ->set("PciRoot(0x00)/Pci(0x1B,0x00)", Dictionary{{"layout-id", Data{1, 0, 0, 0}}});
+         },
+         {"second-layout-id at DeviceProperties → Add → PciRoot(0x00)/Pci(0x1B,0x00)"}},
+        {"a second spelling without a layout, and a comment key",
+         openCore,
+         [](Dictionary& c) {
+             Dictionary& add = *c.dict("DeviceProperties")->dict("Add");
+             add.set("PciRoot(0x00)/Pci(0x1b,0x00)", Dictionary{{"model", "HDA"}});
+             add.set("#PciRoot(0x0)/Pci(0x1b,0x0)", Dictionary{{"layout-id", Data{1, 0, 0, 0}}});
+         },
+         {}},
+        {"driver patches: unknown Find, known Find inside longer bytes, disabled, other kext",
+         openCore,
+         [](Dictionary& c) {
+             Array& patches = *c.dict("Kernel")->array("Patch");
+             patches.push_back(driverPatch(Data{0x85, 0x08, 0xec, 0x11}, true, "typo"));
+             patches.push_back(driverPatch(Data{0xff, 0x8b, 0x19, 0xd4, 0x11, 0x00}, true, ""));
+             patches.push_back(driverPatch(Data{1, 2, 3, 4}, false, "off"));
+             Dictionary other = driverPatch(Data{1, 2, 3, 4}, true, "rtc");
+             other.set("Identifier", "com.apple.driver.AppleRTC");
+             patches.push_back(other);
+             patches.push_back(driverPatch(Data{}, true, "no find"));
+         },
+         {"unknown-codec-patch at Kernel → Patch[1]", "unknown-codec-patch at Kernel → Patch[5]"}},
+        {"clean Clover", clover, [](Dictionary&) {}, {}},
+        {"Clover alcid and another Inject",
+         clover,
+         [](Dictionary& c) {
+             c.dict("Boot")->set("Arguments", "alcid=1");
+             c.dict("Devices")->dict("Audio")->set("Inject", 3);
+         },
+         {"alcid-boot-argument at Boot → Arguments",
+          "inject-other-layout at Devices → Audio → Inject"}},
+        {"Clover Inject of the same layout as a number",
+         clover,
+         [](Dictionary& c) { c.dict("Devices")->dict("Audio")->set("Inject", 7); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        Dictionary config = c.base();
+        c.plant(config);
+        const CheckContext context{kKnown, std::nullopt, 7};
+        EXPECT_EQ(checksOf(qv::opencore::checkConfig(config, context)), c.found) << c.name;
+    }
+}
+
+TEST(ConfigCheck, FindingsSayWhatToChange) {
+    Dictionary config = openCore();
+    config.dict("NVRAM")->dict("Add")->dict(kGuid)->set("boot-args", "alcid=11");
+    (*config.dict("Kernel")->array("Add"))[1] = kext("AppleALC.kext", true);
+    const auto findings = qv::opencore::checkConfig(config, CheckContext{kKnown, {}, {}});
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(qv::opencore::findingLine(findings[0]),
+              std::string("NVRAM → Add → ") + kGuid +
+                  " → boot-args holds the boot argument alcid=11, which chooses the layout "
+                  "itself and wins over the layout-id the patched driver is given: remove "
+                  "\"alcid=11\" from boot-args.");
+    EXPECT_EQ(qv::opencore::findingLine(findings[1]),
+              "Kernel → Add[1] loads AppleALC.kext, which patches the audio driver while it "
+              "loads and fights the patched driver and its layout: set this entry's Enabled to "
+              "false.");
+}
+
+// Without an expected layout, Clover's Inject is not judged: any value may be the one meant.
+TEST(ConfigCheck, InjectIsCheckedOnlyAgainstAnExpectedLayout) {
+    Dictionary config = clover();
+    config.dict("Devices")->dict("Audio")->set("Inject", "No");
+    EXPECT_TRUE(qv::opencore::checkConfig(config, CheckContext{kKnown, {}, {}}).empty());
+    const auto findings = qv::opencore::checkConfig(config, CheckContext{kKnown, {}, 28});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].message,
+              "is No, not the layout 28 the patched driver is made for: set it to 28.");
+}
+
+TEST(ConfigCheck, KextsMustBeInTheKextsFolderWhenThereIsOne) {
+    qv::test::TemporaryFolder folder;
+    Dictionary config = openCore();
+    Array& add = *config.dict("Kernel")->array("Add");
+    add.push_back(kext("VoodooPS2Controller.kext/Contents/PlugIns/VoodooPS2Keyboard.kext", true));
+    add.push_back(kext("Missing.kext", false));
+    add.push_back(kext("Gone.kext", true));
+    const CheckContext context{kKnown, folder.path(), {}};
+    EXPECT_TRUE(qv::opencore::checkConfig(config, context).empty()) << "no Kexts folder, no check";
+
+    std::filesystem::create_directories(folder / "Kexts" / "Lilu.kext" / "Contents");
+    std::filesystem::create_directories(folder / "Kexts" / "VoodooPS2Controller.kext" / "Contents" /
+                                        "PlugIns" / "VoodooPS2Keyboard.kext");
+    const auto findings = qv::opencore::checkConfig(config, context);
+    EXPECT_EQ(checksOf(findings), std::vector<std::string>{"missing-kext at Kernel → Add[4]"});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].message, "loads Gone.kext, which is not in " +
+                                       (folder / "Kexts").string() +
+                                       ": put the kext there, or set this entry's Enabled to "
+                                       "false.");
+}
+
+// In a run, the merge leaves the run's controller one layout-id; another controller's second
+// one is still found.
+TEST(ConfigCheck, ARunsOwnControllerIsLeftToTheMerge) {
+    Dictionary config = openCore();
+    Dictionary& add = *config.dict("DeviceProperties")->dict("Add");
+    add.set("PciRoot(0x00)/Pci(0x1b,0x00)", Dictionary{{"layout-id", Data{1, 0, 0, 0}}});
+    add.set("PciRoot(0x0)/Pci(0x1c,0x0)/Pci(0x0,0x0)", Dictionary{{"layout-id", Data{1, 0, 0, 0}}});
+    add.set("PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)", Dictionary{{"layout-id", Data{2, 0, 0, 0}}});
+    CheckContext context{kKnown, {}, {}, "PciRoot(0x0)/Pci(0x1b,0x0)"};
+    EXPECT_EQ(checksOf(qv::opencore::checkConfig(config, context)),
+              std::vector<std::string>{"second-layout-id at DeviceProperties → Add → "
+                                       "PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)"});
+    context.runDevicePath.reset();
+    EXPECT_EQ(qv::opencore::checkConfig(config, context).size(), 2u);
+}
+
+TEST(ConfigCheck, AConfigurationOfNeitherLoaderHasNoFindings) {
+    EXPECT_TRUE(qv::opencore::checkConfig(Dictionary{{"Boot", 1}, {"Kernel", 2}},
+                                          CheckContext{kKnown, {}, 1})
+                    .empty());
+}
+
+}  // namespace
