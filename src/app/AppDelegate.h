@@ -13,6 +13,7 @@
 #include "platform/Controls.h"
 #include "platform/Dispatch.h"
 #include "platform/Paths.h"
+#include "plist/Codec.h"
 #include "plist/Value.h"
 #include "run/PatchRequest.h"
 #include "run/RunReport.h"
@@ -107,10 +108,12 @@ class AppDelegate {
     bool isCloverConfig = false;
     std::optional<qv::plist::Dictionary> CloverConfig;
     std::optional<std::string> cloverConfigPath;
+    qv::plist::Format cloverConfigFormat = qv::plist::Format::Xml;
     // The user's OpenCore configuration (dropped, or named on the command line); each run merges
     // its additions into a copy of it, never into the user's file.
     std::optional<qv::plist::Dictionary> OpenCoreConfig;
     std::optional<std::string> openCoreConfigPath;
+    qv::plist::Format openCoreConfigFormat = qv::plist::Format::Xml;
     // The HD Audio controller's device path as the user gave it; without it the run finds one.
     std::optional<std::string> openCoreDevicePath;
     qv::BootLoaders bootLoaders = qv::BootLoaders::CloverAndOpenCore;

@@ -40,12 +40,14 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
             sayReplaced(cloverConfigPath, *outcome.bootLoaderConfigPath);
             CloverConfig = std::move(outcome.bootLoaderConfig);
             cloverConfigPath = outcome.bootLoaderConfigPath;
+            cloverConfigFormat = outcome.configurationFormat;
             isCloverConfig = true;
         }
         if (outcome.openCoreConfig) {
             sayReplaced(openCoreConfigPath, *outcome.openCoreConfigPath);
             OpenCoreConfig = std::move(outcome.openCoreConfig);
             openCoreConfigPath = outcome.openCoreConfigPath;
+            openCoreConfigFormat = outcome.configurationFormat;
         }
         if (outcome.setsUserFiles) {
             if (outcome.userFiles && codecDumpPath) {

@@ -37,8 +37,14 @@ qv::run::PatchRequest AppDelegate::patchRequest(bool standardRun) const {
     } else {
         request.resources = userResources(*this);
     }
-    request.cloverConfig = isCloverConfig ? CloverConfig : std::nullopt;
-    request.openCoreConfig = OpenCoreConfig;
+    if (isCloverConfig && CloverConfig) {
+        request.cloverConfig = qv::plist::DictionaryFile{*CloverConfig, cloverConfigFormat};
+        request.cloverConfigFile = cloverConfigPath;
+    }
+    if (OpenCoreConfig) {
+        request.openCoreConfig = qv::plist::DictionaryFile{*OpenCoreConfig, openCoreConfigFormat};
+        request.openCoreConfigFile = openCoreConfigPath;
+    }
     request.bootLoaders = bootLoaders;
     request.devicePath = openCoreDevicePath;
     request.outputRoot = paths.outputRoot;

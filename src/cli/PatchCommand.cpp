@@ -223,12 +223,13 @@ class PatchCommand {
         if (options_.openCoreConfig) {
             // Refused before anything is written.
             const std::string path = droppedPath(*options_.openCoreConfig).string();
-            auto config = opencore::readOpenCoreConfig(path);
+            auto config = opencore::readOpenCoreConfigFile(path);
             if (!config) {
                 say("refusing " + path + ",\nbecause " + config.error() + "!", Color::Red);
                 return kFailure;
             }
             request_.openCoreConfig = std::move(*config);
+            request_.openCoreConfigFile = path;
         }
         takeFiles();
         if (options_.codecDump && !takeCodecDump()) {
@@ -299,10 +300,14 @@ class PatchCommand {
             request_.driverBundle = *outcome.driverBundle;
         }
         if (outcome.bootLoaderConfig) {
-            request_.cloverConfig = std::move(outcome.bootLoaderConfig);
+            request_.cloverConfig =
+                plist::DictionaryFile{std::move(*outcome.bootLoaderConfig), outcome.configurationFormat};
+            request_.cloverConfigFile = outcome.bootLoaderConfigPath;
         }
         if (outcome.openCoreConfig && !request_.openCoreConfig) {
-            request_.openCoreConfig = std::move(outcome.openCoreConfig);
+            request_.openCoreConfig =
+                plist::DictionaryFile{std::move(*outcome.openCoreConfig), outcome.configurationFormat};
+            request_.openCoreConfigFile = outcome.openCoreConfigPath;
         }
         ownResources_ = outcome.opensManualEntry && outcome.userFiles;
         if (ownResources_) {

@@ -1,11 +1,13 @@
 #include <charconv>
 
 #include "codec/CodecGraph.h"
+#include "opencore/ConfigCheck.h"
 #include "opencore/ConfigMerge.h"
 #include "opencore/DevicePath.h"
 #include "opencore/Entries.h"
 #include "output/CloverConfig.h"
 #include "output/EnablerKext.h"
+#include "output/KnownCodecs.h"
 #include "output/LayoutId.h"
 #include "output/OpenCoreOutput.h"
 #include "platform/Paths.h"
@@ -43,20 +45,25 @@ std::optional<std::string> dumpDevicePath(const RunContext& run) {
 }  // namespace
 
 Status addPatch(RunContext& run, const plist::Array& patches) {
-    for (const auto& removed : output::mergeKextPatches(run.CloverConfig, patches)) {
+    auto merged = output::mergeCloverConfig(run.CloverConfig, patches, run._layoutChoosen);
+    if (!merged) {
+        return Error{"config.plist: " + merged.error()};
+    }
+    for (const auto& removed : merged->removedPatches) {
         run.appendText(output::replacedPatchLine(removed), Color::Yellow);
     }
+    if (merged->replacedInject && run._layoutChoosen) {
+        run.appendText(output::replacedInjectLine(*merged->replacedInject, *run._layoutChoosen),
+                       Color::Yellow);
+    }
+    run.CloverConfig = std::move(merged->file);
     return addLayoutId(run, run._layoutChoosen);
 }
 
 Status addLayoutId(RunContext& run, std::optional<std::int64_t> layout) {
-    if (layout) {
-        if (auto replaced = output::setAudioInject(run.CloverConfig, *layout)) {
-            run.appendText(output::replacedInjectLine(*replaced, *layout), Color::Yellow);
-        }
-    }
     const auto file = run.area.cloverConfig();
-    if (auto written = plist::writeFile(file, run.CloverConfig); !written) {
+    if (auto written = plist::writeFile(file, run.CloverConfig.root, run.CloverConfig.format);
+        !written) {
         return Error{"Error writing config.plist: " + written.error()};
     }
     if (auto copied = copyFileAtPath(run, file); !copied) {
@@ -84,19 +91,62 @@ Status createDUVIdoveziforLayout(RunContext& run, std::int64_t layout) {
     return success();
 }
 
+output::DevicePathChoice chooseRunDevicePath(const RunContext& run) {
+    const PatchRequest& request = run.request;
+    const std::optional<plist::Dictionary> userConfig =
+        request.openCoreConfig ? std::optional(request.openCoreConfig->root) : std::nullopt;
+    return output::chooseDevicePath(request.devicePath ? request.devicePath : dumpDevicePath(run),
+                                    request.sysfsRoot, codecNumber(request.targetId), userConfig);
+}
+
+Status checkUserConfigurations(RunContext& run) {
+    const PatchRequest& request = run.request;
+    const auto folderOf = [](const std::optional<std::filesystem::path>& file) {
+        return file ? std::optional(file->parent_path()) : std::nullopt;
+    };
+    if (request.cloverConfig && writesClover(request.bootLoaders)) {
+        const plist::DictionaryFile& clover = *request.cloverConfig;
+        if (auto refusal = output::cloverMergeRefusal(clover.root, run._layoutChoosen.has_value())) {
+            return Error{"config.plist: " + *refusal};
+        }
+        if (auto written = plist::serialize(clover.root, clover.format); !written) {
+            return Error{"config.plist: " + written.error()};
+        }
+        const opencore::CheckContext context{output::knownCodecIds(),
+                                             folderOf(request.cloverConfigFile)};
+        for (const auto& finding : opencore::checkConfig(clover.root, context)) {
+            run.appendText("Your config.plist: " + opencore::findingLine(finding), Color::Yellow);
+        }
+    }
+    if (request.openCoreConfig && writesOpenCore(request.bootLoaders)) {
+        const plist::DictionaryFile& openCore = *request.openCoreConfig;
+        const std::string device = chooseRunDevicePath(run).path;
+        if (auto refusal = opencore::mergeRefusal(openCore.root, device)) {
+            return Error{"OpenCore config.plist: " + *refusal};
+        }
+        if (auto written = plist::serialize(openCore.root, openCore.format); !written) {
+            return Error{"OpenCore config.plist: " + written.error()};
+        }
+        const opencore::CheckContext context{output::knownCodecIds(),
+                                             folderOf(request.openCoreConfigFile), std::nullopt,
+                                             device};
+        for (const auto& finding : opencore::checkConfig(openCore.root, context)) {
+            run.appendText("Your OpenCore config.plist: " + opencore::findingLine(finding),
+                           Color::Yellow);
+        }
+    }
+    return success();
+}
+
 Status addOpenCore(RunContext& run, const plist::Array& patches) {
     const PatchRequest& request = run.request;
-    std::optional<std::string> given = request.devicePath;
-    if (!given) {
-        given = dumpDevicePath(run);
-        if (given) {
-            run.appendText("The HD Audio controller's device path " + *given +
+    if (!request.devicePath) {
+        if (auto fromDump = dumpDevicePath(run)) {
+            run.appendText("The HD Audio controller's device path " + *fromDump +
                            ", from the codec dump");
         }
     }
-    const auto device = output::chooseDevicePath(given, request.sysfsRoot,
-                                                 codecNumber(request.targetId),
-                                                 request.openCoreConfig);
+    const auto device = chooseRunDevicePath(run);
     if (device.source == output::DevicePathChoice::Source::Assumed) {
         run.appendText(std::string("No HD Audio controller found on this machine: OpenCore's "
                                    "configuration assumes it is at ") +
@@ -111,15 +161,21 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
     const opencore::Additions additions{opencore::kernelPatches(patches, run.HDAversion),
                                         opencore::enablerKernelAdd(), device.path,
                                         plist::Data(bytes.begin(), bytes.end())};
-    plist::Dictionary config = request.openCoreConfig.value_or(plist::Dictionary{});
-    for (const std::string& replaced : opencore::mergeAdditions(config, additions)) {
+    auto merged =
+        opencore::mergeOpenCoreConfig(request.openCoreConfig.value_or(plist::DictionaryFile{}),
+                                      additions);
+    if (!merged) {
+        return Error{"OpenCore config.plist: " + merged.error()};
+    }
+    for (const std::string& replaced : merged->replaced) {
         run.appendText("OpenCore config.plist: replaced " + replaced, Color::Yellow);
     }
-    const bool merged = request.openCoreConfig.has_value();
+    const bool usersOwn = request.openCoreConfig.has_value();
     const std::string configName =
-        merged ? output::kOpenCoreConfigName : output::kOpenCoreAdditionsName;
-    if (auto staged = output::stageOpenCoreFolder(run.area.openCoreFolder(), config, configName,
-                                                  run.area.enablerKext());
+        usersOwn ? output::kOpenCoreConfigName : output::kOpenCoreAdditionsName;
+    if (auto staged =
+            output::stageOpenCoreFolder(run.area.openCoreFolder(), merged->file.root, configName,
+                                        run.area.enablerKext(), merged->file.format);
         !staged) {
         return Error{"Error creating the OpenCore folder: " + staged.error()};
     }
@@ -129,7 +185,7 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
     const std::string folder = (outputFolderFor(run, "OpenCore") / "OpenCore").string();
     const std::string what = "(layout-id " + std::to_string(layout) + " at " + device.path +
                              ") and Kexts/DUVIdovezi.kext created and copied to " + folder;
-    run.appendText(merged ? "OpenCore config.plist " + what +
+    run.appendText(usersOwn ? "OpenCore config.plist " + what +
                                 ": they go to EFI/OC/config.plist and EFI/OC/Kexts/!"
                           : "OpenCore " + configName + " " + what +
                                 ": merge its entries into your EFI/OC/config.plist and put the "

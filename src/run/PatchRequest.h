@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "plist/Codec.h"
 #include "plist/Value.h"
 
 namespace qv::codec {
@@ -58,9 +59,12 @@ struct PatchRequest {
     CodecResources resources;
     // The layout id (_layoutChoosen); a laptop codec always has 3.
     std::optional<std::int64_t> layout;
-    // The user's boot-loader configurations: the run merges into copies of them.
-    std::optional<plist::Dictionary> cloverConfig;
-    std::optional<plist::Dictionary> openCoreConfig;
+    // The user's boot-loader configurations with their files' formats, and where the files
+    // are: the run checks them and merges into copies of them, written in their formats.
+    std::optional<plist::DictionaryFile> cloverConfig;
+    std::optional<plist::DictionaryFile> openCoreConfig;
+    std::optional<std::filesystem::path> cloverConfigFile;
+    std::optional<std::filesystem::path> openCoreConfigFile;
     BootLoaders bootLoaders = BootLoaders::CloverAndOpenCore;
     // The HD Audio controller's device path as the user gave it; without it the run finds one.
     std::optional<std::string> devicePath;

@@ -173,6 +173,9 @@ bool runSecondStage(RunContext& run) {
         run.appendText(*problem, Color::Red);
         return false;
     }
+    if (!said(run, checkUserConfigurations(run))) {
+        return false;
+    }
     const bool standardRun = request.isStandardRun();
     if (!standardRun) {
         sayUnknownCodec(run);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "output/OpenCoreOutput.h"
 #include "output/Staging.h"
 #include "output/WorkingArea.h"
 #include "platform/Console.h"
@@ -30,8 +31,8 @@ struct RunContext {
     std::vector<std::string> rangesArray;
     std::int64_t expected = 0;
     std::optional<std::int64_t> _layoutChoosen;
-    // Clover's configuration under construction: the user's, or a new one.
-    plist::Dictionary CloverConfig;
+    // Clover's configuration under construction: the user's, or a new one, with its format.
+    plist::DictionaryFile CloverConfig;
     // The user's resource files, or those built from the codec dump.
     std::vector<std::string> customUserFiles;
     // The run's outputs, built in a staging folder and moved into the output root when it ends.
@@ -69,6 +70,12 @@ std::optional<plist::Data> patchKextAtPath(RunContext& run, const plist::Array& 
 [[nodiscard]] Status addLayoutId(RunContext& run, std::optional<std::int64_t> layout);
 [[nodiscard]] Status createDUVIdoveziforLayout(RunContext& run, std::int64_t layout);
 [[nodiscard]] Status addOpenCore(RunContext& run, const plist::Array& patches);
+// Where the run gives the HD Audio controller its layout in OpenCore's configuration.
+output::DevicePathChoice chooseRunDevicePath(const RunContext& run);
+// Refuses the user's configurations a run could not merge into (a section of another type, text
+// its format cannot hold), before the run writes anything; warns about what in them would
+// silence the patched driver.
+[[nodiscard]] Status checkUserConfigurations(RunContext& run);
 
 // Delivery into the output folder (through the staging folder).
 [[nodiscard]] Status deliver(RunContext& run, const std::filesystem::path& source,

@@ -239,7 +239,7 @@ TEST_F(PatchRun, DroppedConfigurationIsMergedWithTheRunsPatches) {
                                                                               {"Find", Data{5}},
                                                                               {"Replace", Data{6}}},
                                                                    other2}}}},
-        {"Devices", "not a dictionary"}};
+        {"Devices", Dictionary{{"USB", Dictionary{{"Inject", true}}}}}};
     const fs::path configFile = env.root / "user/config.plist";
     ASSERT_TRUE(qv::files::createFolder(configFile.parent_path(), true).ok());
     ASSERT_TRUE(qv::plist::writeFile(configFile, userConfig).ok());
@@ -262,7 +262,8 @@ TEST_F(PatchRun, DroppedConfigurationIsMergedWithTheRunsPatches) {
         EXPECT_EQ(*kexts[i].dict()->string("Name"), "AppleHDA");
         EXPECT_NE(*kexts[i].dict()->data("Find"), Data{5});
     }
-    EXPECT_EQ(*config.dict("Devices"), (Dictionary{{"Audio", Dictionary{{"Inject", "9"}}}}));
+    EXPECT_EQ(*config.dict("Devices"), (Dictionary{{"USB", Dictionary{{"Inject", true}}},
+                                                   {"Audio", Dictionary{{"Inject", "9"}}}}));
     EXPECT_EQ(textOf(configFile), configBytes) << "the user's file itself is not changed";
 }
 

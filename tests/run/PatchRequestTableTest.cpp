@@ -122,7 +122,9 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
         {"the user's OpenCore configuration is merged into a copy called config.plist",
          [&] {
              PatchRequest request = catalogueRequest();
-             request.openCoreConfig = Dictionary{{"Kernel", Dictionary{}}, {"Misc", Dictionary{}}};
+             request.openCoreConfig = qv::plist::DictionaryFile{
+                 Dictionary{{"Kernel", Dictionary{}}, {"Misc", Dictionary{}}},
+                 qv::plist::Format::Binary};
              return request;
          },
          [&](const RunReport& report) {
@@ -130,15 +132,17 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
              EXPECT_EQ(namesIn(version("10ec0887") / "OpenCore"),
                        (std::vector<std::string>{"Kexts", "config.plist"}));
              const auto merged =
-                 qv::plist::readDictionary(version("10ec0887") / "OpenCore/config.plist");
+                 qv::plist::readDictionaryFile(version("10ec0887") / "OpenCore/config.plist");
              ASSERT_TRUE(merged.ok());
-             EXPECT_TRUE(merged->dict("Misc"));
+             EXPECT_TRUE(merged->root.dict("Misc"));
+             EXPECT_EQ(merged->format, qv::plist::Format::Binary) << "binary stays binary";
              EXPECT_TRUE(saidIn(report, Color::Green, "OpenCore config.plist (layout-id 7"));
          }},
         {"the user's Clover configuration is merged and keeps its own keys",
          [&] {
              PatchRequest request = catalogueRequest();
-             request.cloverConfig = Dictionary{{"GUI", Dictionary{{"Theme", "mine"}}}};
+             request.cloverConfig =
+                 qv::plist::DictionaryFile{Dictionary{{"GUI", Dictionary{{"Theme", "mine"}}}}};
              request.bootLoaders = BootLoaders::Clover;
              return request;
          },
@@ -215,6 +219,33 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
              ASSERT_TRUE(additions.ok());
              EXPECT_TRUE(
                  additions->dict("DeviceProperties")->dict("Add")->dict("PciRoot(0x0)/Pci(0x1f,0x3)"));
+         }},
+        {"a user's configuration the run cannot merge into is refused before anything is written",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.openCoreConfig =
+                 qv::plist::DictionaryFile{Dictionary{{"Kernel", "not a dictionary"}}};
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_FALSE(report.completed);
+             EXPECT_TRUE(saidIn(report, Color::Red, "OpenCore config.plist: Kernel"))
+                 << qv::test::describe(report.lines);
+             EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+         }},
+        {"what would silence the patched driver in the user's configuration is warned about",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.openCoreConfig = qv::plist::DictionaryFile{Dictionary{
+                 {"Kernel",
+                  Dictionary{{"Add", qv::plist::Array{Dictionary{{"BundlePath", "AppleALC.kext"},
+                                                                 {"Enabled", true}}}}}}}};
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded());
+             EXPECT_TRUE(saidIn(report, Color::Yellow, "Your OpenCore config.plist: "))
+                 << qv::test::describe(report.lines);
          }},
         {"an output folder inside the driver bundle is refused before anything is written",
          [&] {
