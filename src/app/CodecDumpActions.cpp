@@ -31,9 +31,9 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
         appendText(path + ", " + warning, qv::Color::Yellow);
     }
     sayReplaced(codecDumpPath ? codecDumpPath
-                              : customUserFiles && !customUserFiles->empty()
-                                  ? std::optional<std::string>("your own resource files")
-                                  : std::nullopt,
+                : customUserFiles && !customUserFiles->empty()
+                    ? std::optional<std::string>("your own resource files")
+                    : std::nullopt,
                 path);
     codecDump = std::make_shared<const qv::codec::Codec>((*codecs)[*chosen]);
     codecDumpPath = path;
@@ -52,6 +52,7 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
 
 void AppDelegate::sayReplaced(const std::optional<std::string>& before, const std::string& after) {
     if (before && *before != after) {
-        appendText(*before + " is no longer used: " + after + " takes its place.", qv::Color::White);
+        appendText(*before + " is no longer used: " + after + " takes its place.",
+                   qv::Color::White);
     }
 }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "selection/CodecMenus.h"
 #include "app/PatchCodecChoice.h"
+#include "selection/CodecMenus.h"
 #include "selection/Sheet.h"
 
 namespace qv::selection {

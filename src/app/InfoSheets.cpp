@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
+#include "app/PatchRunStart.h"
 #include "run/Enabler.h"
 #include "selection/LayoutChooser.h"
-#include "app/PatchRunStart.h"
 #include "selection/Sheet.h"
 #include "selection/WebPages.h"
 

@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
+#include "app/PatchRunStart.h"
 #include "output/DroppedFiles.h"
 #include "selection/LayoutChooser.h"
-#include "app/PatchRunStart.h"
 #include "selection/Sheet.h"
 
 using namespace qv::selection;
@@ -13,7 +13,8 @@ void AppDelegate::showLayoutIdChooserWindow() {
             layoutIdPopup.addItemsWithTitles(
                 std::vector<std::string>(kDesktopLayouts.begin(), kDesktopLayouts.end()));
         }
-        const bool desktop = pendingRun && pendingRun->isStandardRun() && !pendingRun->isLaptopRun();
+        const bool desktop =
+            pendingRun && pendingRun->isStandardRun() && !pendingRun->isLaptopRun();
         layoutIdChooserTextfield.setEditable(!desktop);
         // Typed: a run of the user's files offers the number of its one layout file.
         const auto* own =

@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
-#include "selection/ManualEntry.h"
 #include "app/PatchCodecChoice.h"
-#include "selection/Sheet.h"
 #include "catalogue/SupportedCodecTable.h"
+#include "selection/ManualEntry.h"
+#include "selection/Sheet.h"
 
 using namespace qv::selection;
 

@@ -29,9 +29,10 @@ qv::run::PatchRequest AppDelegate::patchRequest(bool standardRun) const {
     request.patchId = patch_id;
     if (standardRun) {
         const bool laptop = codecsPopupLaptops.indexOfSelectedItem() > 0;
-        const auto section = laptop ? qv::patch::CatalogueSection::Laptops
-                                    : qv::patch::CatalogueSection::Desktops;
-        const qv::plist::Dictionary* entry = qv::patch::codecEntry(OstrelPlist, section, choosenCodec);
+        const auto section =
+            laptop ? qv::patch::CatalogueSection::Laptops : qv::patch::CatalogueSection::Desktops;
+        const qv::plist::Dictionary* entry =
+            qv::patch::codecEntry(OstrelPlist, section, choosenCodec);
         request.resources = qv::run::CatalogueCodec{
             laptop, entry ? std::optional<qv::plist::Dictionary>(*entry) : std::nullopt};
     } else {

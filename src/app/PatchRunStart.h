@@ -11,7 +11,6 @@ using run::kRunUnderWayMessage;
 using run::noDesktopMessage;
 using run::noDriverBundleMessage;
 
-
 enum class FirstStage {
     // Ask for the layout: a desktop codec, or a run of the user's own files.
     ChooseLayout,

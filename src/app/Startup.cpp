@@ -1,12 +1,12 @@
 #include "app/AppDelegate.h"
+#include "app/MenuFilling.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLoading.h"
-#include "app/MenuFilling.h"
 #include "catalogue/QVUpdateCodecs.h"
-#include "platform/Files.h"
 #include "catalogue/SectionNames.h"
 #include "catalogue/SupportedCodecTable.h"
 #include "output/Staging.h"
+#include "platform/Files.h"
 
 // Start-up: the catalogue, the hardware report, the default driver, then the menus on the
 // main queue and the update check on the global queue.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "catalogue/CatalogueFile.h"
-#include "plist/Codec.h"
 #include "catalogue/SupportedCodecTable.h"
+#include "plist/Codec.h"
 
 namespace qv::catalogue {
 

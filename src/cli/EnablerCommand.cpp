@@ -33,8 +33,9 @@ int runEnabler(const EnablerOptions& options) {
         session.printLines();
         return kFailure;
     }
-    const run::EnablerRequest request{static_cast<std::uint32_t>(*selection::parseLayoutId(options.layout)),
-                                      paths.outputRoot, paths.workArea, paths.resourcesFolder};
+    const run::EnablerRequest request{
+        static_cast<std::uint32_t>(*selection::parseLayoutId(options.layout)), paths.outputRoot,
+        paths.workArea, paths.resourcesFolder};
     auto built = run::buildEnabler(request, session.console());
     if (!built) {
         session.console().appendText(built.error(), Color::Red);

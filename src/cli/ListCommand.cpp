@@ -6,9 +6,9 @@
 #include "catalogue/SectionNames.h"
 #include "catalogue/SupportedCodecTable.h"
 #include "cli/Command.h"
-#include "cli/TerminalSession.h"
 #include "cli/Json.h"
 #include "cli/NameMatching.h"
+#include "cli/TerminalSession.h"
 
 // `quorvane list`: the catalogue's codecs, as the two menus show them, and the codecs a patch
 // can be made for, each with its codec ID and patch codec.
@@ -103,13 +103,12 @@ int runList(const ListOptions& options) {
         return kSuccess;
     }
     if (options.json) {
-        std::printf(
-            "%s\n",
-            json::object({json::member("catalogueVersion", std::to_string(catalogueVersion)),
-                          json::member("desktops", rowsJson(desktops)),
-                          json::member("laptops", rowsJson(laptops)),
-                          json::member("supportedCodecs", rowsJson(supportedRows()))})
-                .c_str());
+        std::printf("%s\n", json::object(
+                                {json::member("catalogueVersion", std::to_string(catalogueVersion)),
+                                 json::member("desktops", rowsJson(desktops)),
+                                 json::member("laptops", rowsJson(laptops)),
+                                 json::member("supportedCodecs", rowsJson(supportedRows()))})
+                                .c_str());
         return kSuccess;
     }
     std::printf("Catalogue version %lld\n\n", static_cast<long long>(catalogueVersion));

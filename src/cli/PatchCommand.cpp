@@ -87,8 +87,8 @@ std::string unknownCodecMessage(const plist::Dictionary& catalogue, const std::s
         catalogue::sectionMenuNames(catalogue, desktop ? "Laptops" : "Desktops");
     if (const auto index = matchingName(otherNames, name)) {
         return "\"" + otherNames[*index] + "\" is a " + (desktop ? "laptop" : "desktop") +
-               " codec: use " + (desktop ? "--laptop" : "--desktop") + " \"" +
-               otherNames[*index] + "\"";
+               " codec: use " + (desktop ? "--laptop" : "--desktop") + " \"" + otherNames[*index] +
+               "\"";
     }
     const char* option = desktop ? "--desktop" : "--laptop";
     std::vector<std::string> closest = closestNames(names, name, 3);
@@ -208,9 +208,10 @@ class PatchCommand {
         request_.shippedFiles = paths.resourcesFolder;
         request_.sysfsRoot = options_.sysfsRoot;
         request_.devicePath = options_.devicePath;
-        request_.bootLoaders = options_.bootLoader == "clover"     ? run::BootLoaders::Clover
-                               : options_.bootLoader == "opencore" ? run::BootLoaders::OpenCore
-                                                                   : run::BootLoaders::CloverAndOpenCore;
+        request_.bootLoaders = options_.bootLoader == "clover" ? run::BootLoaders::Clover
+                               : options_.bootLoader == "opencore"
+                                   ? run::BootLoaders::OpenCore
+                                   : run::BootLoaders::CloverAndOpenCore;
         std::optional<ChosenCodec> codec;
         if (options_.desktop || options_.laptop) {
             catalogue_ = session_.loadCatalogue();
@@ -300,13 +301,13 @@ class PatchCommand {
             request_.driverBundle = *outcome.driverBundle;
         }
         if (outcome.bootLoaderConfig) {
-            request_.cloverConfig =
-                plist::DictionaryFile{std::move(*outcome.bootLoaderConfig), outcome.configurationFormat};
+            request_.cloverConfig = plist::DictionaryFile{std::move(*outcome.bootLoaderConfig),
+                                                          outcome.configurationFormat};
             request_.cloverConfigFile = outcome.bootLoaderConfigPath;
         }
         if (outcome.openCoreConfig && !request_.openCoreConfig) {
-            request_.openCoreConfig =
-                plist::DictionaryFile{std::move(*outcome.openCoreConfig), outcome.configurationFormat};
+            request_.openCoreConfig = plist::DictionaryFile{std::move(*outcome.openCoreConfig),
+                                                            outcome.configurationFormat};
             request_.openCoreConfigFile = outcome.openCoreConfigPath;
         }
         ownResources_ = outcome.opensManualEntry && outcome.userFiles;
@@ -370,7 +371,8 @@ class PatchCommand {
         if (auto* error = std::get_if<UsageError>(&typed)) {
             return *error;
         }
-        request_.layout = options_.layout ? selection::parseLayoutId(*options_.layout) : std::nullopt;
+        request_.layout =
+            options_.layout ? selection::parseLayoutId(*options_.layout) : std::nullopt;
         if (!request_.layout) {
             if (const auto* own = std::get_if<run::OwnResources>(&request_.resources)) {
                 request_.layout = output::defaultLayoutOf(own->files);

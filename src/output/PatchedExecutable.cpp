@@ -1,5 +1,5 @@
-#include "plist/Bundle.h"
 #include "output/PatchedExecutable.h"
+#include "plist/Bundle.h"
 
 #include <system_error>
 

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -147,8 +147,8 @@ std::string journalText(const fs::path& root, const std::vector<fs::path>& items
             }
             folder /= *part;
         }
-        text += (fs::exists(fs::symlink_status(root / item, ec)) ? "+ " : "- ") + item.string() +
-                "\n";
+        text +=
+            (fs::exists(fs::symlink_status(root / item, ec)) ? "+ " : "- ") + item.string() + "\n";
     }
     return text;
 }
@@ -173,8 +173,8 @@ void recoverMove(const fs::path& staging, const fs::path& root, const std::strin
             }
             const fs::path named = line->substr(2);
             const fs::path destination = root / named;
-            const fs::path aside = destination.parent_path() /
-                                   ("." + destination.filename().string() + ".old." + pid);
+            const fs::path aside =
+                destination.parent_path() / ("." + destination.filename().string() + ".old." + pid);
             if ((*line)[0] == 'd') {
                 if (!committed) {
                     fs::remove(named, ec);
@@ -246,7 +246,8 @@ Result<fs::path> makeStagingFolder(const fs::path& outputRoot) {
         return Error{made.error()};
     }
     recoverAbandonedRuns(root);
-    std::string pattern = (parent / (stagingPrefix(root) + std::to_string(::getpid()) + "-XXXXXX")).string();
+    std::string pattern =
+        (parent / (stagingPrefix(root) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return Error{std::generic_category().message(errno)};
     }
@@ -258,8 +259,8 @@ Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot
     const std::string journal = journalText(root, staged.items);
     if (auto written = files::writeTextAtomically(staged.folder / kJournal, journal); !written) {
         files::removeItem(staged.folder);
-        return Status(Error{"Error moving the outputs into " + root.string() + ": " +
-                            written.error()});
+        return Status(
+            Error{"Error moving the outputs into " + root.string() + ": " + written.error()});
     }
     Move move(staged.folder, root);
     for (const fs::path& item : staged.items) {
@@ -270,7 +271,8 @@ Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot
         }
     }
     // Past this line a killed move is finished, not undone.
-    static_cast<void>(files::writeTextAtomically(staged.folder / kJournal, journal + "committed\n"));
+    static_cast<void>(
+        files::writeTextAtomically(staged.folder / kJournal, journal + "committed\n"));
     move.finish();
     files::removeItem(staged.folder);
     return success();

@@ -1,9 +1,9 @@
 #include <string>
 #include <system_error>
 
-#include "plist/Bundle.h"
 #include "patch/BinaryPatcher.h"
 #include "platform/Files.h"
+#include "plist/Bundle.h"
 
 namespace qv::patch {
 

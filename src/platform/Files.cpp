@@ -11,7 +11,6 @@
 #include <set>
 #include <system_error>
 
-
 namespace qv::files {
 
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Result.h"
 #include "platform/Bytes.h"
+#include "platform/Result.h"
 
 // File operations the controller uses, on std::filesystem. None throws.
 namespace qv::files {

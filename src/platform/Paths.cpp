@@ -99,7 +99,8 @@ WorkArea::WorkArea() {
     }
     // Named with the process ID, so that the next process removes what a killed one left.
     files::removeAbandonedFolders(base, kWorkAreaPrefix);
-    std::string pattern = (base / (files::folderNameOfThisProcess(kWorkAreaPrefix) + "XXXXXX")).string();
+    std::string pattern =
+        (base / (files::folderNameOfThisProcess(kWorkAreaPrefix) + "XXXXXX")).string();
     // mkdtemp makes the folder with mode 0700.
     path_ = cleanup::makeRemovedOnSignal([&]() -> std::optional<fs::path> {
                 if (char* made = ::mkdtemp(pattern.data())) {

@@ -106,7 +106,8 @@ Status checkUserConfigurations(RunContext& run) {
     };
     if (request.cloverConfig && writesClover(request.bootLoaders)) {
         const plist::DictionaryFile& clover = *request.cloverConfig;
-        if (auto refusal = output::cloverMergeRefusal(clover.root, run._layoutChoosen.has_value())) {
+        if (auto refusal =
+                output::cloverMergeRefusal(clover.root, run._layoutChoosen.has_value())) {
             return Error{"config.plist: " + *refusal};
         }
         if (auto written = plist::serialize(clover.root, clover.format); !written) {
@@ -127,9 +128,8 @@ Status checkUserConfigurations(RunContext& run) {
         if (auto written = plist::serialize(openCore.root, openCore.format); !written) {
             return Error{"OpenCore config.plist: " + written.error()};
         }
-        const opencore::CheckContext context{output::knownCodecIds(),
-                                             folderOf(request.openCoreConfigFile), std::nullopt,
-                                             device};
+        const opencore::CheckContext context{
+            output::knownCodecIds(), folderOf(request.openCoreConfigFile), std::nullopt, device};
         for (const auto& finding : opencore::checkConfig(openCore.root, context)) {
             run.appendText("Your OpenCore config.plist: " + opencore::findingLine(finding),
                            Color::Yellow);
@@ -161,9 +161,8 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
     const opencore::Additions additions{opencore::kernelPatches(patches, run.HDAversion),
                                         opencore::enablerKernelAdd(), device.path,
                                         plist::Data(bytes.begin(), bytes.end())};
-    auto merged =
-        opencore::mergeOpenCoreConfig(request.openCoreConfig.value_or(plist::DictionaryFile{}),
-                                      additions);
+    auto merged = opencore::mergeOpenCoreConfig(
+        request.openCoreConfig.value_or(plist::DictionaryFile{}), additions);
     if (!merged) {
         return Error{"OpenCore config.plist: " + merged.error()};
     }
@@ -186,10 +185,10 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
     const std::string what = "(layout-id " + std::to_string(layout) + " at " + device.path +
                              ") and Kexts/DUVIdovezi.kext created and copied to " + folder;
     run.appendText(usersOwn ? "OpenCore config.plist " + what +
-                                ": they go to EFI/OC/config.plist and EFI/OC/Kexts/!"
-                          : "OpenCore " + configName + " " + what +
-                                ": merge its entries into your EFI/OC/config.plist and put the "
-                                "kext in EFI/OC/Kexts/!");
+                                  ": they go to EFI/OC/config.plist and EFI/OC/Kexts/!"
+                            : "OpenCore " + configName + " " + what +
+                                  ": merge its entries into your EFI/OC/config.plist and put the "
+                                  "kext in EFI/OC/Kexts/!");
     return success();
 }
 

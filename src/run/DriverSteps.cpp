@@ -20,8 +20,8 @@ bool determineRangesArrayByDriverAtPath(RunContext& run, const std::filesystem::
 }
 
 plist::Array find_codec_ranges(RunContext& run) {
-    return patch::findCodecRanges({run.request.codecName, run.request.targetId,
-                                   run.request.patchId, run.rangesArray, run.expected},
+    return patch::findCodecRanges({run.request.codecName, run.request.targetId, run.request.patchId,
+                                   run.rangesArray, run.expected},
                                   run.console);
 }
 

@@ -6,8 +6,8 @@
 #include "output/UserFileCodecs.h"
 #include "platform/ExitCleanup.h"
 #include "platform/Files.h"
-#include "run/RunContext.h"
 #include "run/RequestCheck.h"
+#include "run/RunContext.h"
 #include "run/RunMessages.h"
 
 namespace qv::run {
@@ -74,8 +74,7 @@ bool patchBinary(RunContext& run) {
     if (!patched) {
         return false;
     }
-    if (auto written = output::writePatchedExecutable(run.area.workingCopy(), *patched);
-        !written) {
+    if (auto written = output::writePatchedExecutable(run.area.workingCopy(), *patched); !written) {
         run.appendText(
             "Problem writing the patched AppleHDA binary: " + written.error() + ", aborting.",
             Color::Red);
@@ -115,7 +114,8 @@ void sayOtherCodecOfResources(RunContext& run) {
     for (const auto& [file, codecId] : output::codecIdsOfUserFiles(run.customUserFiles)) {
         if (codecId != run.targetId()) {
             run.appendText(file + " is made for codec " + codecId + ", not for the codec " +
-                               run.targetId() + " the run patches for: the driver will not use "
+                               run.targetId() +
+                               " the run patches for: the driver will not use "
                                "it for this codec.",
                            Color::Yellow);
         }
@@ -242,8 +242,8 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
     for (output::OutputPart& part : parts) {
         part.replaces = files::exists(run.request.outputRoot / part.where);
     }
-    if (auto written = files::writeTextAtomically(staged.folder / "README.txt",
-                                                  output::readmeText(parts));
+    if (auto written =
+            files::writeTextAtomically(staged.folder / "README.txt", output::readmeText(parts));
         !written) {
         run.appendText("Error writing README.txt: " + written.error(), Color::Red);
         return std::nullopt;
@@ -284,9 +284,9 @@ RunReport runPatch(const PatchRequest& request, Console& console) {
         if (!placed && !run.staged.folder.empty()) {
             files::removeItem(run.staged.folder);
             cleanup::forget(run.staged.folder);
-            run.appendText("Nothing of this run was written to " + request.outputRoot.string() +
-                               ".",
-                           Color::White);
+            run.appendText(
+                "Nothing of this run was written to " + request.outputRoot.string() + ".",
+                Color::White);
         }
         if (placed) {
             cleanup::forget(run.staged.folder);

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "plist/Value.h"
 #include "catalogue/SupportedCodecTable.h"
+#include "plist/Value.h"
 
 namespace qv::selection {
 

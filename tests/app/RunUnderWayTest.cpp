@@ -31,8 +31,8 @@ struct RunUnderWay : qv::test::PatchRunFixture {
     struct Refusals : qv::ConsoleSink {
         int count = 0;
         void append(const qv::ConsoleLine& line) override {
-            count += line == qv::ConsoleLine{std::string(qv::run::kRunUnderWayMessage) + "\n",
-                                             Color::Red};
+            count += line ==
+                     qv::ConsoleLine{std::string(qv::run::kRunUnderWayMessage) + "\n", Color::Red};
         }
         void clear() override {}
     };
@@ -75,7 +75,8 @@ struct RunUnderWay : qv::test::PatchRunFixture {
 
 TEST_F(RunUnderWay, EveryActionIsRefusedWhileTheChooserWaitsAndWhileTheWorkerRuns) {
     app->create(&app->patchButton);
-    ASSERT_TRUE(app->mainQueue.runUntil([this] { return app->layoutIdChooserWindow.isSheetShown(); }));
+    ASSERT_TRUE(
+        app->mainQueue.runUntil([this] { return app->layoutIdChooserWindow.isSheetShown(); }));
     EXPECT_EQ(fireEveryAction(), 11);
     expectNothingChanged();
     EXPECT_EQ(app->AppleHDApath, source.string());

@@ -162,9 +162,9 @@ TEST_F(Drop, AConfigurationIsKeptUntilAnotherTakesItsPlace) {
     const std::string second = file("other/config.plist", Dictionary{{"GUI", Dictionary{}}});
     const auto lines = drop({second});
     EXPECT_TRUE(app->CloverConfig->contains("GUI"));
-    EXPECT_EQ(lines.back(), (ConsoleLine{first + " is no longer used: " + second +
-                                             " takes its place.\n",
-                                         Color::White}));
+    EXPECT_EQ(lines.back(),
+              (ConsoleLine{first + " is no longer used: " + second + " takes its place.\n",
+                           Color::White}));
 }
 
 TEST_F(Drop, NothingIsTakenWhileARunIsUnderWay) {

@@ -79,7 +79,8 @@ struct OpenCoreRun : qv::test::PatchRunFixture {
             EXPECT_EQ(qv::test::kernelPatchProblems(patch), qv::test::Problems{});
             EXPECT_EQ(*patch.data("Find"), *clover[i].dict()->data("Find"));
             EXPECT_EQ(*patch.data("Replace"), *clover[i].dict()->data("Replace"));
-            EXPECT_TRUE(patch.string("Comment")->ends_with("(AppleHDA " + app->lastReport->driverVersion + ")"));
+            EXPECT_TRUE(patch.string("Comment")->ends_with("(AppleHDA " +
+                                                           app->lastReport->driverVersion + ")"));
         }
         const Array& kexts = *kernel.array("Add");
         ASSERT_EQ(kexts.size(), 1u);

@@ -128,8 +128,7 @@ TEST(Staging, MoveOfAKilledRunIsUndoneOrFinishedByTheNextRun) {
         const auto before = qv::test::treeSnapshot(root);
 
         const pid_t pid = endedProcess();
-        const fs::path staging =
-            temp / (".OstrelAudio.staging-" + std::to_string(pid) + "-abcdef");
+        const fs::path staging = temp / (".OstrelAudio.staging-" + std::to_string(pid) + "-abcdef");
         write(staging / items[0] / "Info.plist", "new dummy");
         write(staging / items[1] / "Contents/Info.plist", "enabler");
         write(staging / items[2], "new readme");

@@ -10,8 +10,8 @@
 #include "platform/Files.h"
 #include "plist/Codec.h"
 #include "samplebundle/SampleBundle.h"
-#include "support/TemporaryFolder.h"
 #include "support/CatalogueEntry.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ using qv::test::codecEntry;
 using qv::test::kCompressed;
 using qv::test::kPlain;
 using qv::test::readPlist;
-
 
 qv::plist::Data bytesOf(const fs::path& path) {
     return qv::files::readBytes(path).value();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "plist/Bundle.h"
 #include "patch/Compression.h"
 #include "platform/Files.h"
+#include "plist/Bundle.h"
 #include "plist/Codec.h"
 #include "samplebundle/SampleBundle.h"
 #include "support/TemporaryFolder.h"

@@ -15,12 +15,10 @@ TEST(Bundle, BundleExecutableComesFromInfoPlist) {
     EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt);
     fs::create_directories(bundle / "Contents");
     const auto info = bundle / "Contents/Info.plist";
-    ASSERT_TRUE(writeFile(
-        info, Value(Dictionary{{"CFBundleExecutable", "AppleHDA"}})));
+    ASSERT_TRUE(writeFile(info, Value(Dictionary{{"CFBundleExecutable", "AppleHDA"}})));
     EXPECT_EQ(bundleExecutablePath(bundle), bundle / "Contents/MacOS/AppleHDA");
     for (const char* name : {"", "..", "../../etc/passwd"}) {
-        ASSERT_TRUE(
-            writeFile(info, Value(Dictionary{{"CFBundleExecutable", name}})));
+        ASSERT_TRUE(writeFile(info, Value(Dictionary{{"CFBundleExecutable", name}})));
         EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt) << name;
     }
     ASSERT_TRUE(writeFile(info, Value(Dictionary{{"CFBundleExecutable", 1}})));

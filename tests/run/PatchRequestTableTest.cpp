@@ -67,17 +67,16 @@ struct PatchRequestTable : ::testing::Test {
         const fs::path user = env.root / "user";
         fs::create_directories(user);
         EXPECT_TRUE(qv::plist::writeFile(user / "Platforms.xml", Dictionary{}).ok());
-        EXPECT_TRUE(qv::plist::writeFile(user / "layout12.xml", qv::test::layout(12, "Speaker"))
-                        .ok());
         EXPECT_TRUE(
-            qv::plist::writeFile(
-                user / "Info.plist",
-                Dictionary{{"IOKitPersonalities",
-                            Dictionary{{"HDA Hardware Config Resource",
-                                        Dictionary{{"HDAConfigDefault",
-                                                    qv::plist::Array{Dictionary{
-                                                        {"CodecID", codecIdInFiles}}}}}}}}})
-                .ok());
+            qv::plist::writeFile(user / "layout12.xml", qv::test::layout(12, "Speaker")).ok());
+        EXPECT_TRUE(qv::plist::writeFile(
+                        user / "Info.plist",
+                        Dictionary{{"IOKitPersonalities",
+                                    Dictionary{{"HDA Hardware Config Resource",
+                                                Dictionary{{"HDAConfigDefault",
+                                                            qv::plist::Array{Dictionary{
+                                                                {"CodecID", codecIdInFiles}}}}}}}}})
+                        .ok());
         PatchRequest request = catalogueRequest();
         request.codecName = "Unknown";
         request.targetId = "10ec0899";
@@ -212,13 +211,14 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
          },
          [&](const RunReport& report) {
              EXPECT_TRUE(report.succeeded()) << qv::test::describe(report.lines);
-             EXPECT_TRUE(saidIn(report, Color::Green,
-                                "Resources of the codec dump built for layout 11!"));
-             const auto additions = qv::plist::readDictionary(
-                 version("10ec0269") / "OpenCore/config-additions.plist");
-             ASSERT_TRUE(additions.ok());
              EXPECT_TRUE(
-                 additions->dict("DeviceProperties")->dict("Add")->dict("PciRoot(0x0)/Pci(0x1f,0x3)"));
+                 saidIn(report, Color::Green, "Resources of the codec dump built for layout 11!"));
+             const auto additions =
+                 qv::plist::readDictionary(version("10ec0269") / "OpenCore/config-additions.plist");
+             ASSERT_TRUE(additions.ok());
+             EXPECT_TRUE(additions->dict("DeviceProperties")
+                             ->dict("Add")
+                             ->dict("PciRoot(0x0)/Pci(0x1f,0x3)"));
          }},
         {"a user's configuration the run cannot merge into is refused before anything is written",
          [&] {
@@ -267,8 +267,8 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
          },
          [&](const RunReport& report) {
              EXPECT_FALSE(report.completed);
-             EXPECT_TRUE(saidIn(report, Color::Red, "The output folder " + bundle.string() +
-                                                        " is " + bundle.string()));
+             EXPECT_TRUE(saidIn(report, Color::Red,
+                                "The output folder " + bundle.string() + " is " + bundle.string()));
          }},
     };
     for (const Case& c : cases) {

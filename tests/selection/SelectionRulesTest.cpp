@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "app/PatchRunStart.h"
 #include "plist/Value.h"
 #include "selection/CodecMenus.h"
 #include "selection/LayoutChooser.h"
 #include "selection/ManualEntry.h"
-#include "app/PatchRunStart.h"
 
 namespace {
 
