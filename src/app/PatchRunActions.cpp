@@ -117,6 +117,11 @@ void AppDelegate::create(const qv::Control* sender) {
 
 void AppDelegate::continueCreate() {
     runState = qv::RunState::Running;
+    if (!pendingRun) {
+        // Called without create (the chooser's end after a start from elsewhere): the request
+        // is taken now.
+        pendingRun = patchRequest(theSender == &patchButton);
+    }
     pendingRun->layout = _layoutChoosen;
     globalQueue.async([this, request = std::move(*pendingRun)] {
         qv::run::RunReport report = qv::run::runPatch(request, console);
