@@ -1,6 +1,5 @@
 #include "output/Staging.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/AbandonedFolders.h"
 #include "platform/Files.h"
 
 namespace qv::output {
@@ -197,18 +197,9 @@ void recoverMove(const fs::path& staging, const fs::path& root, const std::strin
 // running processes are kept.
 void recoverAbandonedStagingFolders(const fs::path& parent, const std::string& prefix,
                                     const fs::path& root) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(parent, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix) || !entry.is_directory(ec) || entry.is_symlink(ec)) {
-            continue;
-        }
-        char* end = nullptr;
-        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-        if (pid > 0 && *end == '-' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-            recoverMove(entry.path(), root, std::to_string(pid));
-        }
-    }
+    files::forEachAbandonedFolder(parent, prefix, [&](const fs::path& staging, long pid) {
+        recoverMove(staging, root, std::to_string(pid));
+    });
 }
 
 // The output root without a trailing separator ("OstrelAudio/" is the folder OstrelAudio).

@@ -14,7 +14,8 @@ std::string folderNameOfThisProcess(const std::string& prefix) {
     return prefix + std::to_string(::getpid()) + "-";
 }
 
-void removeAbandonedFolders(const std::filesystem::path& parent, const std::string& prefix) {
+void forEachAbandonedFolder(const std::filesystem::path& parent, const std::string& prefix,
+                            const std::function<void(const std::filesystem::path&, long)>& found) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
         const std::string name = entry.path().filename().string();
@@ -24,9 +25,14 @@ void removeAbandonedFolders(const std::filesystem::path& parent, const std::stri
         char* end = nullptr;
         const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
         if (pid > 0 && *end == '-' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-            removeItem(entry.path());
+            found(entry.path(), pid);
         }
     }
+}
+
+void removeAbandonedFolders(const std::filesystem::path& parent, const std::string& prefix) {
+    forEachAbandonedFolder(parent, prefix,
+                           [](const std::filesystem::path& folder, long) { removeItem(folder); });
 }
 
 }  // namespace qv::files

@@ -53,7 +53,11 @@ fs::path xdgDesktop(const fs::path& home) {
 }  // namespace
 
 std::optional<fs::path> Paths::resource(const std::string& name) const {
-    fs::path p = resourcesFolder / name;
+    return shippedFile(resourcesFolder, name);
+}
+
+std::optional<fs::path> shippedFile(const fs::path& folder, const std::string& name) {
+    fs::path p = folder / name;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(p, ec))) {
         return p;

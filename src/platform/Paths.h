@@ -32,6 +32,10 @@ struct Paths {
     bool outputRootLacksDesktop() const;
 };
 
+// A file shipped beside the program, by its name in the folder of shipped files; none when it is
+// not there.
+std::optional<fs::path> shippedFile(const fs::path& folder, const std::string& name);
+
 // Paths for the current user from the environment: $HOME, the XDG desktop folder, the
 // support folder ($XDG_DATA_HOME/Quorvane), resources beside the running binary. The working
 // area is left empty: WorkArea makes it.

@@ -10,8 +10,8 @@
 #include "output/KnownCodecs.h"
 #include "output/LayoutId.h"
 #include "output/OpenCoreOutput.h"
-#include "platform/Paths.h"
 #include "plist/Codec.h"
+#include "run/Enabler.h"
 #include "run/RunContext.h"
 
 namespace qv::run {
@@ -76,12 +76,8 @@ Status addLayoutId(RunContext& run, std::optional<std::int64_t> layout) {
 
 Status createDUVIdoveziforLayout(RunContext& run, std::int64_t layout) {
     const auto n = static_cast<std::uint32_t>(layout);
-    Paths shipped;
-    shipped.resourcesFolder = run.request.shippedFiles;
-    const auto templateBundle = shipped.resource("DUVIdovezi.kext");
-    if (run.area.root.empty() || !templateBundle ||
-        !output::stageEnabler(*templateBundle, run.area.enablerKext(), n)) {
-        return Error{"\nError creating the DUVIdovezi.kext.."};
+    if (auto staged = stageEnablerKext(run.request.shippedFiles, run.area.root, n); !staged) {
+        return staged;
     }
     if (auto delivered = deliver(run, run.area.enablerKext(), output::enablerFolderName(n));
         !delivered) {

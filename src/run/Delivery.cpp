@@ -31,12 +31,6 @@ Status deliverText(RunContext& run, const fs::path& file, std::string_view text)
     return copyFileAtPath(run, file);
 }
 
-std::optional<fs::path> shippedFile(const RunContext& run, const std::string& name) {
-    Paths shipped;
-    shipped.resourcesFolder = run.request.shippedFiles;
-    return shipped.resource(name);
-}
-
 }  // namespace
 
 Status deliver(RunContext& run, const fs::path& source, const fs::path& folder) {
@@ -78,7 +72,7 @@ Status copyFileAtPath(RunContext& run, const fs::path& path) {
 
 void copyCodecCommander(RunContext& run) {
     for (const char* name : {"CodecCommander.kext", "hda-verb"}) {
-        if (auto resource = shippedFile(run, name)) {
+        if (auto resource = shippedFile(run.request.shippedFiles, name)) {
             if (auto delivered = deliver(run, *resource, "CodecCommander"); !delivered) {
                 run.appendText(delivered.error(), Color::Red);
             }
@@ -87,7 +81,7 @@ void copyCodecCommander(RunContext& run) {
 }
 
 void copyREADME(RunContext& run) {
-    if (auto resource = shippedFile(run, "README.pdf")) {
+    if (auto resource = shippedFile(run.request.shippedFiles, "README.pdf")) {
         if (auto delivered = deliver(run, *resource, {}); !delivered) {
             run.appendText(delivered.error(), Color::Red);
         }

@@ -7,15 +7,23 @@
 
 namespace qv::run {
 
-Result<std::filesystem::path> buildEnabler(const EnablerRequest& request, Console& console) {
-    Paths shipped;
-    shipped.resourcesFolder = request.shippedFiles;
-    const auto templateBundle = shipped.resource("DUVIdovezi.kext");
-    const auto staging = output::WorkingArea{request.workArea}.enablerKext();
-    if (request.workArea.empty() || !templateBundle ||
-        !output::stageEnabler(*templateBundle, staging, request.layout)) {
-        return Error{"\nError creating the DUVIdovezi.kext.."};
+Status stageEnablerKext(const std::filesystem::path& shippedFiles,
+                        const std::filesystem::path& workArea, std::uint32_t layout) {
+    const auto templateBundle = shippedFile(shippedFiles, "DUVIdovezi.kext");
+    if (workArea.empty() || !templateBundle ||
+        !output::stageEnabler(*templateBundle, output::WorkingArea{workArea}.enablerKext(),
+                              layout)) {
+        return Status(Error{"\nError creating the DUVIdovezi.kext.."});
     }
+    return success();
+}
+
+Result<std::filesystem::path> buildEnabler(const EnablerRequest& request, Console& console) {
+    if (auto staged = stageEnablerKext(request.shippedFiles, request.workArea, request.layout);
+        !staged) {
+        return Error{staged.error()};
+    }
+    const auto staging = output::WorkingArea{request.workArea}.enablerKext();
     const auto folder = request.outputRoot / output::enablerFolderName(request.layout);
     if (auto copied = output::installCopy(staging, folder); !copied) {
         return Error{copied.error()};

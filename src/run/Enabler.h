@@ -17,6 +17,11 @@ struct EnablerRequest {
     std::filesystem::path shippedFiles;
 };
 
+// Stages DUVIdovezi.kext for the layout in the working area, from the template shipped beside the
+// program; the error is the red line that says it could not.
+[[nodiscard]] Status stageEnablerKext(const std::filesystem::path& shippedFiles,
+                                      const std::filesystem::path& workArea, std::uint32_t layout);
+
 // Builds DUVIdovezi.kext for the layout in the working area and copies it into the output
 // root's folder DUVIdoveziN, replacing the one there; says so on the console. Answers where it
 // is, or the red line that says why there is none (not yet said).
