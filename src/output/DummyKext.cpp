@@ -41,6 +41,13 @@ std::optional<plist::Dictionary> dummyDescription(plist::Dictionary driverDescri
     return driverDescription;
 }
 
+Status createDummyFolders(const WorkingArea& area) {
+    if (auto made = files::createFolder(area.dummyMacOS(), true); !made) {
+        return made;
+    }
+    return files::createFolder(area.dummyResources(), true);
+}
+
 bool writeDummyDescriptionAndLink(const WorkingArea& area) {
     auto driverDescription = plist::readDictionaryFile(area.workingInfo());
     if (!driverDescription) {
@@ -53,14 +60,12 @@ bool writeDummyDescriptionAndLink(const WorkingArea& area) {
     auto description = dummyDescription(std::move(driverDescription->root), *pluginDescription);
     return description &&
            plist::writeFile(area.dummyKext() / "Contents/Info.plist", *description,
-                            driverDescription->format) &&
+                            driverDescription->format, files::Durability::Unsynced) &&
            files::createSymbolicLink(area.dummyMacOS() / "AppleHDA", kSystemDriverExecutable);
 }
 
 bool createDummyFromWorkingCopy(const WorkingArea& area, bool isDesktop, std::int64_t expected) {
-    files::createFolder(area.dummyMacOS(), true);
-    files::createFolder(area.dummyResources(), true);
-    bool copied = true;
+    bool copied = createDummyFolders(area).ok();
     for (const std::string& name : dummyResourceNames(isDesktop, expected)) {
         copied =
             files::copySelfContained(area.workingResources() / name, area.dummyResources() / name)

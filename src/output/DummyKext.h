@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "output/WorkingArea.h"
+#include "platform/Result.h"
 #include "plist/Value.h"
 
 // The dummy kext "aDummyHDA.kext": the patched resources, a description claiming a very high
@@ -24,6 +25,9 @@ std::vector<std::string> dummyResourceNames(bool isDesktop, std::int64_t expecte
 // the plug-in's description; none when the plug-in has no such personality.
 std::optional<plist::Dictionary> dummyDescription(plist::Dictionary driverDescription,
                                                   const plist::Dictionary& pluginDescription);
+
+// The dummy kext's two folders: its executable's and its resources'.
+Status createDummyFolders(const WorkingArea& area);
 
 // Writes the dummy kext's description (from the working copy, in the format of the driver's own
 // description: a binary one holds text an XML one cannot) and its executable link; the two

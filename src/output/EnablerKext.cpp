@@ -25,7 +25,9 @@ bool setEnablerLayoutId(plist::Dictionary& description, std::uint32_t layout) {
 }
 
 Status stageEnabler(const fs::path& templateBundle, const fs::path& staging, std::uint32_t layout) {
-    files::removeItem(staging);
+    if (auto cleared = files::removeIfPresent(staging); !cleared) {
+        return cleared;
+    }
     if (auto copied = files::copyItem(templateBundle, staging); !copied) {
         return copied;
     }
@@ -37,7 +39,8 @@ Status stageEnabler(const fs::path& templateBundle, const fs::path& staging, std
     if (!setEnablerLayoutId(*description, layout)) {
         return Status(Error{"the template has no IOKitPersonalities → DUVIdovezi → HDAProperties"});
     }
-    return plist::writeFile(infoPath, *description);
+    return plist::writeFile(infoPath, *description, plist::Format::Xml,
+                            files::Durability::Unsynced);
 }
 
 }  // namespace qv::output

@@ -30,11 +30,15 @@ DevicePathChoice chooseDevicePath(const std::optional<std::string>& given,
 Status stageOpenCoreFolder(const fs::path& folder, const plist::Dictionary& config,
                            const std::string& configName, const fs::path& stagedEnabler,
                            plist::Format format) {
-    files::removeItem(folder);
+    if (auto cleared = files::removeIfPresent(folder); !cleared) {
+        return cleared;
+    }
     if (auto made = files::createFolder(folder / "Kexts", true); !made) {
         return made;
     }
-    if (auto written = plist::writeFile(folder / configName, config, format); !written) {
+    if (auto written =
+            plist::writeFile(folder / configName, config, format, files::Durability::Unsynced);
+        !written) {
         return written;
     }
     return files::copyItem(stagedEnabler, folder / "Kexts" / stagedEnabler.filename());

@@ -21,6 +21,18 @@ std::string folderName(std::string name) {
     return name;
 }
 
+// Puts source at incoming: renamed for a move where it can be, copied otherwise.
+Status bringIn(const fs::path& source, const fs::path& incoming, Transfer transfer) {
+    if (transfer == Transfer::Move) {
+        std::error_code ec;
+        fs::rename(source, incoming, ec);
+        if (!ec) {
+            return success();
+        }
+    }
+    return files::copyItem(source, incoming);
+}
+
 }  // namespace
 
 fs::path OutputFolder::versionFolder() const {
@@ -40,7 +52,7 @@ fs::path OutputFolder::destinationFor(const std::string& name, bool clover) cons
     return versionFolder();
 }
 
-Status installCopy(const fs::path& source, const fs::path& folder) {
+Status installItem(const fs::path& source, const fs::path& folder, Transfer transfer) {
     const std::string name = source.filename().string();
     const fs::path destination = folder / name;
     auto failure = [&](const std::string& reason) {
@@ -52,18 +64,18 @@ Status installCopy(const fs::path& source, const fs::path& folder) {
     const std::string suffix = "." + std::to_string(::getpid());
     const fs::path incoming = folder / ("." + name + ".new" + suffix);
     const fs::path previous = folder / ("." + name + ".old" + suffix);
-    files::removeItem(incoming);
-    if (auto copied = files::copyItem(source, incoming); !copied) {
-        files::removeItem(incoming);
-        return failure(copied.error());
+    files::discard(incoming);
+    if (auto brought = bringIn(source, incoming, transfer); !brought) {
+        files::discard(incoming);
+        return failure(brought.error());
     }
     std::error_code ec;
     const bool hadPrevious = files::exists(destination);
     if (hadPrevious) {
-        files::removeItem(previous);
+        files::discard(previous);
         fs::rename(destination, previous, ec);
         if (ec) {
-            files::removeItem(incoming);
+            files::discard(incoming);
             return failure(ec.message());
         }
     }
@@ -73,11 +85,11 @@ Status installCopy(const fs::path& source, const fs::path& folder) {
         if (hadPrevious) {
             fs::rename(previous, destination, restore);
         }
-        files::removeItem(incoming);
+        files::discard(incoming);
         return failure(ec.message());
     }
     if (hadPrevious) {
-        files::removeItem(previous);
+        files::discard(previous);
     }
     return success();
 }

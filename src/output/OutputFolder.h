@@ -26,9 +26,14 @@ struct OutputFolder {
     std::filesystem::path destinationFor(const std::string& name, bool clover = true) const;
 };
 
-// Copies source (a file or a whole folder tree, links kept as links) into folder under its own
-// name. An item of that name already there is replaced only once the copy is complete, so a
+// How an item reaches its folder: copied, or moved. A move renames the item where source and
+// folder share a file system and copies it where they do not (the source then stays).
+enum class Transfer { Copy, Move };
+
+// Puts source (a file or a whole folder tree, links kept as links) into folder under its own
+// name. An item of that name already there is replaced only once the new one is complete, so a
 // failed copy leaves it as it was. The error is a sentence for the log.
-Status installCopy(const std::filesystem::path& source, const std::filesystem::path& folder);
+Status installItem(const std::filesystem::path& source, const std::filesystem::path& folder,
+                   Transfer transfer);
 
 }  // namespace qv::output

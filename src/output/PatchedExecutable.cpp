@@ -14,7 +14,8 @@ Status writePatchedExecutable(const fs::path& bundle, const plist::Data& bytes) 
         plist::bundleExecutablePath(bundle).value_or(bundle / "Contents/MacOS/AppleHDA");
     std::error_code ec;
     const auto permissions = fs::status(executable, ec).permissions();
-    if (auto written = files::writeBytesAtomically(executable, bytes); !written) {
+    if (auto written = files::writeBytesAtomically(executable, bytes, files::Durability::Unsynced);
+        !written) {
         return written;
     }
     if (!ec) {

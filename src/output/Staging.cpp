@@ -45,7 +45,7 @@ class Move {
         std::error_code ec;
         const bool hadPrevious = fs::exists(fs::symlink_status(destination, ec));
         if (hadPrevious) {
-            files::removeItem(setAsidePath(destination));
+            files::discard(setAsidePath(destination));
             fs::rename(destination, setAsidePath(destination), ec);
             if (ec) {
                 return failure(destination, ec);
@@ -82,7 +82,7 @@ class Move {
     void finish() {
         for (const Placed& placed : placed_) {
             if (placed.hadPrevious) {
-                files::removeItem(setAsidePath(root_ / placed.item));
+                files::discard(setAsidePath(root_ / placed.item));
             }
         }
     }
@@ -180,16 +180,16 @@ void recoverMove(const fs::path& staging, const fs::path& root, const std::strin
                     fs::remove(named, ec);
                 }
             } else if (committed) {
-                files::removeItem(aside);
+                files::discard(aside);
             } else if (fs::exists(fs::symlink_status(aside, ec))) {
-                files::removeItem(destination);
+                files::discard(destination);
                 fs::rename(aside, destination, ec);
             } else if ((*line)[0] == '-' && !fs::exists(fs::symlink_status(staging / named, ec))) {
-                files::removeItem(destination);
+                files::discard(destination);
             }
         }
     }
-    files::removeItem(staging);
+    files::discard(staging);
 }
 
 // Staging folders in parent named with prefix whose run's process no longer exists (runs that
@@ -248,8 +248,13 @@ Result<fs::path> makeStagingFolder(const fs::path& outputRoot) {
 Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot) {
     const fs::path root = rootFolder(outputRoot);
     const std::string journal = journalText(root, staged.items);
-    if (auto written = files::writeTextAtomically(staged.folder / kJournal, journal); !written) {
-        files::removeItem(staged.folder);
+    // The staged items are on the disk before the journal that moves them in.
+    Status written = files::syncFileSystem(staged.folder);
+    if (written) {
+        written = files::writeTextAtomically(staged.folder / kJournal, journal);
+    }
+    if (!written) {
+        files::discard(staged.folder);
         return Status(
             Error{"Error moving the outputs into " + root.string() + ": " + written.error()});
     }
@@ -257,7 +262,7 @@ Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot
     for (const fs::path& item : staged.items) {
         if (auto put = move.put(item); !put) {
             move.undo();
-            files::removeItem(staged.folder);
+            files::discard(staged.folder);
             return put;
         }
     }
@@ -265,7 +270,7 @@ Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot
     static_cast<void>(
         files::writeTextAtomically(staged.folder / kJournal, journal + "committed\n"));
     move.finish();
-    files::removeItem(staged.folder);
+    files::discard(staged.folder);
     return success();
 }
 

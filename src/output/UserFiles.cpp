@@ -58,8 +58,11 @@ bool compressToBoth(const fs::path& file, const WorkingArea& area, Console& cons
     }
     auto compressed = compression::zlibDeflate(*bytes);
     const std::string name = file.filename().string() + ".zlib";
-    return compressed && files::writeBytesAtomically(area.workingResources() / name, *compressed) &&
-           files::writeBytesAtomically(area.dummyResources() / name, *compressed);
+    return compressed &&
+           files::writeBytesAtomically(area.workingResources() / name, *compressed,
+                                       files::Durability::Unsynced) &&
+           files::writeBytesAtomically(area.dummyResources() / name, *compressed,
+                                       files::Durability::Unsynced);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ void WorkingArea::clean() const {
          {"AppleHDA.kext", "Platforms.plist", "layout3.plist", "layout5.plist", "layout7.plist",
           "layout9.plist", "aDummyHDA.kext", "config.plist", "DUVIdovezi.kext", "HDEF_Patch.txt",
           "system_IRQ.txt", "CodecDumpResources", "OpenCore"}) {
-        files::removeItem(root / name);
+        files::discard(root / name);
     }
 }
 

@@ -35,7 +35,8 @@ bool deflateInto(const fs::path& source, const fs::path& target) {
         return false;
     }
     std::optional<plist::Data> compressed = compression::zlibDeflate(*bytes);
-    return compressed && files::writeBytesAtomically(target, *compressed).ok();
+    return compressed &&
+           files::writeBytesAtomically(target, *compressed, files::Durability::Unsynced).ok();
 }
 
 // The XML of a driver's compressed resource, read within the resource limit and inflated to
@@ -60,7 +61,8 @@ bool replacePathMaps(const fs::path& platforms, const plist::Value& pathMaps) {
         return false;
     }
     dictionary->set("PathMaps", pathMaps);
-    return plist::writeFile(platforms, *dictionary).ok();
+    return plist::writeFile(platforms, *dictionary, plist::Format::Xml, files::Durability::Unsynced)
+        .ok();
 }
 
 const plist::Value* entryValue(const plist::Dictionary* entry, std::string_view key) {
@@ -101,10 +103,14 @@ bool writeLayoutFile(const ResourceLocations& where, int layout, const plist::Va
     const std::string name = "layout" + number + ".xml";
     const fs::path resources = resourcesFolder(where.workingCopy);
     if (plainResources(expected)) {
-        return report(value && plist::writeFile(resources / name, *value).ok(), name, console);
+        return report(value && plist::writeFile(resources / name, *value, plist::Format::Xml,
+                                                files::Durability::Unsynced)
+                                   .ok(),
+                      name, console);
     }
     const fs::path scratch = where.scratchFolder / ("layout" + number + ".plist");
-    if (!value || !plist::writeFile(scratch, *value)) {
+    if (!value ||
+        !plist::writeFile(scratch, *value, plist::Format::Xml, files::Durability::Unsynced)) {
         return false;
     }
     return report(deflateInto(scratch, resources / (name + ".zlib")), name + ".zlib", console);
@@ -139,7 +145,8 @@ bool patchPlatformFile(const ResourceLocations& where, const plist::Dictionary* 
         console.appendText(xml.error(), Color::Red);
         return false;
     }
-    if (!files::writeBytesAtomically(scratch, *xml) || !replacePathMaps(scratch, *pathMaps)) {
+    if (!files::writeBytesAtomically(scratch, *xml, files::Durability::Unsynced) ||
+        !replacePathMaps(scratch, *pathMaps)) {
         return false;
     }
     return report(deflateInto(scratch, compressed), "Platforms.xml.zlib", console);
@@ -162,7 +169,7 @@ bool patchHardwareConfig(const fs::path& workingCopy, const plist::Dictionary* e
         return false;
     }
     resource->set("HDAConfigDefault", *configDefault);
-    return plist::writeFile(info, file->root, file->format).ok();
+    return plist::writeFile(info, file->root, file->format, files::Durability::Unsynced).ok();
 }
 
 }  // namespace qv::patch

@@ -32,7 +32,7 @@ void forEachAbandonedFolder(const std::filesystem::path& parent, const std::stri
 
 void removeAbandonedFolders(const std::filesystem::path& parent, const std::string& prefix) {
     forEachAbandonedFolder(parent, prefix,
-                           [](const std::filesystem::path& folder, long) { removeItem(folder); });
+                           [](const std::filesystem::path& folder, long) { discard(folder); });
 }
 
 }  // namespace qv::files

@@ -244,6 +244,15 @@ Status removeItem(const fs::path& path) {
     return ec ? Status(failure(path, ec)) : success();
 }
 
+Status removeIfPresent(const fs::path& path) {
+    return files::exists(path) ? removeItem(path) : success();
+}
+
+void discard(const fs::path& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
 namespace {
 
 Status copyWith(TreeCopy copier, const fs::path& source, const fs::path& destination) {
@@ -341,7 +350,7 @@ Result<Bytes> readBytes(const fs::path& path, std::size_t limit) {
     }
 }
 
-Status writeBytesAtomically(const fs::path& path, const Bytes& bytes) {
+Status writeBytesAtomically(const fs::path& path, const Bytes& bytes, Durability durability) {
     auto [fd, temporary] = createTemporaryBeside(path);
     if (fd < 0) {
         return failure(path, errno);
@@ -352,7 +361,8 @@ Status writeBytesAtomically(const fs::path& path, const Bytes& bytes) {
         ::fchmod(fd, existing.st_mode & 07777);
     }
     int err = 0;
-    if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+    const bool synced = durability == Durability::Synced;
+    if (!writeAll(fd, bytes.data(), bytes.size()) || (synced && ::fsync(fd) != 0)) {
         err = errno;
     }
     if (!file.close() && err == 0) {
@@ -365,13 +375,24 @@ Status writeBytesAtomically(const fs::path& path, const Bytes& bytes) {
         ::unlink(temporary.c_str());
         return failure(path, err);
     }
-    syncFolder(path.parent_path());
+    if (synced) {
+        syncFolder(path.parent_path());
+    }
     return success();
 }
 
-Status writeTextAtomically(const fs::path& path, std::string_view text) {
+Status writeTextAtomically(const fs::path& path, std::string_view text, Durability durability) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-    return writeBytesAtomically(path, Bytes(p, p + text.size()));
+    return writeBytesAtomically(path, Bytes(p, p + text.size()), durability);
+}
+
+Status syncFileSystem(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return failure(path, errno);
+    }
+    FileDescriptor file(fd);
+    return ::syncfs(fd) == 0 ? success() : Status(failure(path, errno));
 }
 
 }  // namespace qv::files

@@ -19,6 +19,11 @@ bool isDirectory(const fs::path& path);
 Status createFolder(const fs::path& path, bool withIntermediates);
 // Removes a file, link or whole folder tree; a link is removed, never followed.
 Status removeItem(const fs::path& path);
+// Makes way for a new item: removes whatever is at path, and succeeds when nothing is left there.
+Status removeIfPresent(const fs::path& path);
+// Removes what it can of an item that is no longer needed (a temporary, a leftover of a stopped
+// step); what it cannot remove stays for a later sweep, and nobody is told.
+void discard(const fs::path& path);
 // Copies a file or folder tree to a destination that must not exist yet; symbolic links are
 // copied as links.
 Status copyItem(const fs::path& source, const fs::path& destination);
@@ -44,8 +49,18 @@ Status checkSizeLimit(const fs::path& path, std::size_t limit);
 // Reads a whole regular file (never a pipe or device, which could block forever), refusing one
 // larger than limit with an error that names the file and the limit.
 Result<Bytes> readBytes(const fs::path& path, std::size_t limit = kMaxExecutableBytes);
-// Writes atomically: a temporary file in the same folder, flushed, renamed over the target.
-Status writeBytesAtomically(const fs::path& path, const Bytes& bytes);
-Status writeTextAtomically(const fs::path& path, std::string_view text);
+// Whether a write waits until its bytes are on the disk. A file the user keeps does; a scratch
+// file of a run does not: the run syncs its staging folder's file system once, before its
+// outputs move into place.
+enum class Durability { Synced, Unsynced };
+
+// Writes atomically: a temporary file in the same folder, renamed over the target once written
+// (and, synced, flushed to the disk with the folder that holds it).
+Status writeBytesAtomically(const fs::path& path, const Bytes& bytes,
+                            Durability durability = Durability::Synced);
+Status writeTextAtomically(const fs::path& path, std::string_view text,
+                           Durability durability = Durability::Synced);
+// Waits until everything written to the file system that holds path is on the disk.
+Status syncFileSystem(const fs::path& path);
 
 }  // namespace qv::files

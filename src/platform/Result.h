@@ -13,7 +13,7 @@ struct Error {
 
 // Either a value or the reason there is none; errors travel as values, never as exceptions.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
   public:
     Result(T value) : v_(std::move(value)) {}
     Result(Error error) : v_(std::move(error)) {}

@@ -273,12 +273,13 @@ Result<Data> serialize(const Value& value, Format format) {
     return format == Format::Binary ? writeBinary(value) : writeXml(value);
 }
 
-Status writeFile(const std::filesystem::path& path, const Value& value, Format format) {
+Status writeFile(const std::filesystem::path& path, const Value& value, Format format,
+                 files::Durability durability) {
     auto bytes = serialize(value, format);
     if (!bytes) {
         return Error{path.string() + ": " + bytes.error()};
     }
-    return files::writeBytesAtomically(path, *bytes);
+    return files::writeBytesAtomically(path, *bytes, durability);
 }
 
 }  // namespace qv::plist

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/Files.h"
 #include "platform/Result.h"
 #include "plist/Value.h"
 
@@ -27,8 +28,9 @@ Result<Dictionary> readDictionary(const std::filesystem::path& path);
 Result<DictionaryFile> readDictionaryFile(const std::filesystem::path& path);
 
 Result<Data> serialize(const Value& value, Format format = Format::Xml);
-// Writes atomically: a temporary file in the same folder, flushed, renamed over the target.
-Status writeFile(const std::filesystem::path& path, const Value& value,
-                 Format format = Format::Xml);
+// Writes atomically: a temporary file in the same folder, renamed over the target (see
+// files::writeBytesAtomically for the durability).
+Status writeFile(const std::filesystem::path& path, const Value& value, Format format = Format::Xml,
+                 files::Durability durability = files::Durability::Synced);
 
 }  // namespace qv::plist

@@ -151,7 +151,7 @@ class XmlWriter {
         out_ += '\n';
     }
 
-    Status putElement(std::size_t depth, const char* element, std::string_view text) {
+    void putElement(std::size_t depth, const char* element, std::string_view text) {
         out_.append(depth, '\t');
         out_ += '<';
         out_ += element;
@@ -160,17 +160,15 @@ class XmlWriter {
         out_ += "</";
         out_ += element;
         out_ += ">\n";
-        return success();
     }
 
-    Status putData(std::size_t depth, const Data& bytes) {
+    void putData(std::size_t depth, const Data& bytes) {
         line(depth, "<data>");
         const std::string digits = base64(bytes);
         for (std::size_t i = 0; i < digits.size(); i += kBase64Line) {
             line(depth, std::string_view(digits).substr(i, kBase64Line));
         }
         line(depth, "</data>");
-        return success();
     }
 
     Status putArray(std::size_t depth, const Array& items) {
@@ -226,22 +224,32 @@ class XmlWriter {
                 return success();
             case Value::Type::Integer: {
                 const Integer i = *value.integer();
-                return putElement(
+                putElement(
                     depth, "integer",
                     i.isSigned ? std::to_string(i.asSigned()) : std::to_string(i.asUnsigned()));
+                return success();
             }
             case Value::Type::Real:
-                return putElement(depth, "real", realText(*value.real()));
+                putElement(depth, "real", realText(*value.real()));
+                return success();
             case Value::Type::String: {
                 auto text = escaped(*value.string(), "the text");
-                return text ? putElement(depth, "string", *text) : Status(Error{text.error()});
+                if (!text) {
+                    return Error{text.error()};
+                }
+                putElement(depth, "string", *text);
+                return success();
             }
             case Value::Type::Data:
-                return putData(depth, *value.data());
+                putData(depth, *value.data());
+                return success();
             case Value::Type::Date: {
                 auto text = dateText(value.date()->secondsSinceReferenceDate);
-                return text ? putElement(depth, "date", *text)
-                            : refuse("holds a date outside the years 1 to 9999");
+                if (!text) {
+                    return refuse("holds a date outside the years 1 to 9999");
+                }
+                putElement(depth, "date", *text);
+                return success();
             }
             case Value::Type::Uid:
                 return putDictionary(depth, Dictionary{{"CF$UID", value.uid()->value}});

@@ -62,7 +62,8 @@ Status addPatch(RunContext& run, const plist::Array& patches) {
 
 Status addLayoutId(RunContext& run, std::optional<std::int64_t> layout) {
     const auto file = run.area.cloverConfig();
-    if (auto written = plist::writeFile(file, run.CloverConfig.root, run.CloverConfig.format);
+    if (auto written = plist::writeFile(file, run.CloverConfig.root, run.CloverConfig.format,
+                                        files::Durability::Unsynced);
         !written) {
         return Error{"Error writing config.plist: " + written.error()};
     }

@@ -25,7 +25,8 @@ fs::path relativeFolderFor(const RunContext& run, const std::string& name) {
 
 // Writes a DSDT patch text into the working area and delivers it into the output folder.
 Status deliverText(RunContext& run, const fs::path& file, std::string_view text) {
-    if (auto written = files::writeTextAtomically(file, text); !written) {
+    if (auto written = files::writeTextAtomically(file, text, files::Durability::Unsynced);
+        !written) {
         return Error{"Error writing " + file.filename().string() + ": " + written.error()};
     }
     return copyFileAtPath(run, file);
@@ -33,7 +34,8 @@ Status deliverText(RunContext& run, const fs::path& file, std::string_view text)
 
 }  // namespace
 
-Status deliver(RunContext& run, const fs::path& source, const fs::path& folder) {
+Status deliver(RunContext& run, const fs::path& source, const fs::path& folder,
+               output::Transfer transfer) {
     const std::string name = source.filename().string();
     const fs::path& outputRoot = run.request.outputRoot;
     if (run.staged.folder.empty()) {
@@ -52,8 +54,8 @@ Status deliver(RunContext& run, const fs::path& source, const fs::path& folder) 
         }
         run.staged.folder = *staging;
     }
-    if (auto copied = output::installCopy(source, below(run.staged.folder, folder)); !copied) {
-        return copied;
+    if (auto put = output::installItem(source, below(run.staged.folder, folder), transfer); !put) {
+        return put;
     }
     auto& items = run.staged.items;
     if (std::find(items.begin(), items.end(), below(folder, name)) == items.end()) {
@@ -68,6 +70,11 @@ fs::path outputFolderFor(const RunContext& run, const std::string& name) {
 
 Status copyFileAtPath(RunContext& run, const fs::path& path) {
     return deliver(run, path, relativeFolderFor(run, path.filename().string()));
+}
+
+Status moveFileAtPath(RunContext& run, const fs::path& path) {
+    return deliver(run, path, relativeFolderFor(run, path.filename().string()),
+                   output::Transfer::Move);
 }
 
 void copyCodecCommander(RunContext& run) {

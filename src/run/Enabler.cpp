@@ -25,7 +25,7 @@ Result<std::filesystem::path> buildEnabler(const EnablerRequest& request, Consol
     }
     const auto staging = output::WorkingArea{request.workArea}.enablerKext();
     const auto folder = request.outputRoot / output::enablerFolderName(request.layout);
-    if (auto copied = output::installCopy(staging, folder); !copied) {
+    if (auto copied = output::installItem(staging, folder, output::Transfer::Copy); !copied) {
         return Error{copied.error()};
     }
     console.appendText("\nDUVIdovezi.kext created with layout-id " +

@@ -1,6 +1,7 @@
 #include "run/PatchRun.h"
 
 #include "output/CloverConfig.h"
+#include "output/DummyKext.h"
 #include "output/OutputParts.h"
 #include "output/PatchedExecutable.h"
 #include "output/UserFileCodecs.h"
@@ -32,15 +33,16 @@ bool said(RunContext& run, const Status& status) {
 
 // Makes a fresh working copy of the bundle the run starts from.
 bool copyDriverBundle(RunContext& run) {
-    files::removeItem(run.area.workingCopy());
-    if (auto copied = files::copySelfContained(run.request.driverBundle, run.area.workingCopy());
-        !copied) {
+    Status copied = files::removeIfPresent(run.area.workingCopy());
+    if (copied) {
+        copied = files::copySelfContained(run.request.driverBundle, run.area.workingCopy());
+    }
+    if (!copied) {
         run.appendText("Problem copying " + run.request.driverBundle.string() + ": " +
                            copied.error() + ", aborting.",
                        Color::Red);
-        return false;
     }
-    return true;
+    return copied.ok();
 }
 
 // The boot loaders' configurations for the patches and the enabler kext: Clover's configuration
@@ -124,8 +126,10 @@ void sayOtherCodecOfResources(RunContext& run) {
 
 // The user's own resources, into the working copy and the dummy kext; all three steps run.
 bool copyUserResources(RunContext& run) {
-    files::createFolder(run.area.dummyMacOS(), true);
-    files::createFolder(run.area.dummyResources(), true);
+    if (auto made = output::createDummyFolders(run.area); !made) {
+        run.appendText("Problem creating aDummyHDA.kext: " + made.error(), Color::Red);
+        return false;
+    }
     if (std::holds_alternative<CodecDumpResources>(run.request.resources) &&
         !said(run, writeCodecDumpResources(run))) {
         return false;
@@ -199,12 +203,14 @@ bool runSecondStage(RunContext& run) {
         run.appendText("Problem patching xml files, aborting", Color::Red);
         return false;
     }
-    if (!said(run, copyFileAtPath(run, run.area.workingCopy()))) {
+    // The dummy kext is made from the working copy before the copy moves to its output folder.
+    const bool dummyBuilt = standardRun ? createDummyHDA(run) : createDummyHDAUser(run);
+    if (!said(run, moveFileAtPath(run, run.area.workingCopy()))) {
         return false;
     }
     run.appendText("AppleHDA.kext copied to " + outputFolderFor(run, "AppleHDA.kext").string() +
                    "/!");
-    if (!deliverDummy(run, standardRun ? createDummyHDA(run) : createDummyHDAUser(run))) {
+    if (!deliverDummy(run, dummyBuilt)) {
         return false;
     }
     if (standardRun) {
@@ -242,8 +248,8 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
     for (output::OutputPart& part : parts) {
         part.replaces = files::exists(run.request.outputRoot / part.where);
     }
-    if (auto written =
-            files::writeTextAtomically(staged.folder / "README.txt", output::readmeText(parts));
+    if (auto written = files::writeTextAtomically(
+            staged.folder / "README.txt", output::readmeText(parts), files::Durability::Unsynced);
         !written) {
         run.appendText("Error writing README.txt: " + written.error(), Color::Red);
         return std::nullopt;
@@ -282,7 +288,7 @@ RunReport runPatch(const PatchRequest& request, Console& console) {
             placed = placeOutputs(run);
         }
         if (!placed && !run.staged.folder.empty()) {
-            files::removeItem(run.staged.folder);
+            files::discard(run.staged.folder);
             cleanup::forget(run.staged.folder);
             run.appendText(
                 "Nothing of this run was written to " + request.outputRoot.string() + ".",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output/OpenCoreOutput.h"
+#include "output/OutputFolder.h"
 #include "output/Staging.h"
 #include "output/WorkingArea.h"
 #include "platform/Console.h"
@@ -79,8 +80,11 @@ output::DevicePathChoice chooseRunDevicePath(const RunContext& run);
 
 // Delivery into the output folder (through the staging folder).
 [[nodiscard]] Status deliver(RunContext& run, const std::filesystem::path& source,
-                             const std::filesystem::path& folder);
+                             const std::filesystem::path& folder,
+                             output::Transfer transfer = output::Transfer::Copy);
 [[nodiscard]] Status copyFileAtPath(RunContext& run, const std::filesystem::path& path);
+// Moves an item of the working area, which the run no longer reads, into its output folder.
+[[nodiscard]] Status moveFileAtPath(RunContext& run, const std::filesystem::path& path);
 // The folder of the output root an item of that name goes to.
 std::filesystem::path outputFolderFor(const RunContext& run, const std::string& name);
 void copyCodecCommander(RunContext& run);

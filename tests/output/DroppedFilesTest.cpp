@@ -57,7 +57,7 @@ struct Drop : ::testing::Test {
 
     std::string file(const std::string& relative, const qv::plist::Value& content = Dictionary{}) {
         const fs::path path = env.root / "drop" / relative;
-        qv::files::createFolder(path.parent_path(), true);
+        EXPECT_TRUE(qv::files::createFolder(path.parent_path(), true).ok());
         EXPECT_TRUE(qv::plist::writeFile(path, content).ok());
         return path.string();
     }

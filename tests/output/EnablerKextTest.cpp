@@ -103,7 +103,7 @@ TEST_F(EnablerAction, EnablerReplacesWhatIsAtItsPlace) {
         },
     };
     for (std::size_t i = 0; i < leftovers.size(); ++i) {
-        qv::files::removeItem(env.paths.outputRoot);
+        qv::files::discard(env.paths.outputRoot);
         leftovers[i]();
         harness.mainQueue.drain();
         harness.lines->clear();

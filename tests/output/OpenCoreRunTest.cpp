@@ -30,7 +30,7 @@ fs::path machineWithCodecAt1f3(const fs::path& sysfs, const char* codecVendorId)
     const fs::path controller = sysfs / "devices/pci0000:00/0000:00:1f.3";
     const fs::path codec = controller / "sound/card0/hwC0D0";
     fs::create_directories(codec);
-    qv::files::writeTextAtomically(codec / "vendor_id", codecVendorId);
+    EXPECT_TRUE(qv::files::writeTextAtomically(codec / "vendor_id", codecVendorId).ok());
     fs::create_directory_symlink("../../card0", codec / "device");
     fs::create_directory_symlink("../../../0000:00:1f.3", controller / "sound/card0/device");
     fs::create_directories(sysfs / "class/sound");

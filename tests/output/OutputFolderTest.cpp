@@ -60,7 +60,7 @@ TEST(OutputFolder, CopyReplacesTheItemOfTheSameNameAndKeepsLinks) {
     ASSERT_TRUE(qv::files::writeTextAtomically(folder / "aDummyHDA.kext/old", "old").ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(folder / "neighbour.txt", "stays").ok());
 
-    ASSERT_TRUE(qv::output::installCopy(bundle, folder).ok());
+    ASSERT_TRUE(qv::output::installItem(bundle, folder, qv::output::Transfer::Copy).ok());
     const fs::path link = folder / "aDummyHDA.kext/Contents/MacOS/AppleHDA";
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link),
@@ -78,7 +78,8 @@ TEST(OutputFolder, FailedCopyKeepsWhatWasThereAndSaysWhy) {
     const fs::path folder = root / "out";
     ASSERT_TRUE(qv::files::createFolder(folder, true).ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(folder / "config.plist", "earlier run").ok());
-    auto copied = qv::output::installCopy(root / "missing/config.plist", folder);
+    auto copied =
+        qv::output::installItem(root / "missing/config.plist", folder, qv::output::Transfer::Copy);
     ASSERT_FALSE(copied.ok());
     EXPECT_TRUE(copied.error().starts_with("Error copying config.plist to " + folder.string()))
         << copied.error();
@@ -86,7 +87,27 @@ TEST(OutputFolder, FailedCopyKeepsWhatWasThereAndSaysWhy) {
 
     ASSERT_TRUE(qv::files::writeTextAtomically(root / "a file", "").ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(root / "config.plist", "new").ok());
-    EXPECT_FALSE(qv::output::installCopy(root / "config.plist", root / "a file/Clover").ok());
+    EXPECT_FALSE(qv::output::installItem(root / "config.plist", root / "a file/Clover",
+                                         qv::output::Transfer::Copy)
+                     .ok());
+}
+
+TEST(OutputFolder, MoveTakesTheItemFromItsSourceAndReplacesTheEarlierOne) {
+    qv::test::TemporaryFolder root;
+    const fs::path bundle = root / "work/AppleHDA.kext";
+    ASSERT_TRUE(qv::files::createFolder(bundle / "Contents", true).ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(bundle / "Contents/Info.plist", "new").ok());
+    const fs::path folder = root / "out";
+    ASSERT_TRUE(qv::files::createFolder(folder / "AppleHDA.kext", true).ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(folder / "AppleHDA.kext/old", "old").ok());
+
+    ASSERT_TRUE(qv::output::installItem(bundle, folder, qv::output::Transfer::Move).ok());
+    EXPECT_FALSE(fs::exists(bundle));
+    EXPECT_EQ(qv::test::textOf(folder / "AppleHDA.kext/Contents/Info.plist"), "new");
+    EXPECT_EQ(qv::test::namesIn(folder), (std::vector<std::string>{"AppleHDA.kext"}));
+    EXPECT_FALSE(qv::output::installItem(bundle, folder, qv::output::Transfer::Move).ok())
+        << "a source that is gone is an error, and the item in place stays";
+    EXPECT_EQ(qv::test::textOf(folder / "AppleHDA.kext/Contents/Info.plist"), "new");
 }
 
 TEST(WorkingArea, CleanRemovesTheRunsItemsOnly) {

@@ -75,7 +75,7 @@ struct PatchRunFixture : ::testing::Test {
         options.shortVersion = shortVersion;
         options.bundleVersion = shortVersion + "fc1";
         const fs::path bundle = env.root / folder / "AppleHDA.kext";
-        files::createFolder(bundle.parent_path(), true);
+        EXPECT_TRUE(files::createFolder(bundle.parent_path(), true).ok());
         EXPECT_TRUE(sample::writeBundle(bundle, options).ok());
         return bundle;
     }

@@ -271,7 +271,7 @@ TEST_F(PatchRun, DroppedConfigurationIsMergedWithTheRunsPatches) {
 struct UserFilesRun : PatchRun, ::testing::WithParamInterface<const char*> {
     std::vector<std::string> userFiles(const Dictionary& personality) {
         const fs::path folder = env.root / "user";
-        qv::files::createFolder(folder, true);
+        EXPECT_TRUE(qv::files::createFolder(folder, true).ok());
         EXPECT_TRUE(qv::plist::writeFile(folder / "Platforms.xml",
                                          Dictionary{{"PathMaps", Array{}}, {"Mine", true}})
                         .ok());

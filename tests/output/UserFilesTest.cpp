@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "output/DummyKext.h"
 #include "output/UserFiles.h"
 #include "output/WorkingCopyFixture.h"
 #include "patch/Compression.h"
@@ -17,8 +18,7 @@ using qv::test::WorkingCopy;
 struct UserFiles : WorkingCopy {
     void SetUp() override {
         WorkingCopy::SetUp();
-        qv::files::createFolder(area.dummyMacOS(), true);
-        qv::files::createFolder(area.dummyResources(), true);
+        ASSERT_TRUE(qv::output::createDummyFolders(area).ok());
     }
 };
 

@@ -43,7 +43,7 @@ struct WorkingCopy : ::testing::Test {
         write(area.hardwareConfigInfo(),
               Dictionary{{"IOKitPersonalities", Dictionary{{"HDA Hardware Config Resource",
                                                             kHardwareConfigPersonality}}}});
-        files::createFolder(area.workingResources(), true);
+        ASSERT_TRUE(files::createFolder(area.workingResources(), true).ok());
         for (const char* name : {"layout3.xml", "layout5.xml", "layout7.xml", "layout9.xml",
                                  "Platforms.xml", "layout3.xml.zlib", "layout5.xml.zlib",
                                  "layout7.xml.zlib", "layout9.xml.zlib", "Platforms.xml.zlib"}) {
@@ -51,12 +51,12 @@ struct WorkingCopy : ::testing::Test {
         }
     }
     void write(const fs::path& path, const Dictionary& content) {
-        files::createFolder(path.parent_path(), true);
+        ASSERT_TRUE(files::createFolder(path.parent_path(), true).ok());
         ASSERT_TRUE(plist::writeFile(path, content).ok());
     }
     std::string userFile(const std::string& relative, const std::string& content) {
         const fs::path path = folder / "user" / relative;
-        files::createFolder(path.parent_path(), true);
+        EXPECT_TRUE(files::createFolder(path.parent_path(), true).ok());
         EXPECT_TRUE(files::writeTextAtomically(path, content).ok());
         return path.string();
     }
