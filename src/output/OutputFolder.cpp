@@ -21,16 +21,22 @@ std::string folderName(std::string name) {
     return name;
 }
 
-// Puts source at incoming: renamed for a move where it can be, copied otherwise.
+// Puts source at incoming: renamed for a move where it can be, copied otherwise; a move across
+// file systems removes the source once its copy is complete.
 Status bringIn(const fs::path& source, const fs::path& incoming, Transfer transfer) {
-    if (transfer == Transfer::Move) {
-        std::error_code ec;
-        fs::rename(source, incoming, ec);
-        if (!ec) {
-            return success();
-        }
+    if (transfer == Transfer::Copy) {
+        return files::copyItem(source, incoming);
     }
-    return files::copyItem(source, incoming);
+    std::error_code ec;
+    fs::rename(source, incoming, ec);
+    if (ec != std::errc::cross_device_link) {
+        return ec ? Status(Error{ec.message()}) : success();
+    }
+    Status copied = files::copyItem(source, incoming);
+    if (copied) {
+        files::discard(source);
+    }
+    return copied;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include "output/OutputFiles.h"
 #include "output/OutputFolder.h"
@@ -108,6 +110,29 @@ TEST(OutputFolder, MoveTakesTheItemFromItsSourceAndReplacesTheEarlierOne) {
     EXPECT_FALSE(qv::output::installItem(bundle, folder, qv::output::Transfer::Move).ok())
         << "a source that is gone is an error, and the item in place stays";
     EXPECT_EQ(qv::test::textOf(folder / "AppleHDA.kext/Contents/Info.plist"), "new");
+}
+
+TEST(OutputFolder, MoveAcrossFileSystemsCopies) {
+    std::string pattern = "/dev/shm/qvtest-XXXXXX";
+    struct stat shm {};
+    struct stat tmp {};
+    qv::test::TemporaryFolder root;
+    if (::mkdtemp(pattern.data()) == nullptr || ::stat(pattern.c_str(), &shm) != 0 ||
+        ::stat(root.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev) {
+        GTEST_SKIP() << "no second file system (/dev/shm) beside the temporary folder";
+    }
+    const fs::path source = fs::path(pattern) / "AppleHDA.kext";
+    ASSERT_TRUE(qv::files::createFolder(source / "Contents", true).ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(source / "Contents/Info.plist", "moved").ok());
+
+    const qv::Status moved =
+        qv::output::installItem(source, root.path(), qv::output::Transfer::Move);
+    const bool sourceLeft = fs::exists(source);
+    std::error_code ec;
+    fs::remove_all(pattern, ec);
+    ASSERT_TRUE(moved.ok()) << moved.error();
+    EXPECT_FALSE(sourceLeft);
+    EXPECT_EQ(qv::test::textOf(root / "AppleHDA.kext/Contents/Info.plist"), "moved");
 }
 
 TEST(WorkingArea, CleanRemovesTheRunsItemsOnly) {
