@@ -10,7 +10,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF -D
 cmake --build "$build" -j2 --target bench_patch_run qv_resources > "$build/build.log"
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
-"$build/bin/bench_patch_run" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$build/bin/bench_patch_run" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$json" --benchmark_out_format=json
 python3 - "$json" <<'PY'
 import json, sys

@@ -248,11 +248,7 @@ Result<fs::path> makeStagingFolder(const fs::path& outputRoot) {
 Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot) {
     const fs::path root = rootFolder(outputRoot);
     const std::string journal = journalText(root, staged.items);
-    // The staged items are on the disk before the journal that moves them in.
-    Status written = files::syncFileSystem(staged.folder);
-    if (written) {
-        written = files::writeTextAtomically(staged.folder / kJournal, journal);
-    }
+    const Status written = files::writeTextAtomically(staged.folder / kJournal, journal);
     if (!written) {
         files::discard(staged.folder);
         return Status(

@@ -26,8 +26,7 @@ Result<std::filesystem::path> makeStagingFolder(const std::filesystem::path& out
 // Moves every staged item to its place below outputRoot, replacing the item of its name there,
 // and removes the staging folder. All or nothing: when one item cannot be put in place, those
 // already moved go back, the items they replaced return and the folders made for them are
-// removed. The staged items are on the disk before the first of them moves. The error is a
-// sentence for the log.
+// removed. The error is a sentence for the log.
 Status moveStagedOutputs(const StagedOutputs& staged, const std::filesystem::path& outputRoot);
 
 // Finishes or undoes the moves of runs into outputRoot whose process was killed, and removes

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 #include <system_error>
@@ -386,13 +387,40 @@ Status writeTextAtomically(const fs::path& path, std::string_view text, Durabili
     return writeBytesAtomically(path, Bytes(p, p + text.size()), durability);
 }
 
-Status syncFileSystem(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Status rewriteInPlace(const fs::path& path, const Bytes& bytes) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return failure(path, errno);
     }
     FileDescriptor file(fd);
-    return ::syncfs(fd) == 0 ? success() : Status(failure(path, errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return failure(path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Error{path.string() + ": not a regular file"};
+    }
+    std::uint8_t block[65536];
+    for (std::size_t at = 0; at < bytes.size(); at += sizeof block) {
+        const std::size_t size = std::min(sizeof block, bytes.size() - at);
+        ssize_t held = 0;
+        do {
+            held = ::pread(fd, block, size, static_cast<off_t>(at));
+        } while (held < 0 && errno == EINTR);
+        if (held < 0) {
+            return failure(path, errno);
+        }
+        const bool same =
+            static_cast<std::size_t>(held) == size && std::memcmp(block, &bytes[at], size) == 0;
+        if (!same && (::lseek(fd, static_cast<off_t>(at), SEEK_SET) < 0 ||
+                      !writeAll(fd, &bytes[at], size))) {
+            return failure(path, errno);
+        }
+    }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || !file.close()) {
+        return failure(path, errno);
+    }
+    return success();
 }
 
 }  // namespace qv::files

@@ -50,17 +50,22 @@ Status checkSizeLimit(const fs::path& path, std::size_t limit);
 // larger than limit with an error that names the file and the limit.
 Result<Bytes> readBytes(const fs::path& path, std::size_t limit = kMaxExecutableBytes);
 // Whether a write waits until its bytes are on the disk. A file the user keeps does; a scratch
-// file of a run does not: the run syncs its staging folder's file system once, before its
-// outputs move into place.
+// file of a run, which the next run makes again, does not.
 enum class Durability { Synced, Unsynced };
 
 // Writes atomically: a temporary file in the same folder, renamed over the target once written
 // (and, synced, flushed to the disk with the folder that holds it).
 Status writeBytesAtomically(const fs::path& path, const Bytes& bytes,
                             Durability durability = Durability::Synced);
+// Gives a scratch file (one nobody else reads while it is written) new content in place,
+// writing only the 64 KiB blocks that differ from what it holds: a patch of a few bytes in a
+// large file costs a read, not a second copy of the file.
+Status rewriteInPlace(const fs::path& path, const Bytes& bytes);
 Status writeTextAtomically(const fs::path& path, std::string_view text,
                            Durability durability = Durability::Synced);
-// Waits until everything written to the file system that holds path is on the disk.
-Status syncFileSystem(const fs::path& path);
+// Gives a scratch file (one nobody else reads while it is written) new content in place,
+// writing only the 64 KiB blocks that differ from what it holds: a patch of a few bytes in a
+// large file costs a read, not a second copy of the file.
+Status rewriteInPlace(const fs::path& path, const Bytes& bytes);
 
 }  // namespace qv::files

@@ -69,10 +69,6 @@ fs::path outputFolderFor(const RunContext& run, const std::string& name) {
 }
 
 Status copyFileAtPath(RunContext& run, const fs::path& path) {
-    return deliver(run, path, relativeFolderFor(run, path.filename().string()));
-}
-
-Status moveFileAtPath(RunContext& run, const fs::path& path) {
     return deliver(run, path, relativeFolderFor(run, path.filename().string()),
                    output::Transfer::Move);
 }

@@ -205,7 +205,7 @@ bool runSecondStage(RunContext& run) {
     }
     // The dummy kext is made from the working copy before the copy moves to its output folder.
     const bool dummyBuilt = standardRun ? createDummyHDA(run) : createDummyHDAUser(run);
-    if (!said(run, moveFileAtPath(run, run.area.workingCopy()))) {
+    if (!said(run, copyFileAtPath(run, run.area.workingCopy()))) {
         return false;
     }
     run.appendText("AppleHDA.kext copied to " + outputFolderFor(run, "AppleHDA.kext").string() +

@@ -82,9 +82,9 @@ output::DevicePathChoice chooseRunDevicePath(const RunContext& run);
 [[nodiscard]] Status deliver(RunContext& run, const std::filesystem::path& source,
                              const std::filesystem::path& folder,
                              output::Transfer transfer = output::Transfer::Copy);
+// Puts an item of the working area into its output folder by the copy rule. The run no longer
+// reads an item it delivers, so the item is moved there rather than copied.
 [[nodiscard]] Status copyFileAtPath(RunContext& run, const std::filesystem::path& path);
-// Moves an item of the working area, which the run no longer reads, into its output folder.
-[[nodiscard]] Status moveFileAtPath(RunContext& run, const std::filesystem::path& path);
 // The folder of the output root an item of that name goes to.
 std::filesystem::path outputFolderFor(const RunContext& run, const std::string& name);
 void copyCodecCommander(RunContext& run);

@@ -177,6 +177,36 @@ TEST(Files, AtomicWriteReplacesTheTargetKeepsItsModeAndLeavesNoTemporaryFile) {
     EXPECT_NE(pipe.error().find("not a regular file"), std::string::npos);
 }
 
+// In place: the same file (inode) holds the new content whatever its length, across blocks.
+TEST(Files, RewriteInPlaceGivesTheSameFileTheNewContent) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "AppleHDA";
+    Bytes original(200000);
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        original[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    Bytes changedInSecondBlock = original;
+    changedInSecondBlock[70000] ^= 0xff;
+    Bytes longer = original;
+    longer.insert(longer.end(), 5000, 0x11);
+    const Bytes shorter(original.begin(), original.begin() + 100);
+    for (const Bytes& content : {original, changedInSecondBlock, longer, shorter, Bytes{}}) {
+        ASSERT_TRUE(writeBytesAtomically(path, original));
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(rewriteInPlace(path, content));
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(*readBytes(path), content) << content.size() << " bytes";
+    }
+    fs::create_symlink(path, folder / "link");
+    EXPECT_FALSE(rewriteInPlace(folder / "link", original)) << "a link is not followed";
+    EXPECT_EQ(*readBytes(path), Bytes{});
+    EXPECT_FALSE(rewriteInPlace(folder / "missing", original));
+    EXPECT_FALSE(rewriteInPlace(folder.path(), original));
+}
+
 // A file past the limit is refused by its size, before anything is allocated for it: a sparse
 // 100 GB file costs nothing to refuse. The refusal names the file and the limit.
 TEST(Files, ReadingRefusesFilesPastTheLimitNamingBoth) {
