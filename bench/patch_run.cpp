@@ -1,5 +1,5 @@
 // A whole patch run on the realistic sample driver bundle, beside its floor: copying the same
-// bundle twice with `cp -a` (a run copies it into the working area and into the output folder).
+// bundle twice with `cp -a` (the bundle reaches the output folder by way of the working area).
 // bench/patch_run_vs_copy.sh runs both and reports the ratio.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
