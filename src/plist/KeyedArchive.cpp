@@ -352,7 +352,9 @@ class Archiver {
     }
 
     Uid addInstance(Dictionary members, std::initializer_list<const char*> hierarchy) {
-        const Uid uid = add(Value());
+        // The instance takes its place before its class is added.
+        objects_.emplace_back();
+        const Uid uid{objects_.size() - 1};
         members.set("$class", classUid(hierarchy));
         objects_[uid.value] = std::move(members);
         return uid;
