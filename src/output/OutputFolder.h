@@ -27,7 +27,7 @@ struct OutputFolder {
 };
 
 // How an item reaches its folder: copied, or moved. A move renames the item where source and
-// folder share a file system and copies it where they do not (the source then stays).
+// folder share a file system; where they do not, it copies the item and then removes the source.
 enum class Transfer { Copy, Move };
 
 // Puts source (a file or a whole folder tree, links kept as links) into folder under its own

@@ -31,6 +31,12 @@ class FileDescriptor {
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() { close(); }
     int get() const { return fd_; }
+    // Hands the descriptor over: it is no longer closed here.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now; false when the close itself reported an error (a late write failure).
     bool close() {
         const int fd = fd_;
@@ -211,6 +217,33 @@ bool isInside(const fs::path& path, const fs::path& folder) {
     return std::mismatch(f.begin(), f.end(), p.begin(), p.end()).first == f.end();
 }
 
+// An open regular file and its size when opened.
+struct RegularFile {
+    int fd;
+    std::uintmax_t size;
+};
+
+// Opens path with the flags; a folder, a pipe, a device or anything else that is not a regular
+// file is refused, naming it.
+Result<RegularFile> openRegularFile(const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return failure(path, errno);
+    }
+    FileDescriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return failure(path, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return failure(path, EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Error{path.string() + ": not a regular file"};
+    }
+    return RegularFile{file.release(), static_cast<std::uintmax_t>(info.st_size)};
+}
+
 }  // namespace
 
 bool exists(const fs::path& path) {
@@ -311,26 +344,17 @@ Status checkSizeLimit(const fs::path& path, std::size_t limit) {
 
 Result<Bytes> readBytes(const fs::path& path, std::size_t limit) {
     // Without O_NONBLOCK, opening a pipe would wait for a writer that may never come.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return failure(path, errno);
+    auto opened = openRegularFile(path, O_RDONLY | O_NONBLOCK);
+    if (!opened) {
+        return Error{opened.error()};
     }
-    FileDescriptor file(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return failure(path, errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return failure(path, EISDIR);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return Error{path.string() + ": not a regular file"};
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+    FileDescriptor file(opened->fd);
+    const int fd = file.get();
+    if (opened->size > limit) {
         return sizeLimitError(path, limit);
     }
     Bytes bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    bytes.reserve(static_cast<std::size_t>(opened->size));
     std::uint8_t buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -388,18 +412,12 @@ Status writeTextAtomically(const fs::path& path, std::string_view text, Durabili
 }
 
 Status rewriteInPlace(const fs::path& path, const Bytes& bytes) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return failure(path, errno);
+    auto opened = openRegularFile(path, O_RDWR | O_NOFOLLOW);
+    if (!opened) {
+        return Error{opened.error()};
     }
-    FileDescriptor file(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return failure(path, errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return Error{path.string() + ": not a regular file"};
-    }
+    FileDescriptor file(opened->fd);
+    const int fd = file.get();
     std::uint8_t block[65536];
     for (std::size_t at = 0; at < bytes.size(); at += sizeof block) {
         const std::size_t size = std::min(sizeof block, bytes.size() - at);

@@ -57,10 +57,6 @@ enum class Durability { Synced, Unsynced };
 // (and, synced, flushed to the disk with the folder that holds it).
 Status writeBytesAtomically(const fs::path& path, const Bytes& bytes,
                             Durability durability = Durability::Synced);
-// Gives a scratch file (one nobody else reads while it is written) new content in place,
-// writing only the 64 KiB blocks that differ from what it holds: a patch of a few bytes in a
-// large file costs a read, not a second copy of the file.
-Status rewriteInPlace(const fs::path& path, const Bytes& bytes);
 Status writeTextAtomically(const fs::path& path, std::string_view text,
                            Durability durability = Durability::Synced);
 // Gives a scratch file (one nobody else reads while it is written) new content in place,
