@@ -3,7 +3,10 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -34,7 +37,22 @@ sigset_t cleanupSignals() {
     return set;
 }
 
+// Set once a signal is being handled: from then on the process ends as that signal ends it.
+std::atomic<bool> endingOnSignal{false};
+
+// A thread that reaches exit() (main returning, say after a write into a folder that was just
+// removed failed) while a signal is being handled waits here for the signal to end the process,
+// so that its exit status never replaces the signal's.
+void waitForTheSignalToEndTheProcess() {
+    if (endingOnSignal) {
+        for (;;) {
+            ::pause();
+        }
+    }
+}
+
 [[noreturn]] void removeAndEnd(int signal) {
+    endingOnSignal = true;
     {
         // The other threads go on meanwhile, and a run may still be writing into a folder as it
         // is removed: it is removed again until it stays gone, for a second at most.
@@ -64,6 +82,7 @@ sigset_t cleanupSignals() {
 void installSignalCleanup() {
     const sigset_t set = cleanupSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::atexit(waitForTheSignalToEndTheProcess);
     std::thread([set] {
         int signal = 0;
         while (sigwait(&set, &signal) != 0) {

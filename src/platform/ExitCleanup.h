@@ -10,8 +10,9 @@ namespace qv::cleanup {
 
 // Blocks SIGINT, SIGTERM, SIGHUP and SIGPIPE in the calling thread, and so in every thread
 // started after it, and starts a thread that waits for them: on one, it removes every folder
-// registered, then ends the process as the signal would have. Call it first thing in main(),
-// before any other thread starts.
+// registered, then ends the process as the signal would have (a thread that calls exit()
+// meanwhile waits for it, so the exit status is always the signal's). Call it first thing in
+// main(), before any other thread starts.
 void installSignalCleanup();
 
 // Registers a folder to remove if a signal ends the process, and forgets it again.
