@@ -18,14 +18,15 @@ namespace qv::cleanup {
 
 namespace {
 
+// Never destroyed: the signal's thread may still use them while another thread runs exit().
 std::mutex& registryMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::vector<std::filesystem::path>& registry() {
-    static std::vector<std::filesystem::path> folders;
-    return folders;
+    static auto* folders = new std::vector<std::filesystem::path>;
+    return *folders;
 }
 
 sigset_t cleanupSignals() {
