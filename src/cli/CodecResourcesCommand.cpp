@@ -9,6 +9,7 @@
 #include "codec/ResourceBuilder.h"
 #include "codec/ResourceFolder.h"
 #include "platform/Console.h"
+#include "platform/Files.h"
 
 // `quorvane codec resources`: the driver's resources for the codec of a dump.
 namespace qv::cli {
@@ -39,8 +40,17 @@ int runResources(const ResourcesOptions& options) {
                                      : ""));
     }
     const codec::CodecResources resources = codec::buildResources(dump->codec(), options.layout);
+    std::filesystem::path folder = std::filesystem::path(options.folder).lexically_normal();
+    if (!folder.has_filename()) {
+        folder = folder.parent_path();
+    }
+    if (folder.has_parent_path()) {
+        if (Status made = files::createFolder(folder.parent_path(), true); !made) {
+            return refuse(made.error());
+        }
+    }
     auto written = codec::writeResourceFolder(
-        resources, options.folder,
+        resources, folder,
         options.kext ? std::optional<std::filesystem::path>(*options.kext) : std::nullopt);
     if (!written) {
         return refuse(written.error());

@@ -55,7 +55,8 @@ Result<std::vector<fs::path>> writeAllOrNothing(
     const fs::path& folder, const std::vector<std::pair<fs::path, plist::Value>>& outputs,
     const std::vector<plist::Data>& contents) {
     const bool folderExisted = files::isDirectory(folder);
-    if (Status made = files::createFolder(folder, true); !made) {
+    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+    if (Status made = files::createFolderWithin(parent, folder.filename()); !made) {
         return Error{made.error()};
     }
     std::vector<fs::path> staged;

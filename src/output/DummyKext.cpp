@@ -42,10 +42,13 @@ std::optional<plist::Dictionary> dummyDescription(plist::Dictionary driverDescri
 }
 
 Status createDummyFolders(const WorkingArea& area) {
-    if (auto made = files::createFolder(area.dummyMacOS(), true); !made) {
+    if (auto made =
+            files::createFolderWithin(area.root, area.dummyMacOS().lexically_relative(area.root));
+        !made) {
         return made;
     }
-    return files::createFolder(area.dummyResources(), true);
+    return files::createFolderWithin(area.root,
+                                     area.dummyResources().lexically_relative(area.root));
 }
 
 bool writeDummyDescriptionAndLink(const WorkingArea& area) {

@@ -58,13 +58,15 @@ fs::path OutputFolder::destinationFor(const std::string& name, bool clover) cons
     return versionFolder();
 }
 
-Status installItem(const fs::path& source, const fs::path& folder, Transfer transfer) {
+Status installItem(const fs::path& source, const fs::path& root, const fs::path& relative,
+                   Transfer transfer) {
     const std::string name = source.filename().string();
+    const fs::path folder = relative.empty() ? root : root / relative;
     const fs::path destination = folder / name;
     auto failure = [&](const std::string& reason) {
         return Status(Error{"Error copying " + name + " to " + folder.string() + ": " + reason});
     };
-    if (auto made = files::createFolder(folder, true); !made) {
+    if (auto made = files::createFolderWithin(root, relative); !made) {
         return failure(made.error());
     }
     const std::string suffix = "." + std::to_string(::getpid());

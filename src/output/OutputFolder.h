@@ -30,10 +30,11 @@ struct OutputFolder {
 // folder share a file system; where they do not, it copies the item and then removes the source.
 enum class Transfer { Copy, Move };
 
-// Puts source (a file or a whole folder tree, links kept as links) into folder under its own
-// name. An item of that name already there is replaced only once the new one is complete, so a
-// failed copy leaves it as it was. The error is a sentence for the log.
-Status installItem(const std::filesystem::path& source, const std::filesystem::path& folder,
-                   Transfer transfer);
+// Puts source (a file or a whole folder tree, links kept as links) under its own name into the
+// folder root/relative, making the folders between them but never root itself, which must exist.
+// An item of that name already there is replaced only once the new one is complete, so a failed
+// copy leaves it as it was. The error is a sentence for the log.
+Status installItem(const std::filesystem::path& source, const std::filesystem::path& root,
+                   const std::filesystem::path& relative, Transfer transfer);
 
 }  // namespace qv::output

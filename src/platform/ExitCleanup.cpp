@@ -54,22 +54,23 @@ void waitForTheSignalToEndTheProcess() {
 
 [[noreturn]] void removeAndEnd(int signal) {
     endingOnSignal = true;
-    {
-        // The other threads go on meanwhile, and a run may still be writing into a folder as it
-        // is removed: it is removed again until it stays gone, for a second at most.
-        const std::lock_guard lock(registryMutex());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            bool left = false;
-            for (const auto& folder : registry()) {
-                std::error_code ec;
-                std::filesystem::remove_all(folder, ec);
-                left = left || std::filesystem::exists(folder, ec);
-            }
-            if (!left) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Held to the end of the process, so that no other thread makes or registers a folder after
+    // the last removal.
+    const std::lock_guard lock(registryMutex());
+    // The other threads go on meanwhile, and a run may still be writing into a folder as it is
+    // removed (it makes folders only within its own, never those again): a folder is removed
+    // again until it stays gone, for a second at most.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        bool left = false;
+        for (const auto& folder : registry()) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+            left = left || std::filesystem::exists(folder, ec);
         }
+        if (!left) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::signal(signal, SIG_DFL);
     const sigset_t set = cleanupSignals();

@@ -54,7 +54,7 @@ Status deliver(RunContext& run, const fs::path& source, const fs::path& folder,
         }
         run.staged.folder = *staging;
     }
-    if (auto put = output::installItem(source, below(run.staged.folder, folder), transfer); !put) {
+    if (auto put = output::installItem(source, run.staged.folder, folder, transfer); !put) {
         return put;
     }
     auto& items = run.staged.items;

@@ -3,6 +3,7 @@
 #include "output/EnablerKext.h"
 #include "output/OutputFolder.h"
 #include "output/WorkingArea.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace qv::run {
@@ -24,8 +25,14 @@ Result<std::filesystem::path> buildEnabler(const EnablerRequest& request, Consol
         return Error{staged.error()};
     }
     const auto staging = output::WorkingArea{request.workArea}.enablerKext();
-    const auto folder = request.outputRoot / output::enablerFolderName(request.layout);
-    if (auto copied = output::installItem(staging, folder, output::Transfer::Copy); !copied) {
+    const auto folderName = output::enablerFolderName(request.layout);
+    const auto folder = request.outputRoot / folderName;
+    if (auto made = files::createFolder(request.outputRoot, true); !made) {
+        return Error{"Error copying DUVIdovezi.kext to " + folder.string() + ": " + made.error()};
+    }
+    if (auto copied =
+            output::installItem(staging, request.outputRoot, folderName, output::Transfer::Copy);
+        !copied) {
         return Error{copied.error()};
     }
     console.appendText("\nDUVIdovezi.kext created with layout-id " +

@@ -62,7 +62,9 @@ TEST(OutputFolder, CopyReplacesTheItemOfTheSameNameAndKeepsLinks) {
     ASSERT_TRUE(qv::files::writeTextAtomically(folder / "aDummyHDA.kext/old", "old").ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(folder / "neighbour.txt", "stays").ok());
 
-    ASSERT_TRUE(qv::output::installItem(bundle, folder, qv::output::Transfer::Copy).ok());
+    ASSERT_TRUE(
+        qv::output::installItem(bundle, root.path(), "out/Clover", qv::output::Transfer::Copy)
+            .ok());
     const fs::path link = folder / "aDummyHDA.kext/Contents/MacOS/AppleHDA";
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link),
@@ -80,8 +82,8 @@ TEST(OutputFolder, FailedCopyKeepsWhatWasThereAndSaysWhy) {
     const fs::path folder = root / "out";
     ASSERT_TRUE(qv::files::createFolder(folder, true).ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(folder / "config.plist", "earlier run").ok());
-    auto copied =
-        qv::output::installItem(root / "missing/config.plist", folder, qv::output::Transfer::Copy);
+    auto copied = qv::output::installItem(root / "missing/config.plist", root.path(), "out",
+                                          qv::output::Transfer::Copy);
     ASSERT_FALSE(copied.ok());
     EXPECT_TRUE(copied.error().starts_with("Error copying config.plist to " + folder.string()))
         << copied.error();
@@ -89,7 +91,7 @@ TEST(OutputFolder, FailedCopyKeepsWhatWasThereAndSaysWhy) {
 
     ASSERT_TRUE(qv::files::writeTextAtomically(root / "a file", "").ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(root / "config.plist", "new").ok());
-    EXPECT_FALSE(qv::output::installItem(root / "config.plist", root / "a file/Clover",
+    EXPECT_FALSE(qv::output::installItem(root / "config.plist", root.path(), "a file/Clover",
                                          qv::output::Transfer::Copy)
                      .ok());
 }
@@ -103,11 +105,13 @@ TEST(OutputFolder, MoveTakesTheItemFromItsSourceAndReplacesTheEarlierOne) {
     ASSERT_TRUE(qv::files::createFolder(folder / "AppleHDA.kext", true).ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(folder / "AppleHDA.kext/old", "old").ok());
 
-    ASSERT_TRUE(qv::output::installItem(bundle, folder, qv::output::Transfer::Move).ok());
+    ASSERT_TRUE(
+        qv::output::installItem(bundle, root.path(), "out", qv::output::Transfer::Move).ok());
     EXPECT_FALSE(fs::exists(bundle));
     EXPECT_EQ(qv::test::textOf(folder / "AppleHDA.kext/Contents/Info.plist"), "new");
     EXPECT_EQ(qv::test::namesIn(folder), (std::vector<std::string>{"AppleHDA.kext"}));
-    EXPECT_FALSE(qv::output::installItem(bundle, folder, qv::output::Transfer::Move).ok())
+    EXPECT_FALSE(
+        qv::output::installItem(bundle, root.path(), "out", qv::output::Transfer::Move).ok())
         << "a source that is gone is an error, and the item in place stays";
     EXPECT_EQ(qv::test::textOf(folder / "AppleHDA.kext/Contents/Info.plist"), "new");
 }
@@ -126,7 +130,7 @@ TEST(OutputFolder, MoveAcrossFileSystemsCopies) {
     ASSERT_TRUE(qv::files::writeTextAtomically(source / "Contents/Info.plist", "moved").ok());
 
     const qv::Status moved =
-        qv::output::installItem(source, root.path(), qv::output::Transfer::Move);
+        qv::output::installItem(source, root.path(), {}, qv::output::Transfer::Move);
     const bool sourceLeft = fs::exists(source);
     std::error_code ec;
     fs::remove_all(pattern, ec);

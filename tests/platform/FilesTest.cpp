@@ -155,6 +155,24 @@ TEST(Files, CreateFolderWithAndWithoutIntermediates) {
     EXPECT_FALSE(isDirectory(folder / "file"));
 }
 
+// A folder made within a root that was removed meanwhile does not bring the root back.
+TEST(Files, CreateFolderWithinNeverMakesTheRoot) {
+    test::TemporaryFolder folder;
+    const fs::path root = folder / "area";
+    EXPECT_FALSE(createFolderWithin(root, "kext/Contents/MacOS"));
+    EXPECT_FALSE(files::exists(root));
+
+    ASSERT_TRUE(createFolder(root, false));
+    EXPECT_TRUE(createFolderWithin(root, "kext/Contents/MacOS"));
+    EXPECT_TRUE(isDirectory(root / "kext/Contents/MacOS"));
+    EXPECT_TRUE(createFolderWithin(root, "kext/Contents/MacOS")) << "an existing folder is fine";
+    EXPECT_TRUE(createFolderWithin(root, {}));
+    std::ofstream(root / "file") << "x";
+    EXPECT_FALSE(createFolderWithin(root, "file/below"));
+    EXPECT_FALSE(createFolderWithin(root, "../outside"));
+    EXPECT_FALSE(files::exists(folder / "outside"));
+}
+
 TEST(Files, AtomicWriteReplacesTheTargetKeepsItsModeAndLeavesNoTemporaryFile) {
     test::TemporaryFolder folder;
     const auto path = folder / "config.plist";
