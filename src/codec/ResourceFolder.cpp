@@ -56,7 +56,7 @@ Result<std::vector<fs::path>> writeAllOrNothing(
     const std::vector<plist::Data>& contents) {
     const bool folderExisted = files::isDirectory(folder);
     const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-    if (Status made = files::createFolderWithin(parent, folder.filename()); !made) {
+    if (Status made = files::createFolderWithin(parent, folder); !made) {
         return Error{made.error()};
     }
     std::vector<fs::path> staged;

@@ -42,13 +42,10 @@ std::optional<plist::Dictionary> dummyDescription(plist::Dictionary driverDescri
 }
 
 Status createDummyFolders(const WorkingArea& area) {
-    if (auto made =
-            files::createFolderWithin(area.root, area.dummyMacOS().lexically_relative(area.root));
-        !made) {
+    if (auto made = files::createFolderWithin(area.root, area.dummyMacOS()); !made) {
         return made;
     }
-    return files::createFolderWithin(area.root,
-                                     area.dummyResources().lexically_relative(area.root));
+    return files::createFolderWithin(area.root, area.dummyResources());
 }
 
 bool writeDummyDescriptionAndLink(const WorkingArea& area) {

@@ -33,8 +33,7 @@ Status stageOpenCoreFolder(const fs::path& folder, const plist::Dictionary& conf
     if (auto cleared = files::removeIfPresent(folder); !cleared) {
         return cleared;
     }
-    if (auto made = files::createFolderWithin(folder.parent_path(), folder.filename() / "Kexts");
-        !made) {
+    if (auto made = files::createFolderWithin(folder.parent_path(), folder / "Kexts"); !made) {
         return made;
     }
     if (auto written =

@@ -66,7 +66,7 @@ Status installItem(const fs::path& source, const fs::path& root, const fs::path&
     auto failure = [&](const std::string& reason) {
         return Status(Error{"Error copying " + name + " to " + folder.string() + ": " + reason});
     };
-    if (auto made = files::createFolderWithin(root, relative); !made) {
+    if (auto made = files::createFolderWithin(root, folder); !made) {
         return failure(made.error());
     }
     const std::string suffix = "." + std::to_string(::getpid());

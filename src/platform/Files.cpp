@@ -269,22 +269,23 @@ Status createFolder(const fs::path& path, bool withIntermediates) {
     return ec ? Status(failure(path, ec)) : success();
 }
 
-Status createFolderWithin(const fs::path& root, const fs::path& relative) {
+Status createFolderWithin(const fs::path& root, const fs::path& folder) {
+    const fs::path relative = folder.lexically_relative(root);
+    if (relative.empty() || std::find(relative.begin(), relative.end(), "..") != relative.end()) {
+        return failure(folder, std::make_error_code(std::errc::invalid_argument));
+    }
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
         return failure(root, ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    fs::path folder = root;
+    fs::path made = root;
     for (const fs::path& part : relative) {
-        if (part == ".." || part.has_root_path()) {
-            return failure(root / relative, std::make_error_code(std::errc::invalid_argument));
-        }
-        folder /= part;
-        if (!fs::create_directory(folder, ec) && !ec && !fs::is_directory(folder, ec)) {
+        made /= part;
+        if (!fs::create_directory(made, ec) && !ec && !fs::is_directory(made, ec)) {
             ec = std::make_error_code(std::errc::not_a_directory);
         }
         if (ec) {
-            return failure(folder, ec);
+            return failure(made, ec);
         }
     }
     return success();

@@ -17,9 +17,10 @@ bool exists(const fs::path& path);
 bool isDirectory(const fs::path& path);
 // Creates a folder; with intermediates, missing parents too and an existing folder is fine.
 Status createFolder(const fs::path& path, bool withIntermediates);
-// Creates root/relative and the folders between them, but never root itself: a root removed
-// meanwhile (a run's working area or staging folder, by a signal's cleanup) stays removed.
-Status createFolderWithin(const fs::path& root, const fs::path& relative);
+// Creates folder, which lies within root, and the folders between them, but never root itself:
+// a root removed meanwhile (a run's working area or staging folder, by a signal's cleanup) stays
+// removed.
+Status createFolderWithin(const fs::path& root, const fs::path& folder);
 // Removes a file, link or whole folder tree; a link is removed, never followed.
 Status removeItem(const fs::path& path);
 // Makes way for a new item: removes whatever is at path, and succeeds when nothing is left there.

@@ -159,17 +159,19 @@ TEST(Files, CreateFolderWithAndWithoutIntermediates) {
 TEST(Files, CreateFolderWithinNeverMakesTheRoot) {
     test::TemporaryFolder folder;
     const fs::path root = folder / "area";
-    EXPECT_FALSE(createFolderWithin(root, "kext/Contents/MacOS"));
+    EXPECT_FALSE(createFolderWithin(root, root / "kext/Contents/MacOS"));
     EXPECT_FALSE(files::exists(root));
 
     ASSERT_TRUE(createFolder(root, false));
-    EXPECT_TRUE(createFolderWithin(root, "kext/Contents/MacOS"));
+    EXPECT_TRUE(createFolderWithin(root, root / "kext/Contents/MacOS"));
     EXPECT_TRUE(isDirectory(root / "kext/Contents/MacOS"));
-    EXPECT_TRUE(createFolderWithin(root, "kext/Contents/MacOS")) << "an existing folder is fine";
-    EXPECT_TRUE(createFolderWithin(root, {}));
+    EXPECT_TRUE(createFolderWithin(root, root / "kext/Contents/MacOS"))
+        << "an existing folder is fine";
+    EXPECT_TRUE(createFolderWithin(root, root));
     std::ofstream(root / "file") << "x";
-    EXPECT_FALSE(createFolderWithin(root, "file/below"));
-    EXPECT_FALSE(createFolderWithin(root, "../outside"));
+    EXPECT_FALSE(createFolderWithin(root, root / "file/below"));
+    EXPECT_FALSE(createFolderWithin(root, root / "../outside"));
+    EXPECT_FALSE(createFolderWithin(root, folder / "outside"));
     EXPECT_FALSE(files::exists(folder / "outside"));
 }
 
