@@ -1,8 +1,13 @@
 #include "cli/CodecCommand.h"
 
+#include <memory>
+
+#include "catalogue/CatalogueLoading.h"
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
 #include "platform/Console.h"
+#include "platform/Dispatch.h"
+#include "platform/Paths.h"
 
 namespace qv::cli {
 
@@ -53,6 +58,19 @@ Result<CodecDump> loadCodecDump(const CodecDumpOptions& options) {
         sink.append({options.dump + ", " + warning + "\n", Color::Yellow});
     }
     return dump;
+}
+
+std::optional<plist::Dictionary> loadRunCatalogue() {
+    dispatch::MainQueue mainQueue;
+    dispatch::GlobalQueue globalQueue;
+    Console console(mainQueue);
+    console.addSink(std::make_shared<TerminalSink>(stderr, false));
+    auto loaded = catalogue::loadStartupCatalogue(defaultPaths(), globalQueue, console);
+    mainQueue.drain();
+    if (!loaded) {
+        return std::nullopt;
+    }
+    return std::move(loaded->catalogue);
 }
 
 }  // namespace qv::cli

@@ -9,6 +9,7 @@
 
 #include "codec/CodecGraph.h"
 #include "platform/Result.h"
+#include "plist/Value.h"
 
 // The `codec` subcommand group and the options its subcommands share: the dump to read and
 // the choice of one of its codecs.
@@ -38,5 +39,9 @@ struct CodecDump {
 // Reads the dump and chooses the codec; an error names the file and the reason. What the reader
 // passed over in the chosen codec goes to standard error as yellow warnings.
 Result<CodecDump> loadCodecDump(const CodecDumpOptions& options);
+
+// The catalogue a patch run would read (the updated one, else the shipped one), its notices on
+// standard error; nothing when neither can be read.
+std::optional<plist::Dictionary> loadRunCatalogue();
 
 }  // namespace qv::cli

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/CatalogueLoading.h"
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
 #include "codec/CatalogueEntryResources.h"
@@ -29,23 +28,9 @@ int usage(const std::string& message) {
     return kUsage;
 }
 
-// The catalogue a patch run would read, its notices on standard error.
-std::optional<plist::Dictionary> loadCatalogue() {
-    dispatch::MainQueue mainQueue;
-    dispatch::GlobalQueue globalQueue;
-    Console console(mainQueue);
-    console.addSink(std::make_shared<TerminalSink>(stderr, false));
-    auto loaded = catalogue::loadStartupCatalogue(defaultPaths(), globalQueue, console);
-    mainQueue.drain();
-    if (!loaded) {
-        return std::nullopt;
-    }
-    return std::move(loaded->catalogue);
-}
-
 Result<codec::ResourceSet> resourcesToCheck(const VerifyOptions& options) {
     if (options.entry) {
-        std::optional<plist::Dictionary> catalogue = loadCatalogue();
+        std::optional<plist::Dictionary> catalogue = loadRunCatalogue();
         if (!catalogue) {
             return Error{"the catalogue cannot be read"};
         }

@@ -9,6 +9,7 @@
 #include "cli/Json.h"
 #include "cli/NameMatching.h"
 #include "cli/TerminalSession.h"
+#include "patch/ResourcePatcher.h"
 
 // `quorvane list`: the catalogue's codecs, as the two menus show them, and the codecs a patch
 // can be made for, each with its codec ID and patch codec.
@@ -16,15 +17,24 @@ namespace qv::cli {
 
 namespace {
 
-// One row of a listing: the name to give, the codec ID and the patch codecs.
+// A layout of a catalogue entry with the devices its layout file names.
+struct EntryLayout {
+    int layout = 0;
+    std::vector<std::string> outputs;
+    std::vector<std::string> inputs;
+};
+
+// One row of a listing: the name to give, the codec ID and the patch codecs; for a catalogue
+// entry its layouts.
 struct Row {
     std::string name;
     std::string codecId;
     std::vector<std::string> patchCodecs;
+    std::vector<EntryLayout> layouts;
 };
 
 Row rowFor(std::string name, const selection::SupportedCodec* codec) {
-    Row row{std::move(name), {}, {}};
+    Row row{std::move(name), {}, {}, {}};
     if (codec) {
         row.codecId = std::string(codec->codecId);
         row.patchCodecs.assign(codec->patchCodecs.begin(), codec->patchCodecs.end());
@@ -32,14 +42,46 @@ Row rowFor(std::string name, const selection::SupportedCodec* codec) {
     return row;
 }
 
+std::vector<std::string> names(const plist::Array* values) {
+    std::vector<std::string> texts;
+    for (const plist::Value& value : values ? *values : plist::Array{}) {
+        if (const std::string* text = value.string()) {
+            texts.push_back(*text);
+        }
+    }
+    return texts;
+}
+
+// The layouts a run writes for the entry that it holds, with the devices of their first
+// PathMapRef entry.
+std::vector<EntryLayout> entryLayouts(const plist::Dictionary* entry,
+                                      patch::CatalogueSection section) {
+    std::vector<EntryLayout> layouts;
+    for (int layout : patch::sectionLayouts(section)) {
+        const plist::Value* value = patch::entryLayout(entry, layout);
+        const plist::Dictionary* file = value ? value->dict() : nullptr;
+        if (!file) {
+            continue;
+        }
+        const plist::Array* references = file->array("PathMapRef");
+        const plist::Dictionary* first =
+            references && !references->empty() ? references->front().dict() : nullptr;
+        layouts.push_back({layout, names(first ? first->array("Outputs") : nullptr),
+                           names(first ? first->array("Inputs") : nullptr)});
+    }
+    return layouts;
+}
+
 // The entries of a catalogue menu, with the codec of each entry's "codecs_map".
-std::vector<Row> menuRows(const plist::Dictionary& catalogue, const char* section) {
-    const plist::Dictionary* entries = catalogue.dict(section);
+std::vector<Row> menuRows(const plist::Dictionary& catalogue, patch::CatalogueSection section) {
+    const char* key = patch::sectionKey(section);
+    const plist::Dictionary* entries = catalogue.dict(key);
     std::vector<Row> rows;
-    for (const std::string& name : catalogue::sectionMenuNames(catalogue, section)) {
+    for (const std::string& name : catalogue::sectionMenuNames(catalogue, key)) {
         const plist::Dictionary* entry = entries ? entries->dict(name) : nullptr;
         const std::string* codec = entry ? entry->string("codecs_map") : nullptr;
         rows.push_back(rowFor(name, codec ? selection::codecNamed(*codec) : nullptr));
+        rows.back().layouts = entryLayouts(entry, section);
     }
     return rows;
 }
@@ -64,13 +106,28 @@ void printRows(const char* heading, const std::vector<Row>& rows) {
     }
 }
 
-std::string rowsJson(const std::vector<Row>& rows) {
+std::string layoutsJson(const std::vector<EntryLayout>& layouts) {
+    std::vector<std::string> values;
+    for (const EntryLayout& layout : layouts) {
+        values.push_back(json::object({json::member("layout", std::to_string(layout.layout)),
+                                       json::member("outputs", json::stringArray(layout.outputs)),
+                                       json::member("inputs", json::stringArray(layout.inputs))}));
+    }
+    return json::array(values);
+}
+
+// Catalogue entries carry their layouts; rows of the supported codec table have none.
+std::string rowsJson(const std::vector<Row>& rows, bool withLayouts) {
     std::vector<std::string> values;
     for (const Row& row : rows) {
-        values.push_back(
-            json::object({json::member("name", json::string(row.name)),
-                          json::member("codecId", json::string(row.codecId)),
-                          json::member("patchCodecs", json::stringArray(row.patchCodecs))}));
+        std::vector<std::string> members = {
+            json::member("name", json::string(row.name)),
+            json::member("codecId", json::string(row.codecId)),
+            json::member("patchCodecs", json::stringArray(row.patchCodecs))};
+        if (withLayouts) {
+            members.push_back(json::member("layouts", layoutsJson(row.layouts)));
+        }
+        values.push_back(json::object(members));
     }
     return json::array(values);
 }
@@ -96,8 +153,8 @@ int runList(const ListOptions& options) {
     TerminalSession session;
     std::int64_t catalogueVersion = 0;
     const plist::Dictionary catalogue = session.loadCatalogue(&catalogueVersion);
-    const auto desktops = menuRows(catalogue, "Desktops");
-    const auto laptops = menuRows(catalogue, "Laptops");
+    const auto desktops = menuRows(catalogue, patch::CatalogueSection::Desktops);
+    const auto laptops = menuRows(catalogue, patch::CatalogueSection::Laptops);
     if (!options.names.empty()) {
         printNames(options.names == "desktops" ? desktops : laptops);
         return kSuccess;
@@ -105,9 +162,9 @@ int runList(const ListOptions& options) {
     if (options.json) {
         std::printf("%s\n", json::object(
                                 {json::member("catalogueVersion", std::to_string(catalogueVersion)),
-                                 json::member("desktops", rowsJson(desktops)),
-                                 json::member("laptops", rowsJson(laptops)),
-                                 json::member("supportedCodecs", rowsJson(supportedRows()))})
+                                 json::member("desktops", rowsJson(desktops, true)),
+                                 json::member("laptops", rowsJson(laptops, true)),
+                                 json::member("supportedCodecs", rowsJson(supportedRows(), false))})
                                 .c_str());
         return kSuccess;
     }

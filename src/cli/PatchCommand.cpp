@@ -51,6 +51,8 @@ struct PatchOptions {
     std::optional<std::string> devicePath;
     std::string bootLoader = "both";
     std::string sysfsRoot = "/sys";
+    std::string procRoot = "/proc";
+    std::optional<std::string> fitDump;
 };
 
 // A problem with the command line found while the run is prepared.
@@ -207,6 +209,7 @@ class PatchCommand {
         request_.workArea = paths.workArea;
         request_.shippedFiles = paths.resourcesFolder;
         request_.sysfsRoot = options_.sysfsRoot;
+        request_.procRoot = options_.procRoot;
         request_.devicePath = options_.devicePath;
         request_.bootLoaders = options_.bootLoader == "clover" ? run::BootLoaders::Clover
                                : options_.bootLoader == "opencore"
@@ -361,6 +364,14 @@ class PatchCommand {
                 catalogueChoice->name);
             request_.resources = run::CatalogueCodec{
                 laptop, entry ? std::optional<plist::Dictionary>(*entry) : std::nullopt};
+            if (options_.fitDump) {
+                auto board = fitDumpCodec(*options_.fitDump, catalogueChoice->targetId);
+                if (auto* error = std::get_if<UsageError>(&board)) {
+                    return *error;
+                }
+                request_.boardCodec = std::get<std::shared_ptr<const codec::Codec>>(board);
+                request_.boardCodecSource = *options_.fitDump;
+            }
             return apply(*catalogueChoice);
         }
         if (!options_.codecDump && !ownResources_) {
@@ -379,6 +390,25 @@ class PatchCommand {
             }
         }
         return apply(std::get<ChosenCodec>(typed));
+    }
+
+    // The codec of the dump the chosen layout is checked against: the one with the entry's codec
+    // ID.
+    static std::variant<std::shared_ptr<const codec::Codec>, UsageError> fitDumpCodec(
+        const std::string& path, const std::optional<std::string>& targetId) {
+        auto codecs = codec::readCodecFile(path);
+        if (!codecs) {
+            return UsageError{"--fit-dump: " + codecs.error()};
+        }
+        for (codec::Codec& candidate : *codecs) {
+            char id[9];
+            std::snprintf(id, sizeof id, "%08x", candidate.vendorId);
+            if (targetId && selection::parseCodecId(*targetId) == std::string(id)) {
+                return std::make_shared<const codec::Codec>(std::move(candidate));
+            }
+        }
+        return UsageError{"--fit-dump: " + path + " has no codec with the codec ID " +
+                          targetId.value_or("(null)") + " of the chosen entry"};
     }
 
     std::optional<UsageError> apply(const ChosenCodec& codec) {
@@ -400,7 +430,8 @@ class PatchCommand {
 // ask of the other options.
 std::optional<std::string> checkFiles(const PatchOptions& options) {
     std::vector<std::string> named = options.dropped;
-    for (const auto* option : {&options.kext, &options.codecDump, &options.openCoreConfig}) {
+    for (const auto* option :
+         {&options.kext, &options.codecDump, &options.openCoreConfig, &options.fitDump}) {
         if (*option) {
             named.push_back(**option);
         }
@@ -493,6 +524,9 @@ int runPatch(PatchOptions options) {
     }
     if (options.codecDump && !options.dropped.empty()) {
         return usage("--codec-dump builds the resource files: give no files");
+    }
+    if (options.fitDump && !options.desktop && !options.laptop) {
+        return usage("--fit-dump checks a catalogue layout: choose it with --desktop or --laptop");
     }
     if (options.address && !options.codecDump) {
         return usage("--address chooses a codec of the --codec-dump");
@@ -588,6 +622,18 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->check(CLI::IsMember({"clover", "opencore", "both"}).description(""))
         ->capture_default_str();
     addSysfsOption(*patch, options->sysfsRoot);
+    patch
+        ->add_option("--fit-dump", options->fitDump,
+                     "A codec dump of your board (as --codec-dump takes): the chosen catalogue "
+                     "layout is checked against its codec (default: this machine's codec of the "
+                     "entry's codec ID, when /proc/asound has it)")
+        ->type_name("DUMP");
+    patch
+        ->add_option("--proc", options->procRoot,
+                     "Root of the proc tree whose asound/card*/codec#* the layout is checked "
+                     "against")
+        ->type_name("DIR")
+        ->capture_default_str();
     patch->callback([options, &exitStatus] { exitStatus = runPatch(*options); });
     patch->footer(
         "Exit status: 0 when the run went through, 1 when it stopped or printed an error (red "

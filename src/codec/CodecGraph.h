@@ -49,7 +49,9 @@ struct Node {
     // The widget capabilities ("wcaps 0x40058d") and the words after them ("Stereo Amp-Out").
     std::uint32_t wcaps = 0;
     std::string capsText;
-    // Nothing where the dump prints no caps or "N/A".
+    // Nothing where the widget has no such amplifier. A widget with an amplifier whose caps the
+    // dump prints as "N/A" and that does not override the function group's (wcaps bit 3) has
+    // the function group's default caps.
     std::optional<AmpCaps> ampIn;
     std::optional<AmpCaps> ampOut;
     // "Pincap 0x0001003e: IN OUT HP EAPD Detect".
@@ -88,6 +90,10 @@ struct Codec {
     std::uint32_t vendorId = 0;
     std::uint32_t subsystemId = 0;
     std::uint32_t revisionId = 0;
+    // The audio function group's "Default Amp-In caps" and "Default Amp-Out caps": the caps of
+    // every amplifier whose widget does not override them (see the reader).
+    std::optional<AmpCaps> defaultAmpIn;
+    std::optional<AmpCaps> defaultAmpOut;
     // Nodes in the dump's order.
     std::vector<Node> nodes;
     // Line of the "Codec:" line in the text (from 1).

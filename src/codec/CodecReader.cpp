@@ -64,6 +64,27 @@ std::optional<std::string> controllerPath(std::string_view devicePath) {
     return toValidText(devicePath.substr(0, slash));
 }
 
+constexpr std::uint32_t kWcapsAmpIn = 1u << 1;
+constexpr std::uint32_t kWcapsAmpOut = 1u << 2;
+constexpr std::uint32_t kWcapsAmpOverride = 1u << 3;
+
+// A widget with an amplifier that does not override the function group's caps has the group's
+// default caps; the dump prints its own caps as "N/A" (IDT and SigmaTel converters, whose
+// volume is there all the same).
+void addDefaultAmpCaps(Codec& codec) {
+    for (Node& node : codec.nodes) {
+        if ((node.wcaps & kWcapsAmpOverride) != 0) {
+            continue;
+        }
+        if ((node.wcaps & kWcapsAmpIn) != 0 && !node.ampIn) {
+            node.ampIn = codec.defaultAmpIn;
+        }
+        if ((node.wcaps & kWcapsAmpOut) != 0 && !node.ampOut) {
+            node.ampOut = codec.defaultAmpOut;
+        }
+    }
+}
+
 // The reader's state between lines: the codecs so far and what the next lines may continue.
 class CodecTextReader {
   public:
@@ -161,6 +182,23 @@ class CodecTextReader {
         static constexpr Header kHeaders[] = {{"Vendor Id:", &Codec::vendorId},
                                               {"Subsystem Id:", &Codec::subsystemId},
                                               {"Revision Id:", &Codec::revisionId}};
+        struct DefaultAmp {
+            std::string_view prefix;
+            std::optional<AmpCaps> Codec::*field;
+        };
+        static constexpr DefaultAmp kDefaultAmps[] = {
+            {"Default Amp-In caps:", &Codec::defaultAmpIn},
+            {"Default Amp-Out caps:", &Codec::defaultAmpOut}};
+        for (const DefaultAmp& amp : kDefaultAmps) {
+            if (const auto value = after(line.text, amp.prefix)) {
+                Result<std::optional<AmpCaps>> caps = dump::parseAmpCaps(*value);
+                if (!caps) {
+                    return lineError(line.number, caps.error());
+                }
+                codec.*amp.field = *caps;
+                return success();
+            }
+        }
         for (const Header& header : kHeaders) {
             if (const auto value = after(line.text, header.prefix)) {
                 Result<std::uint32_t> number = dump::parseLeadingHex(
@@ -335,6 +373,7 @@ class CodecTextReader {
         if (!hasVendorId_) {
             return lineError(codec.line, "the codec has no \"Vendor Id:\" line");
         }
+        addDefaultAmpCaps(codecs_.back());
         addDrivenDefaults(codecs_.back());
         return success();
     }

@@ -1,6 +1,7 @@
 #include "codec/ResourceBuilder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <tuple>
 
@@ -133,6 +134,36 @@ plist::Data wakeVerbs(const plist::Data& configData) {
     return wake;
 }
 
+// Mic jacks after the first are named apart from it, as the driver's own layouts name a front
+// and a rear mic (or a headset and a dock mic): LineIn, then Mic, whichever no other input of
+// the layout has; the sound settings show inputs by these names alone. Names the other inputs
+// have are theirs: a line jack stays LineIn, a built-in mic Mic.
+std::vector<std::string> distinctInputNames(std::vector<std::string> names) {
+    static const std::string kJackMic = "ExtMic";
+    static const std::string kAlternatives[] = {"LineIn", "Mic"};
+    std::vector<std::string> taken;
+    std::ranges::copy_if(names, std::back_inserter(taken),
+                         [](const std::string& name) { return name != kJackMic; });
+    bool firstJackMic = true;
+    for (std::string& name : names) {
+        if (name != kJackMic) {
+            continue;
+        }
+        if (firstJackMic) {
+            firstJackMic = false;
+            continue;
+        }
+        for (const std::string& alternative : kAlternatives) {
+            if (std::ranges::find(taken, alternative) == taken.end()) {
+                name = alternative;
+                taken.push_back(alternative);
+                break;
+            }
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
 std::string layoutDeviceName(const Node& pin, PinDirection direction) {
@@ -221,6 +252,7 @@ CodecResources buildResources(const Codec& codec, std::int64_t layout) {
         }
     }
     reference.outputs.insert(reference.outputs.end(), digitalNames.begin(), digitalNames.end());
+    reference.inputs = distinctInputNames(std::move(reference.inputs));
 
     PathMap pathMap{layout, {}};
     for (PathMapGroup* group : {&inputs, &analogOutputs, &digitalOutputs}) {

@@ -104,7 +104,7 @@ constexpr std::array<CodecNameRow, 313> kCodecNames{{
     {0x838476A3, 0x00000000, "Sigmatel STAC9204D"},
     {0x838476A0, 0x00000000, "Sigmatel STAC9205X"},
     {0x838476A1, 0x00000000, "Sigmatel STAC9205D"},
-    {0x83847690, 0x00000000, "Sigmatel STAC9220"},
+    {0x83847690, 0x00000000, "Sigmatel STAC9200"},
     {0x83847882, 0x00000000, "Sigmatel STAC9220_A1"},
     {0x83847880, 0x00000000, "Sigmatel STAC9220_A2"},
     {0x83847680, 0x00000000, "Sigmatel STAC9221"},

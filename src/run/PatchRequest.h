@@ -76,6 +76,13 @@ struct PatchRequest {
     std::filesystem::path workArea;
     std::filesystem::path shippedFiles;
     std::filesystem::path sysfsRoot = "/sys";
+    // Where this machine's codec files are (<procRoot>/asound/card<N>/codec#<A>).
+    std::filesystem::path procRoot = "/proc";
+    // The user's codec, from a dump given for the check, that a catalogue codec's layout is
+    // checked against, and where it comes from; without it the run looks for this machine's
+    // codec of the entry's codec ID in the kernel's codec files.
+    std::shared_ptr<const codec::Codec> boardCodec;
+    std::string boardCodecSource;
 
     // A standard run patches the catalogue's resources; the others use the user's own.
     bool isStandardRun() const { return std::holds_alternative<CatalogueCodec>(resources); }

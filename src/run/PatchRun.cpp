@@ -181,7 +181,9 @@ bool runSecondStage(RunContext& run) {
         return false;
     }
     const bool standardRun = request.isStandardRun();
-    if (!standardRun) {
+    if (standardRun) {
+        sayCatalogueFit(run);
+    } else {
         sayUnknownCodec(run);
     }
     const bool needsBinaryPatch = *request.targetId != *request.patchId;

@@ -73,6 +73,9 @@ std::optional<plist::Data> patchKextAtPath(RunContext& run, const plist::Array& 
 [[nodiscard]] Status addOpenCore(RunContext& run, const plist::Array& patches);
 // Where the run gives the HD Audio controller its layout in OpenCore's configuration.
 output::DevicePathChoice chooseRunDevicePath(const RunContext& run);
+// Checks the chosen catalogue layout against the user's codec, where that codec is known: each
+// problem a yellow line, and how to build resources for the board instead.
+void sayCatalogueFit(RunContext& run);
 // Refuses the user's configurations a run could not merge into (a section of another type, text
 // its format cannot hold), before the run writes anything; warns about what in them would
 // silence the patched driver.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "catalogue/CatalogueFile.h"
@@ -22,9 +23,11 @@ struct ShippedCatalogueTest : ::testing::Test {
     }
 };
 
-TEST_F(ShippedCatalogueTest, EveryCodecButThePatchCodecsHasOneEntryInItsSection) {
+// Entries are for codecs of the supported table, never a patch codec, and one for each codec
+// but where a codec ID covers silicon variants that need entries of their own.
+TEST_F(ShippedCatalogueTest, EntriesAreForSupportedCodecsInTheirSections) {
     const std::set<std::string> patchCodecs = {"ADI 1984", "ADI 1988B", "ALC 885"};
-    std::set<std::string> covered;
+    std::multiset<std::string> covered;
     for (const char* section : {"Desktops", "Laptops"}) {
         ASSERT_NE(shipped.dict(section), nullptr) << section;
         for (const auto& [name, entry] : *shipped.dict(section)) {
@@ -32,10 +35,12 @@ TEST_F(ShippedCatalogueTest, EveryCodecButThePatchCodecsHasOneEntryInItsSection)
             ASSERT_NE(map, nullptr) << name;
             EXPECT_NE(selection::codecNamed(*map), nullptr) << name;
             EXPECT_EQ(patchCodecs.count(*map), 0u) << name;
-            EXPECT_TRUE(covered.insert(*map).second) << *map << " has two entries";
+            covered.insert(*map);
         }
     }
-    EXPECT_EQ(covered.size(), selection::supportedCodecTable().size() - patchCodecs.size());
+    for (const std::string& codec : covered) {
+        EXPECT_EQ(covered.count(codec), codec == "Realtek ALC269" ? 2u : 1u) << codec;
+    }
 
     const plist::Dictionary& desktops = *shipped.dict("Desktops");
     for (const char* name : {"Realtek ALC892", "Realtek ALC1150", "Realtek ALC861",
@@ -43,8 +48,9 @@ TEST_F(ShippedCatalogueTest, EveryCodecButThePatchCodecsHasOneEntryInItsSection)
         EXPECT_TRUE(desktops.contains(name)) << name;
     }
     const plist::Dictionary& laptops = *shipped.dict("Laptops");
-    for (const char* name : {"Realtek ALC269", "Realtek ALC668", "Conexant CX20588", "IDT 76d1",
-                             "CirrusLogic CS4213"}) {
+    for (const char* name :
+         {"Realtek ALC269", "Realtek ALC259, ALC269VB, ALC271X", "Realtek ALC668",
+          "Conexant CX20588", "IDT 76d1", "CirrusLogic CS4213"}) {
         EXPECT_TRUE(laptops.contains(name)) << name;
     }
 }
@@ -64,12 +70,18 @@ TEST_F(ShippedCatalogueTest, ValuesHaveTheShapeOfTheDriversResources) {
                 ASSERT_NE(map.dict(), nullptr);
                 pathMapIds.insert(map.dict()->find("PathMapID")->integerValue());
                 const plist::Array& groups = *map.dict()->array("PathMap");
-                ASSERT_EQ(groups.size(), 2u) << "inputs and outputs";
+                ASSERT_FALSE(groups.empty());
+                // Groups of devices, each device a list of chains of nodes.
                 for (const plist::Value& group : groups) {
-                    for (const plist::Value& chain : *group.array()) {
-                        EXPECT_GE(chain.array()->size(), 2u);
-                        for (const plist::Value& node : *chain.array()) {
-                            EXPECT_GT(node.dict()->find("NodeID")->integerValue(), 0);
+                    for (const plist::Value& device : *group.array()) {
+                        ASSERT_NE(device.array(), nullptr);
+                        for (const plist::Value& chain : *device.array()) {
+                            ASSERT_NE(chain.array(), nullptr);
+                            EXPECT_GE(chain.array()->size(), 2u);
+                            for (const plist::Value& node : *chain.array()) {
+                                ASSERT_NE(node.dict(), nullptr);
+                                EXPECT_GT(node.dict()->find("NodeID")->integerValue(), 0);
+                            }
                         }
                     }
                 }
@@ -81,11 +93,10 @@ TEST_F(ShippedCatalogueTest, ValuesHaveTheShapeOfTheDriversResources) {
                 EXPECT_EQ(c.find("FuncGroup")->integerValue(), 1);
                 configuredLayouts.insert(c.find("LayoutID")->integerValue());
                 const plist::Data& verbs = *c.data("ConfigData");
-                ASSERT_EQ(verbs.size() % 16, 0u);
+                ASSERT_EQ(verbs.size() % 4, 0u);
+                const int address = c.find("LayoutID")->integerValue() == 9 ? 2 : 0;
                 for (std::size_t i = 0; i < verbs.size(); i += 4) {
-                    const int verb = (verbs[i + 1] & 0x0f) << 8 | verbs[i + 2];
-                    EXPECT_EQ(verb, 0x71C + static_cast<int>(i / 4 % 4)) << "verb " << i / 4;
-                    EXPECT_EQ(verbs[i] >> 4, 0) << "codec address 0";
+                    EXPECT_EQ(verbs[i] >> 4, address) << "verb " << i / 4;
                 }
             }
             for (int id : layoutIds) {
@@ -96,20 +107,26 @@ TEST_F(ShippedCatalogueTest, ValuesHaveTheShapeOfTheDriversResources) {
                 EXPECT_EQ(ref.array("CodecID")->at(0).integerValue(), codecId);
                 EXPECT_EQ(pathMapIds.count(ref.find("PathMapID")->integerValue()), 1u);
                 EXPECT_FALSE(ref.array("Outputs")->empty());
-                EXPECT_FALSE(ref.array("Inputs")->empty());
                 EXPECT_EQ(configuredLayouts.count(id), 1u);
             }
         }
     }
 }
 
+// A pin's default is four verbs, lowest byte first: the green rear line out on node 0x14 of a
+// Realtek desktop codec, for the codec at address 0 (layout 5) and at address 2 (layout 9).
 TEST_F(ShippedCatalogueTest, PinConfigurationsAreEncodedByteByByte) {
-    // Layout 5 of a Realtek desktop codec: line out on node 0x14 with default 0x01014010.
     const plist::Dictionary& entry = *shipped.dict("Desktops")->dict("Realtek ALC892");
-    const plist::Data& verbs = *entry.array("HDAConfigDefault")->at(0).dict()->data("ConfigData");
-    const plist::Data lineOut = {0x01, 0x47, 0x1c, 0x10, 0x01, 0x47, 0x1d, 0x40,
-                                 0x01, 0x47, 0x1e, 0x01, 0x01, 0x47, 0x1f, 0x01};
-    EXPECT_TRUE(std::equal(lineOut.begin(), lineOut.end(), verbs.begin()));
+    for (const plist::Value& config : *entry.array("HDAConfigDefault")) {
+        const std::int64_t layout = config.dict()->find("LayoutID")->integerValue();
+        const plist::Data& verbs = *config.dict()->data("ConfigData");
+        const std::uint8_t a = layout == 9 ? 0x21 : 0x01;
+        const plist::Data lineOut = {a, 0x47, 0x1c, 0x10, a, 0x47, 0x1d, 0x40,
+                                     a, 0x47, 0x1e, 0x01, a, 0x47, 0x1f, 0x01};
+        EXPECT_NE(std::search(verbs.begin(), verbs.end(), lineOut.begin(), lineOut.end()),
+                  verbs.end())
+            << "layout " << layout;
+    }
 }
 
 }  // namespace

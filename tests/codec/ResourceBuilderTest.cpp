@@ -201,5 +201,83 @@ Node 0x05 [Pin Complex] wcaps 0x40778d: 8-Channels Digital Amp-Out CP
         << *none;
 }
 
+// Two mic jacks (a headset and a dock mic, or front and rear) get names the sound settings can
+// tell apart: the second is LineIn, as the driver's own layouts call it, or Mic where a line
+// jack or a built-in mic has that name. The laptop codec's 0x19 is a headset jack the kernel
+// drives, listed last.
+TEST(CodecResources, NameASecondMicJackApart) {
+    struct Case {
+        const char* what;
+        std::uint32_t pin12;
+        std::uint32_t pin1a;
+        std::vector<std::string> inputs;
+    };
+    const Case cases[] = {
+        {"three mic jacks", 0x411111f0, 0x01a19050, {"ExtMic", "LineIn", "Mic"}},
+        {"a line jack keeps its name", 0x411111f0, 0x01813050, {"ExtMic", "LineIn", "Mic"}},
+        {"a built-in mic keeps its name",
+         0x90a60030,
+         0x01a19050,
+         {"Mic", "ExtMic", "LineIn", "ExtMic"}},
+    };
+    for (const Case& c : cases) {
+        Codec codec = test::laptopCodec();
+        for (Node& node : codec.nodes) {
+            if (node.nid == 0x12 || node.nid == 0x1a) {
+                node.pinDefault = decodePinConfig(node.nid == 0x12 ? c.pin12 : c.pin1a);
+            }
+        }
+        const CodecResources built = buildResources(codec, 3);
+        EXPECT_EQ(built.layout.references.at(0).inputs, c.inputs) << c.what;
+    }
+}
+
+// A converter whose amplifier caps the dump prints as "N/A" has the function group's default
+// caps unless its widget overrides them: an IDT converter's volume and mute are published.
+TEST(CodecResources, PublishTheFunctionGroupsDefaultAmplifier) {
+    const std::string text = R"(Codec: IDT 92HD81B1X5
+Address: 0
+Vendor Id: 0x111d7605
+Default Amp-In caps: ofs=0x00, nsteps=0x03, stepsize=0x27, mute=0
+Default Amp-Out caps: ofs=0x7f, nsteps=0x7f, stepsize=0x02, mute=1
+Node 0x0a [Pin Complex] wcaps 0x400183: Stereo Amp-In
+  Amp-In caps: N/A
+  Pincap 0x00001724: IN Detect
+  Pin Default 0x03a11020: [Jack] Mic at Ext Left
+Node 0x0d [Pin Complex] wcaps 0x400581: Stereo
+  Pincap 0x00000010: OUT
+  Pin Default 0x90170110: [Fixed] Speaker at Int N/A
+  Connection: 1
+     0x13
+Node 0x0e [Pin Complex] wcaps 0x400581: Stereo
+  Pincap 0x00000010: OUT
+  Pin Default 0x0321101f: [Jack] HP Out at Ext Left
+  Connection: 1
+     0x14
+Node 0x13 [Audio Output] wcaps 0xd0c05: Stereo Amp-Out R/L
+  Amp-Out caps: N/A
+Node 0x14 [Audio Output] wcaps 0xd0c0d: Stereo Amp-Out R/L
+  Amp-Out caps: N/A
+Node 0x15 [Audio Input] wcaps 0x1d0541: Stereo R/L
+  Connection: 1
+     0x0a
+)";
+    const Codec codec = readCodecs(text)->front();
+    ASSERT_TRUE(findNode(codec, 0x13)->ampOut);
+    EXPECT_EQ(findNode(codec, 0x13)->ampOut->steps, 0x7f);
+    EXPECT_FALSE(findNode(codec, 0x14)->ampOut) << "the widget overrides the default caps";
+    EXPECT_EQ(findNode(codec, 0x0a)->ampIn->steps, 3) << "input amplifiers too";
+
+    const CodecResources built = buildResources(codec, 3);
+    const auto& outputs = built.platform.pathMaps.at(0).groups.at(1).devices;
+    ASSERT_EQ(outputs.size(), 2u);
+    const std::optional<ChainAmp> speaker = outputs[0].chains[0].back().amp;
+    ASSERT_TRUE(speaker);
+    EXPECT_TRUE(speaker->publishVolume && speaker->publishMute);
+    EXPECT_FALSE(outputs[1].chains[0].back().amp) << "nothing to publish on 0x14";
+    const auto& mic = built.platform.pathMaps.at(0).groups.at(0).devices.at(0).chains[0];
+    EXPECT_EQ(mic.back().boost, 1);
+}
+
 }  // namespace
 }  // namespace qv::codec
