@@ -31,7 +31,14 @@ void addCodecDumpOptions(CLI::App& command, CodecDumpOptions& options) {
         .add_option("DUMP", options.dump,
                     "Codec dump: /proc/asound/cardN/codec#A, a copy of it, an alsa-info report, "
                     "OpenCore's SysReport/Audio/CodecN.txt, or - for standard input")
-        ->required();
+        ->required()
+        ->check(CLI::Validator(
+            [](const std::string& path) {
+                return path == "-" || CLI::ExistingFile(path).empty()
+                           ? std::string()
+                           : "no such file: " + path;
+            },
+            ""));
     CLI::Option* address =
         command
             .add_option("--address", options.address,

@@ -40,9 +40,13 @@ std::string joined(const std::vector<std::string>& texts) {
     return text;
 }
 
+// A laptop entry has layout 3 alone: patch takes no --layout for it.
 std::string patchCommand(const entries::EntryFit& entry, const entries::LayoutFit& layout) {
-    return std::string("quorvane patch ") + sectionOption(entry.section) + " \"" + entry.name +
-           "\" --layout " + std::to_string(layout.layout);
+    const std::string command =
+        std::string("quorvane patch ") + sectionOption(entry.section) + " \"" + entry.name + "\"";
+    return entry.section == patch::CatalogueSection::Laptops
+               ? command
+               : command + " --layout " + std::to_string(layout.layout);
 }
 
 std::string noFitLine(const std::string& dump) {

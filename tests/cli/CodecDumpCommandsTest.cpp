@@ -97,6 +97,44 @@ TEST_F(CodecDumpCommands, VerifiesACatalogueEntryAsARunWritesIt) {
     EXPECT_EQ(wrongLayout.exitCode, 1);
 }
 
+// No layout of the catalogue fits a board whose codec has none of the entries' chains: exit 1,
+// and the last line names the ways to resources made for the board; a missing dump is a usage
+// error.
+TEST_F(CodecDumpCommands, FitSaysWhenNoLayoutFits) {
+    const auto run = runQuorvane({"codec", "fit", dump.string()}, environment());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("--laptop \"Realtek ALC269\":\n  layout 3: "), std::string::npos)
+        << run.output;
+    const std::string last = run.output.substr(run.output.rfind('\n', run.output.size() - 2) + 1);
+    EXPECT_NE(last.find("quorvane codec resources " + dump.string()), std::string::npos) << last;
+    EXPECT_NE(last.find("quorvane patch --codec-dump " + dump.string()), std::string::npos)
+        << last;
+
+    const auto json = runQuorvane({"codec", "fit", dump.string(), "--json"}, environment());
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_NE(json.output.find("\"best\": null"), std::string::npos) << json.output;
+    EXPECT_NE(json.output.find("\"name\": \"Realtek ALC269\""), std::string::npos);
+
+    EXPECT_EQ(runQuorvane({"codec", "fit", (root / "missing.txt").string()}).exitCode, 2);
+}
+
+// A real board of a catalogue model: the entry's layout that fits is named, with the command.
+TEST_F(CodecDumpCommands, FitNamesTheLayoutForARealBoard) {
+    const fs::path board = fs::path(QV_SOURCE_DIR) /
+                           "../shared/codec-dumps/catalogue-codecs/alc892-asus-m488td-v.txt";
+    if (!fs::exists(board)) {
+        GTEST_SKIP() << "no ../shared/codec-dumps beside the source tree: no real board to fit";
+    }
+    const auto run = runQuorvane({"codec", "fit", board.string()}, environment());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("layout 7: fits, routes 8 of the 8 wired analog pins"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Best: quorvane patch --desktop \"Realtek ALC892\" --layout 7"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST_F(CodecDumpCommands, PatchFromADumpBuildsItsResourcesIntoTheRun) {
     const fs::path bundle = root / "source/AppleHDA.kext";
     fs::create_directories(bundle.parent_path());

@@ -60,7 +60,8 @@ TEST(CodecGraphCommand, WritesEachFormat) {
     EXPECT_EQ(runQuorvane({"codec", "graph", (folder / "none.txt").string(), "-o",
                            (folder / "none.svg").string()})
                   .exitCode,
-              1);
+              2)
+        << "a dump that does not exist is a usage error";
 }
 
 // The layout's text names the shapes, the bold selected connections and the highlights.

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -7,6 +8,7 @@
 
 #include "codec/CodecGraph.h"
 #include "entries/CatalogueMaking.h"
+#include "entries/HoldoutChecks.h"
 #include "platform/Files.h"
 
 // quorvane-catalogue-entries: makes the catalogue's source entries (Desktops/, Laptops/) from a
@@ -114,6 +116,32 @@ int write(const fs::path& folder, const std::vector<entries::SourceFile>& files)
     return 0;
 }
 
+// Each board left out in turn and checked against the entry made from the others: per layout,
+// the checks passed and the boards' wired analog pins routed.
+int printHoldout(const entries::DumpCorpus& corpus) {
+    std::map<int, std::array<std::size_t, 4>> totals;
+    for (const auto& entry : entries::holdoutChecks(corpus)) {
+        for (const auto& check : entry.checks) {
+            auto& [passed, checks, routed, wired] = totals[check.fit.layout];
+            passed += check.fit.fits() ? 1 : 0;
+            ++checks;
+            routed += check.fit.routedPins.size();
+            wired += check.fit.wiredPins.size();
+            if (!check.fit.fits()) {
+                std::printf("%s, layout %d, without %s: %s\n", entry.name.c_str(),
+                            check.fit.layout, check.dump.c_str(),
+                            codec::reportLines(check.fit.report).front().c_str());
+            }
+        }
+    }
+    for (const auto& [layout, counts] : totals) {
+        std::printf("layout %d on boards left out: passes %zu of %zu checks, routes %zu of %zu "
+                    "wired analog pins\n",
+                    layout, counts[0], counts[1], counts[2], counts[3]);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,20 +155,31 @@ int main(int argc, char** argv) {
     app.add_option("DUMPS", dumps, "Folder of codec dumps, searched with its subfolders")
         ->required()
         ->check(CLI::ExistingDirectory);
-    app.add_option("-o,--output", output, "The catalogue's source folder (Desktops/, Laptops/)")
-        ->required();
+    app.add_option("-o,--output", output,
+                   "The catalogue's source folder (Desktops/, Laptops/); needed unless --holdout");
     app.add_flag("--check", check,
                  "Write nothing: compare the folder's entries with those the dumps make");
+    bool holdout = false;
+    app.add_flag("--holdout", holdout,
+                 "Write nothing: check each board against the entry made from the other boards "
+                 "of its model, as a board the dumps lack would fare");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    if (output.empty() && !holdout) {
+        std::fprintf(stderr, "quorvane-catalogue-entries: -o FOLDER is needed\n");
+        return 2;
+    }
     Result<entries::DumpCorpus> corpus = entries::readDumpCorpus(dumps);
     if (!corpus) {
         std::fprintf(stderr, "quorvane-catalogue-entries: %s\n", corpus.error().c_str());
         return 1;
+    }
+    if (holdout) {
+        return printHoldout(*corpus);
     }
     const entries::MadeCatalogue catalogue = entries::makeCatalogue(*corpus);
     for (const auto& entry : catalogue.entries) {
