@@ -280,6 +280,13 @@ TEST_F(Quorvane, ListShowsNamesCodecIdsAndPatchCodecs) {
                             "\"patchCodecs\": [\"ALC 885\", \"ADI 1988B\"]}"),
               std::string::npos)
         << json.out;
+    // A catalogue entry carries its layouts with the devices each names.
+    EXPECT_NE(json.out.find("{\"name\": \"Realtek ALC892\", \"codecId\": \"10ec0892\", "
+                            "\"patchCodecs\": [\"ALC 885\", \"ADI 1988B\"], \"layouts\": "
+                            "[{\"layout\": 5, \"outputs\": [\"LineOut\", \"Headphone\"], "
+                            "\"inputs\": [\"ExtMic\", \"LineIn\", \"Mic\"]}, {\"layout\": 7, "),
+              std::string::npos)
+        << json.out;
 }
 
 // One name a line in the shortest form --desktop or --laptop takes (the completions offer them):
