@@ -23,6 +23,9 @@ namespace qv {
 // Where the hardware report looks for codecs.
 struct HardwareSources {
     std::filesystem::path sysfsRoot = "/sys";
+    // Where the kernel's codec files are (asound/card<N>/codec#<A>): a run checks the chosen
+    // catalogue layout against this machine's codec there.
+    std::filesystem::path procRoot = "/proc";
     // A VoodooHDA dump text; none means the VoodooHDA path finds nothing.
     std::optional<std::filesystem::path> voodooDump;
 };

@@ -52,6 +52,7 @@ qv::run::PatchRequest AppDelegate::patchRequest(bool standardRun) const {
     request.workArea = paths.workArea;
     request.shippedFiles = paths.resourcesFolder;
     request.sysfsRoot = hardwareSources.sysfsRoot;
+    request.procRoot = hardwareSources.procRoot;
     return request;
 }
 

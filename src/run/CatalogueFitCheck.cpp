@@ -71,10 +71,12 @@ void sayCatalogueFit(RunContext& run) {
         }
     }
     run.appendText(
-        "This layout does not fit your board: the driver may stay silent. quorvane "
-        "codec fit DUMP names a layout that fits, if any; resources made for the board "
-        "itself come from its codec dump (quorvane patch --codec-dump DUMP --layout N, "
-        "or the dump dropped onto the window).",
+        "This layout does not fit your board: the driver may stay silent. quorvane codec "
+        "fit " +
+            board->source +
+            " names a layout that fits, if any; resources made for the board itself "
+            "come from its codec dump: quorvane patch --codec-dump " +
+            board->source + " --layout N (or the dump dropped onto the window).",
         Color::Yellow);
 }
 

@@ -36,6 +36,7 @@ class TestEnvironment {
     std::unique_ptr<AppDelegate> makeAppDelegate() const {
         auto app = std::make_unique<AppDelegate>(paths);
         app->hardwareSources.sysfsRoot = sysfsRoot;
+        app->hardwareSources.procRoot = procRoot;
         app->hardwareSources.voodooDump.reset();
         app->checkForUpdates = false;
         app->console.addSink(consoleLines);
@@ -50,6 +51,7 @@ class TestEnvironment {
         request.workArea = paths.workArea;
         request.shippedFiles = paths.resourcesFolder;
         request.sysfsRoot = sysfsRoot;
+        request.procRoot = procRoot;
         return request;
     }
 
@@ -57,6 +59,8 @@ class TestEnvironment {
     WorkArea workArea;
     Paths paths;
     std::filesystem::path sysfsRoot = root / "sys";
+    // No codec files: runs find no codec of this machine to check a layout against.
+    std::filesystem::path procRoot = root / "proc";
     std::shared_ptr<MemorySink> consoleLines = std::make_shared<MemorySink>();
 };
 
