@@ -51,6 +51,7 @@ struct PatchOptions {
     std::optional<std::string> devicePath;
     std::string bootLoader = "both";
     std::string sysfsRoot = "/sys";
+    bool keepConfigValues = false;
 };
 
 // A problem with the command line found while the run is prepared.
@@ -208,6 +209,8 @@ class PatchCommand {
         request_.shippedFiles = paths.resourcesFolder;
         request_.sysfsRoot = options_.sysfsRoot;
         request_.devicePath = options_.devicePath;
+        request_.keepUserValues = options_.keepConfigValues;
+        request_.frontEnd = output::FrontEnd::Terminal;
         request_.bootLoaders = options_.bootLoader == "clover" ? run::BootLoaders::Clover
                                : options_.bootLoader == "opencore"
                                    ? run::BootLoaders::OpenCore
@@ -293,7 +296,8 @@ class PatchCommand {
             path = droppedPath(path).string();
         }
         say("Scanning dragged files..");
-        auto outcome = output::classifyDrop(drop, session_.paths().systemDriverBundle);
+        auto outcome = output::classifyDrop(drop, session_.paths().systemDriverBundle,
+                                            output::FrontEnd::Terminal);
         for (const auto& line : outcome.lines) {
             say(line.text, line.color);
         }
@@ -587,6 +591,10 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->type_name("{clover,opencore,both}")
         ->check(CLI::IsMember({"clover", "opencore", "both"}).description(""))
         ->capture_default_str();
+    patch->add_flag("--keep-config-values", options->keepConfigValues,
+                    "Keep the values of your config.plist that override the patched driver "
+                    "(AppleALC, alcid= in the boot arguments, a second layout-id) in the merged "
+                    "copy, with a warning for each, instead of changing them");
     addSysfsOption(*patch, options->sysfsRoot);
     patch->callback([options, &exitStatus] { exitStatus = runPatch(*options); });
     patch->footer(

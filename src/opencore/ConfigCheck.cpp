@@ -1,10 +1,10 @@
 #include "opencore/ConfigCheck.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <system_error>
 
+#include "opencore/BootArguments.h"
 #include "opencore/ConfigKind.h"
 #include "opencore/DevicePath.h"
 #include "opencore/Entries.h"
@@ -15,45 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kBootArgumentsGuid = "7C436110-AB2A-4BBB-A880-FE41995C9F82";
-
 std::string indexed(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
-}
-
-// The text of a string, or of data holding text (NVRAM variables are often data).
-std::optional<std::string> textOf(const plist::Value* value) {
-    if (!value) {
-        return std::nullopt;
-    }
-    if (const std::string* text = value->string()) {
-        return *text;
-    }
-    if (const plist::Data* bytes = value->data()) {
-        return std::string(bytes->begin(), bytes->end());
-    }
-    return std::nullopt;
-}
-
-// The "alcid=..." word of boot arguments, if any.
-std::optional<std::string> alcidArgument(const std::string& arguments) {
-    std::size_t at = 0;
-    while (at < arguments.size()) {
-        while (at < arguments.size() && std::isspace(static_cast<unsigned char>(arguments[at]))) {
-            ++at;
-        }
-        std::size_t end = at;
-        while (end < arguments.size() &&
-               !std::isspace(static_cast<unsigned char>(arguments[end]))) {
-            ++end;
-        }
-        const std::string word = arguments.substr(at, end - at);
-        if (word.rfind("alcid=", 0) == 0) {
-            return word;
-        }
-        at = end;
-    }
-    return std::nullopt;
 }
 
 void checkAlcid(const std::optional<std::string>& arguments, const std::string& key,
@@ -234,7 +197,7 @@ std::vector<Finding> checkOpenCoreConfig(const plist::Dictionary& config,
     const plist::Dictionary* nvram = config.dict("NVRAM");
     const plist::Dictionary* nvramAdd = nvram ? nvram->dict("Add") : nullptr;
     const plist::Dictionary* variables = nvramAdd ? nvramAdd->dict(kBootArgumentsGuid) : nullptr;
-    checkAlcid(textOf(variables ? variables->find("boot-args") : nullptr),
+    checkAlcid(argumentsText(variables ? variables->find("boot-args") : nullptr),
                std::string("NVRAM → Add → ") + kBootArgumentsGuid + " → boot-args", "boot-args",
                findings);
     const plist::Dictionary* kernel = config.dict("Kernel");
@@ -250,8 +213,8 @@ std::vector<Finding> checkCloverConfig(const plist::Dictionary& config,
                                        const CheckContext& context) {
     std::vector<Finding> findings;
     const plist::Dictionary* boot = config.dict("Boot");
-    checkAlcid(textOf(boot ? boot->find("Arguments") : nullptr), "Boot → Arguments", "Arguments",
-               findings);
+    checkAlcid(argumentsText(boot ? boot->find("Arguments") : nullptr), "Boot → Arguments",
+               "Arguments", findings);
     const plist::Dictionary* devices = config.dict("Devices");
     const plist::Dictionary* audio = devices ? devices->dict("Audio") : nullptr;
     const plist::Value* inject = audio ? audio->find("Inject") : nullptr;
