@@ -295,7 +295,7 @@ class PatchCommand {
         for (auto& path : drop) {
             path = droppedPath(path).string();
         }
-        say("Scanning dragged files..");
+        say("Scanning the files given..");
         auto outcome = output::classifyDrop(drop, session_.paths().systemDriverBundle,
                                             output::FrontEnd::Terminal);
         for (const auto& line : outcome.lines) {

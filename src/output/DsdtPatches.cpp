@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "output/LayoutId.h"
+#include "output/TextWrapping.h"
 
 namespace qv::output {
 
@@ -34,6 +35,7 @@ Method (_DSM, 4, NotSerialized)\n
 end)PATCH";
 
 constexpr std::string_view kTemplateLayoutBytes = "0x0C, 0x00, 0x00, 0x00";
+constexpr std::size_t kCommentWidth = 78;
 constexpr std::string_view kTemplateHeadingEnd = "# original by Tallowen\n";
 
 constexpr std::string_view kIrqPatch = R"PATCH(#Maintained by: Tallowen for: Laptop Patches
@@ -72,7 +74,8 @@ std::string hdefPatchText(std::optional<std::int64_t> layout, std::string_view p
         std::size_t at = 0;
         while (at <= placement.size()) {
             const std::size_t end = std::min(placement.find('\n', at), placement.size());
-            comments += "# " + std::string(placement.substr(at, end - at)) + "\n";
+            comments +=
+                wrapped(std::string(placement.substr(at, end - at)), kCommentWidth, "# ", "#   ");
             at = end + 1;
         }
         text.insert(text.find(kTemplateHeadingEnd) + kTemplateHeadingEnd.size(), comments);

@@ -25,11 +25,15 @@ const char* const kSealedVolumeSteps =
 
 }  // namespace
 
-std::string wholeBundleRoutes(const std::string& driverVersion) {
+std::string wholeBundleRoutes(const std::string& driverVersion, const std::string& bundleFolder) {
     return "Made from AppleHDA " + (driverVersion.empty() ? std::string("?") : driverVersion) +
            " (the version read from the bundle you patched; no table tells the macOS release "
            "from it, so make sure it is your macOS's own driver). It needs no boot-loader "
-           "patches, only the layout.\n"
+           "patches, only the layout. Carry it to the Mac in an archive, made in this folder "
+           "(README.txt's), and run the commands below in the folder you unpack it in:\n"
+           "$ tar -cf AppleHDA.kext.tar -C '" +
+           (bundleFolder.empty() ? std::string(".") : bundleFolder) +
+           "' AppleHDA.kext\n"
            "macOS up to 10.15: it replaces /System/Library/Extensions/AppleHDA.kext (on 10.15 "
            "run sudo mount -uw / first):\n"
            "$ sudo rm -rf /System/Library/Extensions/AppleHDA.kext\n"
@@ -54,7 +58,7 @@ std::string wholeBundleRoutes(const std::string& driverVersion) {
 }
 
 std::string dummyKextRoutes(const std::string& dummyFolder, const std::string& bootLoaderPatches) {
-    const std::string folder = dummyFolder.empty() ? "." : dummyFolder;
+    const std::string folder = dummyFolder.empty() ? std::string(".") : dummyFolder;
     return "macOS up to 10.15 (sure up to 10.14, likely on 10.15): install it in "
            "/Library/Extensions on the macOS volume, with " +
            bootLoaderPatches +

@@ -7,8 +7,9 @@
 // paragraphs, and commands marked by a leading "$ " (shown on lines of their own).
 namespace qv::output {
 
-// The whole patched AppleHDA.kext, made from the driver of that version.
-std::string wholeBundleRoutes(const std::string& driverVersion);
+// The whole patched AppleHDA.kext at bundleFolder (relative to the output root), made from the
+// driver of that version.
+std::string wholeBundleRoutes(const std::string& driverVersion, const std::string& bundleFolder);
 
 // The dummy kext at dummyFolder (relative to the output root), whose executable is a link, with
 // the boot loader whose patches it needs; and how to carry it to the Mac with its link.

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "output/InstallRoutes.h"
+#include "output/TextWrapping.h"
 
 namespace qv::output {
 
@@ -20,32 +21,6 @@ std::string enablerLayout(const fs::path& item) {
                                               : "?";
 }
 
-// text as lines of at most width characters (a longer word stands alone), the first line
-// starting with first and the others with rest.
-std::string wrapped(const std::string& text, std::size_t width, const std::string& first,
-                    const std::string& rest) {
-    std::string out;
-    std::string line;
-    const std::string* indent = &first;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
-        if (!line.empty() && indent->size() + line.size() + 1 + word.size() > width) {
-            out += *indent + line + "\n";
-            line.clear();
-            indent = &rest;
-        }
-        line += (line.empty() ? "" : " ") + word;
-    }
-    if (!line.empty()) {
-        out += *indent + line + "\n";
-    }
-    return out;
-}
-
-std::string wrapped(const std::string& text, std::size_t width, const std::string& indent) {
-    return wrapped(text, width, indent, indent);
-}
-
 // Lines of a part's text for README.txt: commands ("$ ") as they are on lines of their own,
 // list items ("- ") with a hanging indent, paragraphs wrapped.
 std::string readmeLines(const std::string& text) {
@@ -57,7 +32,7 @@ std::string readmeLines(const std::string& text) {
         } else if (line.starts_with("- ")) {
             out += wrapped(line.substr(2), kReadmeWidth, "  - ", "    ");
         } else {
-            out += wrapped(line, kReadmeWidth, "  ");
+            out += wrapped(line, kReadmeWidth, "  ", "  ");
         }
     }
     return out;
@@ -97,7 +72,7 @@ OutputPart describeOutput(const fs::path& item, const OutputFacts& facts) {
     if (name == "AppleHDA.kext") {
         return {item, "the whole AppleHDA.kext, patched",
                 "The whole driver bundle with the patched executable and resources.\n" +
-                    wholeBundleRoutes(facts.driverVersion),
+                    wholeBundleRoutes(facts.driverVersion, item.parent_path().string()),
                 "macOS up to 10.15: in /System/Library/Extensions; 11 to 15, and 26 from a "
                 "macOS 15 driver: on the unsealed system volume only (see README.txt)"};
     }
@@ -227,7 +202,7 @@ std::string readmeText(const std::vector<OutputPart>& parts) {
     std::string text = wrapped(
         "What Quorvane wrote in this folder in its last run, and what each part is for. Results "
         "of earlier runs for other codecs, driver versions and layouts stay beside them.",
-        kReadmeWidth, "");
+        kReadmeWidth, "", "");
     for (const OutputPart& part : parts) {
         text += "\n" + part.where.string() + ": " + part.what +
                 (part.replaces ? " (replaces the one an earlier run wrote)" : "") + "\n" +

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -263,7 +264,10 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
                                  "DUVIdovezi.kext or OpenCore's config.plist!"),
                        std::string::npos)
                  << qv::test::describe(report.lines);
-             const std::string hdef = textOf(version("10ec0887") / "DSDT Patches/HDEF_Patch.txt");
+             // Its comments read as one line, whatever the wrapping.
+             const std::string hdef =
+                 std::regex_replace(textOf(version("10ec0887") / "DSDT Patches/HDEF_Patch.txt"),
+                                    std::regex("\n#   "), " ");
              EXPECT_NE(hdef.find("# OpenCore: put the compiled DSDT.aml in EFI/OC/ACPI"),
                        std::string::npos)
                  << hdef;
