@@ -332,6 +332,47 @@ TEST_F(Quorvane, PatchMergesIntoTheNamedOpenCoreConfiguration) {
     EXPECT_EQ(readText(user), userBytes);
 }
 
+// What would override the patched driver is mended in the merged copy, unless the user's values
+// are to be kept; a terminal is never told to drag anything, nor that an item was copied before
+// it is in place.
+TEST_F(Quorvane, PatchMendsTheMergedConfigurationUnlessTheUsersValuesAreKept) {
+    const fs::path bundle = sampleBundle();
+    const fs::path user = root / "EFI/OC/config.plist";
+    fs::create_directories(user.parent_path());
+    const qv::plist::Dictionary config{
+        {"Kernel",
+         qv::plist::Dictionary{{"Add", qv::plist::Array{qv::plist::Dictionary{
+                                           {"BundlePath", "AppleALC.kext"}, {"Enabled", true}}}}}},
+        {"Misc", qv::plist::Dictionary{}}};
+    ASSERT_TRUE(qv::plist::writeFile(user, config).ok());
+    const std::string userBytes = readText(user);
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "mended");
+        const fs::path output = root / (keep ? "kept" : "mended");
+        std::vector<std::string> arguments{"patch",       "--kext",         bundle.string(),
+                                           "--desktop",   "Realtek ALC892", "--opencore-config",
+                                           user.string(), "--output",       output.string()};
+        if (keep) {
+            arguments.push_back("--keep-config-values");
+        }
+        const Outcome o = run(arguments);
+        ASSERT_EQ(o.status, 0) << o.out << o.err;
+        auto merged = qv::plist::readDictionary(output / "10ec0892/2.4.1fc1/OpenCore/config.plist");
+        ASSERT_TRUE(merged.ok());
+        EXPECT_EQ(*merged->dict("Kernel")->array("Add")->front().dict()->find("Enabled"),
+                  qv::plist::Value(keep));
+        const std::string said =
+            keep ? "Your OpenCore config.plist: Kernel → Add[0] loads AppleALC.kext"
+                 : "Your OpenCore config.plist, in the merged copy: Kernel → Add[0] "
+                   "(AppleALC.kext) → Enabled: true changed to false\n";
+        EXPECT_NE(o.out.find(said), std::string::npos) << o.out;
+        for (const char* word : {"drag", "copied to", "Enoch"}) {
+            EXPECT_EQ(o.out.find(word), std::string::npos) << word << " in\n" << o.out;
+        }
+    }
+    EXPECT_EQ(readText(user), userBytes) << "the user's file itself is never written";
+}
+
 TEST_F(Quorvane, OpenCoreConfigurationThatIsNoneIsRefusedBeforeAnythingIsWritten) {
     const fs::path bundle = sampleBundle();
     const fs::path output = root / "results";
