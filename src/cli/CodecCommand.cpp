@@ -26,7 +26,10 @@ void addCodecDumpOptions(CLI::App& command, CodecDumpOptions& options) {
         .add_option("DUMP", options.dump,
                     "Codec dump: /proc/asound/cardN/codec#A, a copy of it, an alsa-info report, "
                     "OpenCore's SysReport/Audio/CodecN.txt, or - for standard input")
-        ->required();
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& dump) { return dump == "-" ? std::string() : CLI::ExistingFile(dump); },
+            ""));
     CLI::Option* address =
         command
             .add_option("--address", options.address,

@@ -8,6 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
+#include "cli/LayoutOption.h"
 #include "opencore/ConfigCheck.h"
 #include "opencore/ConfigKind.h"
 #include "output/KnownCodecs.h"
@@ -104,7 +105,8 @@ void setup(CLI::App& app, int& exitStatus) {
         ->add_option("--layout", options->layout,
                      "The layout the configuration should give: Clover's Devices/Audio/Inject is "
                      "checked against it")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(layoutIdValidator());
     checkCommand->add_flag("--json", options->json, "Print the findings as JSON");
     checkCommand->callback([options, &exitStatus] { exitStatus = check(*options); });
 }

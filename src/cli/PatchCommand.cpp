@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -438,6 +439,10 @@ std::optional<std::string> checkFiles(const PatchOptions& options) {
         }
         switch (output::droppedKindOf(path)) {
             case output::DroppedKind::Other:
+                if (codec::readCodecFile(path)) {
+                    return file + ": a codec dump, which the run takes with --codec-dump " + file +
+                           " --layout N (and no --desktop, --laptop or --codec-id)";
+                }
                 return file +
                        ": not AppleHDA.kext, a Clover config.plist, Platforms.xml, Info.plist "
                        "or a layoutN.xml";
@@ -474,6 +479,15 @@ std::optional<std::string> checkFiles(const PatchOptions& options) {
 std::optional<std::string> checkCodecId(const std::string& given) {
     const auto id = selection::parseCodecId(given);
     if (!id) {
+        const std::string digits =
+            given.starts_with("0x") || given.starts_with("0X") ? given.substr(2) : given;
+        const bool hex = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c));
+        });
+        if (hex) {
+            return "--codec-id " + given + " has " + std::to_string(digits.size()) +
+                   " hex digits: a codec ID has 8, vendor then device (10ec0892 or 0x10ec0892)";
+        }
         return "--codec-id must be 8 hex digits, vendor then device (10ec0892 or 0x10ec0892), "
                "not \"" +
                given + "\"";
@@ -501,9 +515,6 @@ int runPatch(PatchOptions options) {
     if (options.address && !options.codecDump) {
         return usage("--address chooses a codec of the --codec-dump");
     }
-    if (auto problem = checkFiles(options)) {
-        return usage(*problem);
-    }
     if (options.codecId) {
         if (auto problem = checkCodecId(*options.codecId)) {
             return usage(*problem);
@@ -512,6 +523,10 @@ int runPatch(PatchOptions options) {
     }
     if (options.layout && !selection::parseLayoutId(*options.layout)) {
         return usage("--layout: " + selection::layoutIdRefusal(*options.layout));
+    }
+    // Files are looked at once every option value is known to be good.
+    if (auto problem = checkFiles(options)) {
+        return usage(*problem);
     }
     if (options.laptop && options.layout) {
         std::fputs("quorvane patch: --layout is not used: laptop codecs use layout 3\n", stderr);
@@ -541,8 +556,9 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->type_name("HEX");
     patch
         ->add_option("--codec-dump", options->codecDump,
-                     "A Linux codec dump (/proc/asound/card0/codec#0): its codec, with resource "
-                     "files built from it for --layout")
+                     "A codec dump: Linux's (/proc/asound/card0/codec#0, or a copy of it), an "
+                     "alsa-info report or OpenCore's SysReport/Audio/CodecN.txt; its codec, with "
+                     "resource files built from it for --layout")
         ->type_name("DUMP");
     patch
         ->add_option("--address", options->address, "The codec of the --codec-dump at this address")

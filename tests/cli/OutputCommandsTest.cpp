@@ -234,6 +234,51 @@ TEST_F(Quorvane, PatchUsageErrorsExitWithTwo) {
     }
 }
 
+// Usage errors of every subcommand exit 2 with a message that says what to give instead, before
+// anything is written: mistyped options, missing files, out-of-range layouts, outputs inside a
+// driver bundle, a codec dump given where the run takes other files.
+TEST_F(Quorvane, UsageErrorsOfEverySubcommandSayWhatToGive) {
+    const std::string bundle = sampleBundle().string();
+    const std::string dump = std::string(QV_FIXTURES_DIR) + "/codec/handmade.txt";
+    const std::string missing = (root / "missing.txt").string();
+    const std::string output = (root / "results").string();
+    const fs::path config = root / "user/config.plist";
+    fs::create_directories(config.parent_path());
+    ASSERT_TRUE(
+        qv::plist::writeFile(config, qv::plist::Dictionary{{"Boot", qv::plist::Dictionary{}}})
+            .ok());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{"patch", "--kext", bundle, "--desktp", "ALC887"},
+         "quorvane patch: unknown option \"--desktp\"; did you mean \"--desktop\"?\n"},
+        {{"list", "--jsn"}, "quorvane list: unknown option \"--jsn\"; did you mean \"--json\"?\n"},
+        {{"patch", "--kext", bundle, "--codec-id", "10ec088", missing},
+         "quorvane patch: --codec-id 10ec088 has 7 hex digits: a codec ID has 8"},
+        {{"patch", "--kext", bundle, "--desktop", "ALC887", dump},
+         "a codec dump, which the run takes with --codec-dump " + dump},
+        {{"codec", "show", missing}, "File does not exist"},
+        {{"codec", "resources", missing, "--layout", "3", "-o", output}, "File does not exist"},
+        {{"codec", "verify", dump, missing}, "File does not exist"},
+        {{"codec", "resources", dump, "--layout", "4294967296", "-o", output},
+         "\"4294967296\" is not a layout id"},
+        {{"config", "check", config.string(), "--layout", "0"}, "\"0\" is not a layout id"},
+        {{"enabler", "7", "-o", bundle + "/Contents/out"},
+         "lies inside the driver bundle " + bundle},
+        {{"codec", "resources", dump, "--layout", "3", "-o", bundle + "/Contents/out"},
+         "lies inside the driver bundle " + bundle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments[1]);
+        const Outcome o = run(c.arguments);
+        EXPECT_EQ(o.status, 2) << o.out << o.err;
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(fs::exists(bundle + "/Contents/out"));
+    }
+}
+
 TEST_F(Quorvane, EnablerBuildsTheKextForALayout) {
     const fs::path output = root / "results";
     const Outcome o = run({"enabler", "28", "--output", output.string()});
