@@ -61,10 +61,14 @@ std::vector<KextEntry> enabledKexts(const plist::Dictionary* kernel) {
     return kexts;
 }
 
+bool isRuntimeAudioPatcher(const std::string& bundlePath) {
+    const std::string name = lastComponent(bundlePath);
+    return name == "AppleALC.kext" || name == "AppleALCU.kext";
+}
+
 void checkRuntimePatcher(const std::vector<KextEntry>& kexts, std::vector<Finding>& findings) {
     for (const KextEntry& kext : kexts) {
-        const std::string name = lastComponent(kext.bundlePath);
-        if (name != "AppleALC.kext" && name != "AppleALCU.kext") {
+        if (!isRuntimeAudioPatcher(kext.bundlePath)) {
             continue;
         }
         findings.push_back(
@@ -162,12 +166,43 @@ void checkKextsFolder(const std::vector<KextEntry>& kexts,
         return;
     }
     for (const KextEntry& kext : kexts) {
-        if (fs::is_directory(folder / kext.bundlePath, error)) {
+        // The runtime patcher is named once, as what silences the patched driver.
+        if (isRuntimeAudioPatcher(kext.bundlePath) ||
+            fs::is_directory(folder / kext.bundlePath, error)) {
             continue;
         }
         findings.push_back({"missing-kext", indexed("Kernel → Add", kext.index),
                             "loads " + kext.bundlePath + ", which is not in " + folder.string() +
                                 ": put the kext there, or set this entry's Enabled to false."});
+    }
+}
+
+// The runtime patcher in Clover's kexts folders beside the configuration: "Other" and the version
+// folders, whose every kext Clover loads.
+void checkCloverKexts(const std::optional<fs::path>& configFolder, std::vector<Finding>& findings) {
+    if (!configFolder) {
+        return;
+    }
+    std::error_code error;
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(*configFolder / "kexts", error)) {
+        if (entry.is_directory(error)) {
+            folders.push_back(entry.path());
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) {
+        for (const char* name : {"AppleALC.kext", "AppleALCU.kext"}) {
+            if (!fs::is_directory(folder / name, error)) {
+                continue;
+            }
+            const std::string key = "kexts/" + folder.filename().string() + "/" + name;
+            findings.push_back({"runtime-audio-patcher", key,
+                                "is loaded by Clover with every kext of its folder; it patches the "
+                                "audio driver while it loads and fights the patched driver and "
+                                "its layout: take it out of EFI/CLOVER/" +
+                                    key.substr(0, key.rfind('/')) + "."});
+        }
     }
 }
 
@@ -215,6 +250,7 @@ std::vector<Finding> checkCloverConfig(const plist::Dictionary& config,
     const plist::Dictionary* boot = config.dict("Boot");
     checkAlcid(argumentsText(boot ? boot->find("Arguments") : nullptr), "Boot → Arguments",
                "Arguments", findings);
+    checkCloverKexts(context.configFolder, findings);
     const plist::Dictionary* devices = config.dict("Devices");
     const plist::Dictionary* audio = devices ? devices->dict("Audio") : nullptr;
     const plist::Value* inject = audio ? audio->find("Inject") : nullptr;
