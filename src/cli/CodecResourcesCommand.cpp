@@ -73,7 +73,8 @@ void setUpResources(CLI::App& app, int& exitStatus) {
         "resources",
         "Write the driver's resources for the codec of a dump into DIR: Platforms.xml with one "
         "path map, layoutN.xml and the hardware-config Info.plist with one HDAConfigDefault "
-        "entry (docs/codec-resources.md says how); all three or, on a failure, none");
+        "entry (codec-resources.md, in share/doc/quorvane where the program is installed, says "
+        "how); all three or, on a failure, none");
     addCodecDumpOptions(*resources, options->dump);
     resources->add_option("--layout", options->layout, "The layout id")
         ->type_name("N")
