@@ -343,7 +343,7 @@ TEST_P(UserFilesRun, UsersResourcesGoIntoBothBundles) {
     EXPECT_EQ(*description->dict("IOKitPersonalities")->dict("HDA Hardware Config Resource"),
               personality);
     EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"),
-              outputFixture("HDEF_Patch.layout12.txt"));
+              qv::output::hdefPatchText(12, kBothPlacements));
     EXPECT_FALSE(fs::exists(version / "DSDT Patches/system_IRQ.txt"));
     EXPECT_EQ(treeSnapshot(env.root / "user"), userBefore);
 }
