@@ -1,5 +1,6 @@
 #include "output/OutputParts.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "output/InstallRoutes.h"
@@ -53,6 +54,17 @@ std::string changesText(const std::vector<std::string>& changes, bool kept) {
         text += "\n- " + change;
     }
     return text;
+}
+
+// OpenCore writes a variable of NVRAM → Add only where NVRAM → Delete lists it or the variable
+// is not there yet.
+const char* const kStoredBootArguments =
+    " The boot-args an earlier boot stored in NVRAM (with alcid=) stay there unless NVRAM → "
+    "Delete lists boot-args under the same GUID: check that it does, or reset NVRAM once.";
+
+bool changesBootArguments(const std::vector<std::string>& changes) {
+    return std::any_of(changes.begin(), changes.end(),
+                       [](const std::string& change) { return change.starts_with("NVRAM → "); });
 }
 
 // Whose binary patches the dummy driver needs.
@@ -131,6 +143,7 @@ OutputPart describeOutput(const fs::path& item, const OutputFacts& facts) {
                         " merged." + changesText(facts.openCoreMends, facts.keptUserValues) +
                         "\nCheck it, then use it in place of EFI/OC/config.plist on your EFI "
                         "partition." +
+                        (changesBootArguments(facts.openCoreMends) ? kStoredBootArguments : "") +
                         kexts,
                     forMacOS, facts.openCoreMends};
         }
