@@ -116,7 +116,10 @@ def zsh_text(text):
 
 def zsh_action(kind, program):
     if kind[0] == "names":
-        return '{compadd -- ${(f)"$(%s list --names %s 2>/dev/null)"}}' % (program, kind[1])
+        # The program the user is completing (as typed, ~/.local/bin/quorvane say, which need
+        # not be on PATH) lists the names of its catalogue, one a line.
+        return ('{compadd -- ${(f)"$(${_qv_program:-%s} list --names %s 2>/dev/null)"}}'
+                % (program, kind[1]))
     if kind[0] == "choices":
         return "(" + " ".join(kind[1]) + ")"
     if kind[0] == "dir":
@@ -177,6 +180,8 @@ def zsh(tree):
             out.append("    _arguments \\\n        " + " \\\n        ".join(specs)
                        if specs else "    _message 'no arguments'")
         out += ["}", ""]
+    # The subcommands' functions see the program as typed: their words start at the subcommand.
+    out.append('local _qv_program=${words[1]/#\\~/$HOME}')
     out.append('%s "$@"' % zsh_function(program, ()))
     return "\n".join(out) + "\n"
 

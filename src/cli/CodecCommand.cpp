@@ -33,11 +33,7 @@ void addCodecDumpOptions(CLI::App& command, CodecDumpOptions& options) {
                     "OpenCore's SysReport/Audio/CodecN.txt, or - for standard input")
         ->required()
         ->check(CLI::Validator(
-            [](const std::string& path) {
-                return path == "-" || CLI::ExistingFile(path).empty()
-                           ? std::string()
-                           : "no such file: " + path;
-            },
+            [](std::string& dump) { return dump == "-" ? std::string() : CLI::ExistingFile(dump); },
             ""));
     CLI::Option* address =
         command

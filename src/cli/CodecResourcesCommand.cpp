@@ -6,10 +6,12 @@
 
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
+#include "cli/LayoutOption.h"
 #include "codec/ResourceBuilder.h"
 #include "codec/ResourceFolder.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
+#include "run/RequestCheck.h"
 
 // `quorvane codec resources`: the driver's resources for the codec of a dump.
 namespace qv::cli {
@@ -29,6 +31,10 @@ int runResources(const ResourcesOptions& options) {
         console.append({"quorvane codec resources: " + reason + "\n", Color::Red});
         return kFailure;
     };
+    if (auto problem = run::outputInsideBundleProblem(options.folder)) {
+        refuse(*problem);
+        return kUsage;
+    }
     Result<CodecDump> dump = loadCodecDump(options.dump);
     if (!dump) {
         return refuse(dump.error());
@@ -67,12 +73,13 @@ void setUpResources(CLI::App& app, int& exitStatus) {
         "resources",
         "Write the driver's resources for the codec of a dump into DIR: Platforms.xml with one "
         "path map, layoutN.xml and the hardware-config Info.plist with one HDAConfigDefault "
-        "entry (docs/codec-resources.md says how); all three or, on a failure, none");
+        "entry (codec-resources.md, in share/doc/quorvane where the program is installed, says "
+        "how); all three or, on a failure, none");
     addCodecDumpOptions(*resources, options->dump);
     resources->add_option("--layout", options->layout, "The layout id")
         ->type_name("N")
         ->required()
-        ->check(CLI::Range(1, 65535));
+        ->check(layoutIdValidator());
     resources->add_option("-o,--output", options->folder, "The folder to write into")
         ->type_name("DIR")
         ->required();
@@ -81,7 +88,8 @@ void setUpResources(CLI::App& app, int& exitStatus) {
                      "Start Platforms.xml and Info.plist from this AppleHDA.kext's own files, "
                      "with their PathMaps and HDAConfigDefault replaced by the codec's one path "
                      "map and one entry")
-        ->type_name("PATH");
+        ->type_name("PATH")
+        ->check(CLI::ExistingDirectory.description(""));
     resources->callback([options, &exitStatus] { exitStatus = runResources(*options); });
 }
 

@@ -87,8 +87,10 @@ void setUpVerify(CLI::App& app, int& exitStatus) {
         "Check the driver's resources (a platform file, layout files, a hardware-config "
         "Info.plist; plain or .zlib) or a catalogue entry against the codec of a dump");
     addCodecDumpOptions(*verify, options->dump);
-    verify->add_option("FILES", options->files,
-                       "Platforms.xml, layoutN.xml, Info.plist (plain or .zlib)");
+    verify
+        ->add_option("FILES", options->files,
+                     "Platforms.xml, layoutN.xml, Info.plist (plain or .zlib)")
+        ->check(CLI::ExistingFile.description(""));
     verify
         ->add_option("--entry", options->entry,
                      "A catalogue entry (as quorvane list names it), as a patch run writes it")

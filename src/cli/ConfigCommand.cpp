@@ -8,6 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
+#include "cli/LayoutOption.h"
 #include "opencore/ConfigCheck.h"
 #include "opencore/ConfigKind.h"
 #include "output/KnownCodecs.h"
@@ -51,18 +52,34 @@ void printJson(const ConfigOptions& options, opencore::ConfigKind kind,
                             .c_str());
 }
 
+// The findings that silence the patched driver, then the kexts missing from Kexts/ under a
+// heading of their own: they stop OpenCore, not the audio.
 void printText(const ConfigOptions& options, opencore::ConfigKind kind,
                const std::vector<opencore::Finding>& findings) {
-    const std::string summary =
-        findings.empty()
-            ? "nothing found that silences the patched audio driver."
-            : std::to_string(findings.size()) + (findings.size() == 1 ? " finding:" : " findings:");
+    std::vector<opencore::Finding> silencing;
+    std::vector<opencore::Finding> missing;
+    for (const opencore::Finding& finding : findings) {
+        (finding.check == "missing-kext" ? missing : silencing).push_back(finding);
+    }
+    const std::string summary = silencing.empty()
+                                    ? "nothing found that silences the patched audio driver."
+                                    : std::to_string(silencing.size()) +
+                                          (silencing.size() == 1 ? " finding:" : " findings:");
     std::printf("%s (%s configuration): %s\n", options.file.c_str(), loaderName(kind),
                 summary.c_str());
     std::fflush(stdout);
     TerminalSink sink(stdout, stderr);
-    for (const opencore::Finding& finding : findings) {
+    for (const opencore::Finding& finding : silencing) {
         sink.append({"- " + opencore::findingLine(finding) + "\n", Color::Yellow});
+    }
+    if (!missing.empty()) {
+        std::printf(
+            "Kexts Kernel → Add loads that are missing from Kexts/ (they do not silence "
+            "the audio driver, but OpenCore reports them):\n");
+        std::fflush(stdout);
+        for (const opencore::Finding& finding : missing) {
+            sink.append({"- " + opencore::findingLine(finding) + "\n", Color::Yellow});
+        }
     }
 }
 
@@ -104,7 +121,8 @@ void setup(CLI::App& app, int& exitStatus) {
         ->add_option("--layout", options->layout,
                      "The layout the configuration should give: Clover's Devices/Audio/Inject is "
                      "checked against it")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(layoutIdValidator());
     checkCommand->add_flag("--json", options->json, "Print the findings as JSON");
     checkCommand->callback([options, &exitStatus] { exitStatus = check(*options); });
 }

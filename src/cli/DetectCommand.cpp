@@ -1,20 +1,26 @@
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catalogue/SectionNames.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "cli/SysfsOption.h"
+#include "cli/TerminalSession.h"
 #include "codec/CodecName.h"
 #include "codec/ProcAsound.h"
 #include "hardware/DevicePath.h"
 #include "hardware/Getcodecid.h"
 #include "hardware/HDA.h"
 #include "hardware/HardwareReport.h"
+#include "selection/CodecMenus.h"
 
 // `quorvane detect`: the hardware report of the start-up screen over the codecs of sysfs, of
 // the kernel's codec files under /proc/asound and of a VoodooHDA dump, the codec ID the manual
@@ -186,6 +192,66 @@ void printJson(const Found& found, const qv::hardware::HardwareReport& report,
                     .c_str());
 }
 
+// Where a codec sits: its card and its address on the card's HD Audio link.
+struct CodecPlace {
+    unsigned card = 0;
+    unsigned address = 0;
+};
+
+// The place of the codec with that ID: from the kernel's codec files, else from the names of
+// sysfs's codec folders (hwC<card>D<address>).
+std::optional<CodecPlace> placeOf(const DetectOptions& options, const Found& found,
+                                  std::uint32_t codecId) {
+    for (const qv::codec::ProcCodec& entry : found.procFiles) {
+        if (entry.codec && entry.codec->vendorId == codecId) {
+            return CodecPlace{entry.card, entry.codec->address};
+        }
+    }
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(options.sysfsRoot) / "class/sound", error)) {
+        CodecPlace place;
+        char rest = 0;
+        const std::string name = entry.path().filename().string();
+        if (std::sscanf(name.c_str(), "hwC%uD%u%c", &place.card, &place.address, &rest) != 2) {
+            continue;
+        }
+        std::ifstream vendor(entry.path() / "vendor_id");
+        std::string text;
+        if (vendor >> text && std::strtoul(text.c_str(), nullptr, 16) == codecId) {
+            return place;
+        }
+    }
+    return std::nullopt;
+}
+
+// The `quorvane patch` options for the proposed codec: the catalogue's entries for it, or, when
+// it has none, a run from its codec dump.
+std::string patchAdvice(const std::string& proposal, const std::optional<CodecPlace>& place) {
+    TerminalSession session;
+    const plist::Dictionary catalogue = session.loadCatalogue();
+    std::string entries;
+    for (const auto& [section, option] :
+         {std::pair{"Desktops", "--desktop"}, std::pair{"Laptops", "--laptop"}}) {
+        for (const std::string& name : catalogue::sectionMenuNames(catalogue, section)) {
+            const auto codecsMap = selection::codecsMapOf(catalogue, section, name);
+            if (codecsMap && selection::codecIdOfName(*codecsMap) == proposal) {
+                entries +=
+                    std::string(entries.empty() ? "" : ", or ") + option + " \"" + name + "\"";
+            }
+        }
+    }
+    if (!entries.empty()) {
+        return "Patch for it with quorvane patch " + entries + ".";
+    }
+    const std::string dump = place ? "/proc/asound/card" + std::to_string(place->card) + "/codec#" +
+                                         std::to_string(place->address)
+                                   : std::string("/proc/asound/cardN/codec#A");
+    return "The catalogue has no entry for this codec: build its resources from its dump with "
+           "quorvane patch --codec-dump " +
+           dump + " --layout N.";
+}
+
 int runDetect(const DetectOptions& options) {
     // The report passes over a dump it cannot use; a dump the user names is refused aloud.
     if (!options.voodooDump.empty()) {
@@ -206,12 +272,22 @@ int runDetect(const DetectOptions& options) {
         printJson(found, report, devicePath, sources);
         return kSuccess;
     }
-    std::printf("%s\n", report.text.c_str());
     if (found.merged.empty()) {
-        std::printf("%s\n", qv::hardware::linuxNoCodecsHint(options.sysfsRoot).c_str());
+        // The driver the report speaks of is macOS's: here the kernel's is what to check.
+        std::printf("No audio codecs found!\n%s\n",
+                    qv::hardware::linuxNoCodecsHint(options.sysfsRoot).c_str());
+    } else {
+        std::printf("%s\n", report.text.c_str());
     }
-    std::printf("\nProposed codec ID: %s\nAudio controller device path: %s\n%s\n",
-                report.proposal.value_or("none").c_str(), devicePath.value_or("none").c_str(),
+    std::printf("\nProposed codec ID: %s\n", report.proposal.value_or("none").c_str());
+    if (proposed) {
+        const auto place = placeOf(options, found, *proposed);
+        if (place) {
+            std::printf("Codec address: %u (card %u)\n", place->address, place->card);
+        }
+        std::printf("%s\n", patchAdvice(*report.proposal, place).c_str());
+    }
+    std::printf("Audio controller device path: %s\n%s\n", devicePath.value_or("none").c_str(),
                 sources.c_str());
     printProcCodecs(options, found);
     return kSuccess;

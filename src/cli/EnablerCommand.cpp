@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/TerminalSession.h"
 #include "run/Enabler.h"
+#include "run/RequestCheck.h"
 #include "run/RunMessages.h"
 #include "selection/LayoutChooser.h"
 
@@ -25,6 +26,12 @@ int runEnabler(const EnablerOptions& options) {
         std::fprintf(stderr, "quorvane enabler: %s\n",
                      selection::layoutIdRefusal(options.layout).c_str());
         return kUsage;
+    }
+    if (options.output) {
+        if (auto problem = run::outputInsideBundleProblem(*options.output)) {
+            std::fprintf(stderr, "quorvane enabler: %s\n", problem->c_str());
+            return kUsage;
+        }
     }
     TerminalSession session(options.output);
     const Paths& paths = session.paths();

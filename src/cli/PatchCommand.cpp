@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -53,6 +54,7 @@ struct PatchOptions {
     std::string sysfsRoot = "/sys";
     std::string procRoot = "/proc";
     std::optional<std::string> fitDump;
+    bool keepConfigValues = false;
 };
 
 // A problem with the command line found while the run is prepared.
@@ -211,6 +213,8 @@ class PatchCommand {
         request_.sysfsRoot = options_.sysfsRoot;
         request_.procRoot = options_.procRoot;
         request_.devicePath = options_.devicePath;
+        request_.keepUserValues = options_.keepConfigValues;
+        request_.frontEnd = output::FrontEnd::Terminal;
         request_.bootLoaders = options_.bootLoader == "clover" ? run::BootLoaders::Clover
                                : options_.bootLoader == "opencore"
                                    ? run::BootLoaders::OpenCore
@@ -295,8 +299,9 @@ class PatchCommand {
         for (auto& path : drop) {
             path = droppedPath(path).string();
         }
-        say("Scanning dragged files..");
-        auto outcome = output::classifyDrop(drop, session_.paths().systemDriverBundle);
+        say("Scanning the files given..");
+        auto outcome = output::classifyDrop(drop, session_.paths().systemDriverBundle,
+                                            output::FrontEnd::Terminal);
         for (const auto& line : outcome.lines) {
             say(line.text, line.color);
         }
@@ -465,6 +470,10 @@ std::optional<std::string> checkFiles(const PatchOptions& options) {
         }
         switch (output::droppedKindOf(path)) {
             case output::DroppedKind::Other:
+                if (codec::readCodecFile(path)) {
+                    return file + ": a codec dump, which the run takes with --codec-dump " + file +
+                           " --layout N (and no --desktop, --laptop or --codec-id)";
+                }
                 return file +
                        ": not AppleHDA.kext, a Clover config.plist, Platforms.xml, Info.plist "
                        "or a layoutN.xml";
@@ -501,6 +510,15 @@ std::optional<std::string> checkFiles(const PatchOptions& options) {
 std::optional<std::string> checkCodecId(const std::string& given) {
     const auto id = selection::parseCodecId(given);
     if (!id) {
+        const std::string digits =
+            given.starts_with("0x") || given.starts_with("0X") ? given.substr(2) : given;
+        const bool hex = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c));
+        });
+        if (hex) {
+            return "--codec-id " + given + " has " + std::to_string(digits.size()) +
+                   " hex digits: a codec ID has 8, vendor then device (10ec0892 or 0x10ec0892)";
+        }
         return "--codec-id must be 8 hex digits, vendor then device (10ec0892 or 0x10ec0892), "
                "not \"" +
                given + "\"";
@@ -531,9 +549,6 @@ int runPatch(PatchOptions options) {
     if (options.address && !options.codecDump) {
         return usage("--address chooses a codec of the --codec-dump");
     }
-    if (auto problem = checkFiles(options)) {
-        return usage(*problem);
-    }
     if (options.codecId) {
         if (auto problem = checkCodecId(*options.codecId)) {
             return usage(*problem);
@@ -542,6 +557,10 @@ int runPatch(PatchOptions options) {
     }
     if (options.layout && !selection::parseLayoutId(*options.layout)) {
         return usage("--layout: " + selection::layoutIdRefusal(*options.layout));
+    }
+    // Files are looked at once every option value is known to be good.
+    if (auto problem = checkFiles(options)) {
+        return usage(*problem);
     }
     if (options.laptop && options.layout) {
         std::fputs("quorvane patch: --layout is not used: laptop codecs use layout 3\n", stderr);
@@ -571,8 +590,9 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->type_name("HEX");
     patch
         ->add_option("--codec-dump", options->codecDump,
-                     "A Linux codec dump (/proc/asound/card0/codec#0): its codec, with resource "
-                     "files built from it for --layout")
+                     "A codec dump: Linux's (/proc/asound/card0/codec#0, or a copy of it), an "
+                     "alsa-info report or OpenCore's SysReport/Audio/CodecN.txt; its codec, with "
+                     "resource files built from it for --layout")
         ->type_name("DUMP");
     patch
         ->add_option("--address", options->address, "The codec of the --codec-dump at this address")
@@ -621,6 +641,10 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
         ->type_name("{clover,opencore,both}")
         ->check(CLI::IsMember({"clover", "opencore", "both"}).description(""))
         ->capture_default_str();
+    patch->add_flag("--keep-config-values", options->keepConfigValues,
+                    "Keep the values of your config.plist that override the patched driver "
+                    "(AppleALC, alcid= in the boot arguments, a second layout-id) in the merged "
+                    "copy, with a warning for each, instead of changing them");
     addSysfsOption(*patch, options->sysfsRoot);
     patch
         ->add_option("--fit-dump", options->fitDump,

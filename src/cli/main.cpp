@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Command.h"
@@ -36,6 +37,43 @@ std::optional<std::string> unknownSubcommand(CLI::App& app, const std::string& w
     message += closest.empty() ? "; the commands are listed by quorvane --help"
                                : "; did you mean \"" + closest.front() + "\"?";
     return message;
+}
+
+// The deepest subcommand the arguments chose, with its path ("codec show").
+std::pair<const CLI::App*, std::string> chosenCommand(const CLI::App& app) {
+    const CLI::App* command = &app;
+    std::string path = "quorvane";
+    for (;;) {
+        const auto chosen = command->get_subcommands();
+        if (chosen.empty()) {
+            return {command, path};
+        }
+        command = chosen.front();
+        path += " " + command->get_name();
+    }
+}
+
+// An option the chosen subcommand does not take: a usage error that suggests the nearest of its
+// options. Nothing when no such option was given.
+std::optional<std::string> unknownOption(const CLI::App& app) {
+    const auto [command, path] = chosenCommand(app);
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command->get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+    }
+    for (const std::string& word : command->remaining()) {
+        if (!word.starts_with("--")) {
+            continue;
+        }
+        const std::string given = word.substr(0, word.find('='));
+        std::string message = path + ": unknown option \"" + given + "\"";
+        const auto closest = closestNames(names, given, 1);
+        return message + (closest.empty() ? "; " + path + " --help lists them"
+                                          : "; did you mean \"" + closest.front() + "\"?");
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -80,6 +118,13 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
+    } catch (const CLI::ExtrasError& e) {
+        if (auto unknown = qv::cli::unknownOption(app)) {
+            std::fprintf(stderr, "%s\n", unknown->c_str());
+            return qv::cli::kUsage;
+        }
+        app.exit(e);
+        return qv::cli::kUsage;
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return qv::cli::kUsage;

@@ -1,10 +1,10 @@
 #include "opencore/ConfigCheck.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <system_error>
 
+#include "opencore/BootArguments.h"
 #include "opencore/ConfigKind.h"
 #include "opencore/DevicePath.h"
 #include "opencore/Entries.h"
@@ -15,45 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kBootArgumentsGuid = "7C436110-AB2A-4BBB-A880-FE41995C9F82";
-
 std::string indexed(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
-}
-
-// The text of a string, or of data holding text (NVRAM variables are often data).
-std::optional<std::string> textOf(const plist::Value* value) {
-    if (!value) {
-        return std::nullopt;
-    }
-    if (const std::string* text = value->string()) {
-        return *text;
-    }
-    if (const plist::Data* bytes = value->data()) {
-        return std::string(bytes->begin(), bytes->end());
-    }
-    return std::nullopt;
-}
-
-// The "alcid=..." word of boot arguments, if any.
-std::optional<std::string> alcidArgument(const std::string& arguments) {
-    std::size_t at = 0;
-    while (at < arguments.size()) {
-        while (at < arguments.size() && std::isspace(static_cast<unsigned char>(arguments[at]))) {
-            ++at;
-        }
-        std::size_t end = at;
-        while (end < arguments.size() &&
-               !std::isspace(static_cast<unsigned char>(arguments[end]))) {
-            ++end;
-        }
-        const std::string word = arguments.substr(at, end - at);
-        if (word.rfind("alcid=", 0) == 0) {
-            return word;
-        }
-        at = end;
-    }
-    return std::nullopt;
 }
 
 void checkAlcid(const std::optional<std::string>& arguments, const std::string& key,
@@ -98,10 +61,14 @@ std::vector<KextEntry> enabledKexts(const plist::Dictionary* kernel) {
     return kexts;
 }
 
+bool isRuntimeAudioPatcher(const std::string& bundlePath) {
+    const std::string name = lastComponent(bundlePath);
+    return name == "AppleALC.kext" || name == "AppleALCU.kext";
+}
+
 void checkRuntimePatcher(const std::vector<KextEntry>& kexts, std::vector<Finding>& findings) {
     for (const KextEntry& kext : kexts) {
-        const std::string name = lastComponent(kext.bundlePath);
-        if (name != "AppleALC.kext" && name != "AppleALCU.kext") {
+        if (!isRuntimeAudioPatcher(kext.bundlePath)) {
             continue;
         }
         findings.push_back(
@@ -199,12 +166,43 @@ void checkKextsFolder(const std::vector<KextEntry>& kexts,
         return;
     }
     for (const KextEntry& kext : kexts) {
-        if (fs::is_directory(folder / kext.bundlePath, error)) {
+        // The runtime patcher is named once, as what silences the patched driver.
+        if (isRuntimeAudioPatcher(kext.bundlePath) ||
+            fs::is_directory(folder / kext.bundlePath, error)) {
             continue;
         }
         findings.push_back({"missing-kext", indexed("Kernel → Add", kext.index),
                             "loads " + kext.bundlePath + ", which is not in " + folder.string() +
                                 ": put the kext there, or set this entry's Enabled to false."});
+    }
+}
+
+// The runtime patcher in Clover's kexts folders beside the configuration: "Other" and the version
+// folders, whose every kext Clover loads.
+void checkCloverKexts(const std::optional<fs::path>& configFolder, std::vector<Finding>& findings) {
+    if (!configFolder) {
+        return;
+    }
+    std::error_code error;
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(*configFolder / "kexts", error)) {
+        if (entry.is_directory(error)) {
+            folders.push_back(entry.path());
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) {
+        for (const char* name : {"AppleALC.kext", "AppleALCU.kext"}) {
+            if (!fs::is_directory(folder / name, error)) {
+                continue;
+            }
+            const std::string key = "kexts/" + folder.filename().string() + "/" + name;
+            findings.push_back({"runtime-audio-patcher", key,
+                                "is loaded by Clover with every kext of its folder; it patches the "
+                                "audio driver while it loads and fights the patched driver and "
+                                "its layout: take it out of EFI/CLOVER/" +
+                                    key.substr(0, key.rfind('/')) + "."});
+        }
     }
 }
 
@@ -234,7 +232,7 @@ std::vector<Finding> checkOpenCoreConfig(const plist::Dictionary& config,
     const plist::Dictionary* nvram = config.dict("NVRAM");
     const plist::Dictionary* nvramAdd = nvram ? nvram->dict("Add") : nullptr;
     const plist::Dictionary* variables = nvramAdd ? nvramAdd->dict(kBootArgumentsGuid) : nullptr;
-    checkAlcid(textOf(variables ? variables->find("boot-args") : nullptr),
+    checkAlcid(argumentsText(variables ? variables->find("boot-args") : nullptr),
                std::string("NVRAM → Add → ") + kBootArgumentsGuid + " → boot-args", "boot-args",
                findings);
     const plist::Dictionary* kernel = config.dict("Kernel");
@@ -250,8 +248,9 @@ std::vector<Finding> checkCloverConfig(const plist::Dictionary& config,
                                        const CheckContext& context) {
     std::vector<Finding> findings;
     const plist::Dictionary* boot = config.dict("Boot");
-    checkAlcid(textOf(boot ? boot->find("Arguments") : nullptr), "Boot → Arguments", "Arguments",
-               findings);
+    checkAlcid(argumentsText(boot ? boot->find("Arguments") : nullptr), "Boot → Arguments",
+               "Arguments", findings);
+    checkCloverKexts(context.configFolder, findings);
     const plist::Dictionary* devices = config.dict("Devices");
     const plist::Dictionary* audio = devices ? devices->dict("Audio") : nullptr;
     const plist::Value* inject = audio ? audio->find("Inject") : nullptr;

@@ -30,7 +30,8 @@ struct CheckContext {
     // The codec IDs a Find of an audio-driver patch may hold (knownCodecIds in output/).
     std::vector<std::uint32_t> knownCodecIds = {};
     // The folder the configuration is in; its "Kexts" folder, when there is one, must hold the
-    // kexts Kernel → Add loads.
+    // kexts Kernel → Add loads (OpenCore); its "kexts" folders must not hold the runtime audio
+    // patcher (Clover).
     std::optional<std::filesystem::path> configFolder = {};
     // The layout the configuration should give (Clover's Devices → Audio → Inject); without it
     // Inject is not checked.
@@ -49,12 +50,14 @@ struct CheckContext {
 // - each enabled Kernel → Patch entry for com.apple.driver.AppleHDA whose Find holds no known
 //   codec ID (four bytes, least significant first, as a run writes it);
 // - each enabled Kernel → Add entry whose kext is not in the Kexts folder beside the
-//   configuration, when that folder exists.
+//   configuration, when that folder exists (the runtime patcher apart, named once above).
 std::vector<Finding> checkOpenCoreConfig(const plist::Dictionary& config,
                                          const CheckContext& context);
 
-// A Clover configuration's findings: "alcid=" in Boot → Arguments, and Devices → Audio → Inject
-// naming another layout than the expected one (only when one is expected).
+// A Clover configuration's findings: "alcid=" in Boot → Arguments, the runtime audio patcher in
+// the kexts folders beside the configuration ("Other" and the version folders), and
+// Devices → Audio → Inject naming another layout than the expected one (only when one is
+// expected).
 std::vector<Finding> checkCloverConfig(const plist::Dictionary& config,
                                        const CheckContext& context);
 

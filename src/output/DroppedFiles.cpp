@@ -184,14 +184,18 @@ bool isBootLoaderConfiguration(const plist::Dictionary& config) {
     return config.contains("ACPI") || opencore::hasCloverSection(config);
 }
 
-DropOutcome classifyDrop(const std::vector<std::string>& paths,
-                         const fs::path& systemDriverBundle) {
+DropOutcome classifyDrop(const std::vector<std::string>& paths, const fs::path& systemDriverBundle,
+                         FrontEnd frontEnd) {
     DropOutcome outcome;
     const std::vector<Dropped> dropped = kindsOf(paths);
     if (dropped.size() == 1 && dropped[0].kind == DroppedKind::DriverBundle) {
         outcome.driverBundle = paths[0];
         outcome.lines.push_back(
-            {paths[0] + " ready to be patched, please choose a default codec..", Color::White});
+            {paths[0] + (frontEnd == FrontEnd::Terminal
+                             ? " ready to be patched, for the codec --desktop, --laptop, "
+                               "--codec-id or --codec-dump names."
+                             : " ready to be patched, please choose a default codec.."),
+             Color::White});
     } else if (dropped.size() == 1 && dropped[0].kind == DroppedKind::Configuration) {
         checkConfiguration(paths[0], outcome);
     } else if (dropped.size() == 2) {

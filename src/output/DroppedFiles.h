@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/FrontEnd.h"
 #include "platform/Console.h"
 #include "plist/Codec.h"
 #include "plist/Value.h"
@@ -68,7 +69,9 @@ struct DropOutcome {
 
 // Classifies one drop, paths in drop order. A refused resource drop sends the run back to
 // systemDriverBundle.
+// A terminal is told the options where the window's lines speak of choosing in a menu.
 DropOutcome classifyDrop(const std::vector<std::string>& paths,
-                         const std::filesystem::path& systemDriverBundle);
+                         const std::filesystem::path& systemDriverBundle,
+                         FrontEnd frontEnd = FrontEnd::Window);
 
 }  // namespace qv::output

@@ -1,8 +1,10 @@
 #include "output/DsdtPatches.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "output/LayoutId.h"
+#include "output/TextWrapping.h"
 
 namespace qv::output {
 
@@ -33,6 +35,8 @@ Method (_DSM, 4, NotSerialized)\n
 end)PATCH";
 
 constexpr std::string_view kTemplateLayoutBytes = "0x0C, 0x00, 0x00, 0x00";
+constexpr std::size_t kCommentWidth = 78;
+constexpr std::string_view kTemplateHeadingEnd = "# original by Tallowen\n";
 
 constexpr std::string_view kIrqPatch = R"PATCH(#Maintained by: Tallowen for: Laptop Patches
 #system_IRQ.txt
@@ -58,13 +62,24 @@ end;)PATCH";
 
 }  // namespace
 
-std::string hdefPatchText(std::optional<std::int64_t> layout) {
+std::string hdefPatchText(std::optional<std::int64_t> layout, std::string_view placement) {
     const auto bytes = layoutIdBytes(layout.value_or(0));
     char layoutBytes[32];
     std::snprintf(layoutBytes, sizeof layoutBytes, "0x%02X, 0x%02X, 0x%02X, 0x%02X", bytes[0],
                   bytes[1], bytes[2], bytes[3]);
     std::string text(kHdefTemplate);
     text.replace(text.find(kTemplateLayoutBytes), kTemplateLayoutBytes.size(), layoutBytes);
+    if (!placement.empty()) {
+        std::string comments = "#\n";
+        std::size_t at = 0;
+        while (at <= placement.size()) {
+            const std::size_t end = std::min(placement.find('\n', at), placement.size());
+            comments +=
+                wrapped(std::string(placement.substr(at, end - at)), kCommentWidth, "# ", "#   ");
+            at = end + 1;
+        }
+        text.insert(text.find(kTemplateHeadingEnd) + kTemplateHeadingEnd.size(), comments);
+    }
     return text;
 }
 

@@ -9,8 +9,9 @@
 namespace qv::output {
 
 // Gives the audio device HDEF a _DSM method whose "layout-id" is the given layout (none counts
-// as 0).
-std::string hdefPatchText(std::optional<std::int64_t> layout);
+// as 0). The lines of placement (where the compiled table goes), when given, follow the heading
+// as comments, wrapped.
+std::string hdefPatchText(std::optional<std::int64_t> layout, std::string_view placement = {});
 
 // Fixes the interrupt entries of the timer and clock devices, as laptops need.
 std::string_view irqPatchText();

@@ -1,6 +1,10 @@
 #include "output/OutputParts.h"
 
+#include <algorithm>
 #include <sstream>
+
+#include "output/InstallRoutes.h"
+#include "output/TextWrapping.h"
 
 namespace qv::output {
 
@@ -18,22 +22,59 @@ std::string enablerLayout(const fs::path& item) {
                                               : "?";
 }
 
-// text as lines of at most width characters (a longer word stands alone), each indented.
-std::string wrapped(const std::string& text, std::size_t width, const std::string& indent) {
+// Lines of a part's text for README.txt: commands ("$ ") as they are on lines of their own,
+// list items ("- ") with a hanging indent, paragraphs wrapped.
+std::string readmeLines(const std::string& text) {
     std::string out;
-    std::string line;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
-        if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
-            out += indent + line + "\n";
-            line.clear();
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("$ ")) {
+            out += "      " + line.substr(2) + "\n";
+        } else if (line.starts_with("- ")) {
+            out += wrapped(line.substr(2), kReadmeWidth, "  - ", "    ");
+        } else {
+            out += wrapped(line, kReadmeWidth, "  ", "  ");
         }
-        line += (line.empty() ? "" : " ") + word;
-    }
-    if (!line.empty()) {
-        out += indent + line + "\n";
     }
     return out;
+}
+
+// The changes made to the user's configuration, as lines for the part's text.
+std::string changesText(const std::vector<std::string>& changes, bool kept) {
+    if (kept) {
+        return "\nYour values were kept as they are: whatever in them overrides the patched "
+               "driver (the run's yellow lines name it) stays, so change it before you use this "
+               "file.";
+    }
+    if (changes.empty()) {
+        return {};
+    }
+    std::string text = "\nChanged from your file so that nothing overrides the patched driver:";
+    for (const std::string& change : changes) {
+        text += "\n- " + change;
+    }
+    return text;
+}
+
+// OpenCore writes a variable of NVRAM → Add only where NVRAM → Delete lists it or the variable
+// is not there yet.
+const char* const kStoredBootArguments =
+    " The boot-args an earlier boot stored in NVRAM (with alcid=) stay there unless NVRAM → "
+    "Delete lists boot-args under the same GUID: check that it does, or reset NVRAM once.";
+
+bool changesBootArguments(const std::vector<std::string>& changes) {
+    return std::any_of(changes.begin(), changes.end(),
+                       [](const std::string& change) { return change.starts_with("NVRAM → "); });
+}
+
+// Whose binary patches the dummy driver needs.
+std::string bootLoaderPatches(const OutputFacts& facts) {
+    if (facts.clover && facts.openCore) {
+        return "the boot loader's binary patches (Clover's config.plist or the OpenCore "
+               "configuration)";
+    }
+    return facts.clover ? "the binary patches of config.plist"
+                        : "the binary patches of the OpenCore configuration";
 }
 
 }  // namespace
@@ -42,57 +83,76 @@ OutputPart describeOutput(const fs::path& item, const OutputFacts& facts) {
     const std::string name = item.filename().string();
     if (name == "AppleHDA.kext") {
         return {item, "the whole AppleHDA.kext, patched",
-                "The whole driver bundle with the patched executable and resources. It replaces "
-                "/System/Library/Extensions/AppleHDA.kext on macOS (install it there, then rebuild "
-                "the kext cache) and needs no boot-loader patches; a macOS update puts the "
-                "original back."};
+                "The whole driver bundle with the patched executable and resources.\n" +
+                    wholeBundleRoutes(facts.driverVersion, item.parent_path().string()),
+                "macOS up to 10.15: in /System/Library/Extensions; 11 to 15, and 26 from a "
+                "macOS 15 driver: on the unsealed system volume only (see README.txt)"};
     }
     if (name == "aDummyHDA.kext") {
         return {item, "the dummy driver with the patched resources",
-                std::string("A small driver bundle that carries only the patched layouts, "
-                            "Platforms.xml and hardware configuration. Its "
-                            "Contents/MacOS/AppleHDA is a symbolic link to "
-                            "/System/Library/Extensions/AppleHDA.kext/Contents/MacOS/AppleHDA, so "
-                            "the system's own executable runs, patched in memory by the boot "
-                            "loader (the patches of ") +
-                    (facts.clover ? "config.plist" : "the OpenCore configuration") +
-                    "). It is for installing on macOS, in /Library/Extensions, where the link is "
-                    "kept; it is not for the FAT32 EFI partition, which cannot hold a symbolic "
-                    "link."};
+                "A small driver bundle that carries only the patched layouts, Platforms.xml and "
+                "hardware configuration. Its Contents/MacOS/AppleHDA is a symbolic link to "
+                "/System/Library/Extensions/AppleHDA.kext/Contents/MacOS/AppleHDA, so the "
+                "system's own executable runs, patched in memory by " +
+                    bootLoaderPatches(facts) +
+                    ". It is for installing on macOS, where the link is kept; it is not for the "
+                    "FAT32 EFI partition, which cannot hold a symbolic link.\n" +
+                    dummyKextRoutes(item.parent_path().string(), bootLoaderPatches(facts)),
+                "macOS up to 10.15: in /Library/Extensions; from macOS 11: not known to work (see "
+                "README.txt)"};
     }
     if (name == "config.plist") {
+        const char* const forMacOS =
+            "macOS: its patches up to 10.15 (not known to work from 11), its layout on every "
+            "version";
         if (facts.userCloverConfig) {
             return {item, "your Clover configuration with the patches and the layout merged",
                     "Your own Clover config.plist with the AppleHDA binary patches merged under "
-                    "KernelAndKextPatches/KextsToPatch and the layout under Devices/Audio/Inject. "
-                    "Check it, then use it in place of EFI/CLOVER/config.plist on your EFI "
-                    "partition."};
+                    "KernelAndKextPatches/KextsToPatch and the layout under Devices/Audio/Inject." +
+                        changesText(facts.cloverMends, facts.keptUserValues) +
+                        "\nCheck it, then use it in place of EFI/CLOVER/config.plist on your EFI "
+                        "partition. If EFI/CLOVER/kexts/Other (or a version folder beside it) "
+                        "holds AppleALC.kext, take it out: it patches the audio driver while it "
+                        "loads and fights the patched driver.\n" +
+                        cloverRoutes(),
+                    forMacOS, facts.cloverMends};
         }
         return {item, "Clover's configuration entries with the patches and the layout",
                 "A Clover config.plist holding only the AppleHDA binary patches under "
                 "KernelAndKextPatches/KextsToPatch and the layout under Devices/Audio/Inject. "
                 "Merge these entries into your EFI/CLOVER/config.plist on your EFI partition; do "
-                "not put this file in its place."};
+                "not put this file in its place.\n" +
+                    cloverRoutes(),
+                forMacOS};
     }
     if (name == "OpenCore") {
         const std::string entries =
             "the AppleHDA binary patches under Kernel/Patch, the enabler under Kernel/Add and the "
             "layout-id under DeviceProperties/Add";
         const std::string kexts =
-            " Copy OpenCore/Kexts/DUVIdovezi.kext to EFI/OC/Kexts/. The patched resources still "
-            "come from the dummy driver or the whole patched AppleHDA.kext, installed on macOS.";
+            "\nCopy OpenCore/Kexts/DUVIdovezi.kext to EFI/OC/Kexts/. The patched resources still "
+            "come from the dummy driver or the whole patched AppleHDA.kext, installed on "
+            "macOS.\n" +
+            openCoreRoutes();
+        const char* const forMacOS =
+            "macOS: its patches up to 10.15 (most likely without effect from 11), its layout-id on "
+            "every version";
         if (facts.userOpenCoreConfig) {
             return {item, "your OpenCore configuration with the entries merged, and the enabler",
                     "OpenCore/config.plist is your own OpenCore configuration with " + entries +
-                        " merged: check it, then use it in place of EFI/OC/config.plist on your "
-                        "EFI partition." +
-                        kexts};
+                        " merged." + changesText(facts.openCoreMends, facts.keptUserValues) +
+                        "\nCheck it, then use it in place of EFI/OC/config.plist on your EFI "
+                        "partition." +
+                        (changesBootArguments(facts.openCoreMends) ? kStoredBootArguments : "") +
+                        kexts,
+                    forMacOS, facts.openCoreMends};
         }
         return {item, "OpenCore's configuration entries and the enabler for it",
                 "OpenCore/config-additions.plist holds only " + entries +
                     ": merge these entries into your own EFI/OC/config.plist on your EFI "
                     "partition; do not put this file in its place." +
-                    kexts};
+                    kexts,
+                forMacOS};
     }
     if (name == "DUVIdovezi.kext") {
         const std::string layout = enablerLayout(item);
@@ -109,11 +169,10 @@ OutputPart describeOutput(const fs::path& item, const OutputFacts& facts) {
     if (name == "HDEF_Patch.txt") {
         return {item, "the DSDT patch that sets the layout-id",
                 "A patch text for your own DSDT in MaciASL's patch syntax that gives the HDEF "
-                "audio device its layout-id. Apply it with MaciASL and put the compiled DSDT.aml "
-                "in " +
-                    std::string(facts.clover ? "EFI/CLOVER/ACPI/patched" : "EFI/OC/ACPI") +
-                    "; it is an alternative to the layout in the boot loader's configuration and "
-                    "to the enabler."};
+                "audio device its layout-id: apply it with MaciASL and compile the DSDT. It is an "
+                "alternative to the layout in the boot loader's configuration and to the "
+                "enabler.\n" +
+                    dsdtPlacement(facts.clover, facts.openCore)};
     }
     if (name == "system_IRQ.txt") {
         return {item, "the DSDT patch for the IRQs laptops need",
@@ -142,6 +201,12 @@ std::string summaryText(const fs::path& outputRoot, const std::vector<OutputPart
     for (const OutputPart& part : parts) {
         text += "\n  " + part.where.string() + ": " + part.what +
                 (part.replaces ? " (replaces the one an earlier run wrote)" : "");
+        if (!part.forMacOS.empty()) {
+            text += "\n    " + part.forMacOS;
+        }
+        for (const std::string& change : part.changes) {
+            text += "\n    changed from your file: " + change;
+        }
     }
     return text;
 }
@@ -150,11 +215,11 @@ std::string readmeText(const std::vector<OutputPart>& parts) {
     std::string text = wrapped(
         "What Quorvane wrote in this folder in its last run, and what each part is for. Results "
         "of earlier runs for other codecs, driver versions and layouts stay beside them.",
-        kReadmeWidth, "");
+        kReadmeWidth, "", "");
     for (const OutputPart& part : parts) {
         text += "\n" + part.where.string() + ": " + part.what +
                 (part.replaces ? " (replaces the one an earlier run wrote)" : "") + "\n" +
-                wrapped(part.howToUse, kReadmeWidth, "  ");
+                readmeLines(part.howToUse);
     }
     return text;
 }

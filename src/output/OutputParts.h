@@ -13,8 +13,15 @@ struct OutputPart {
     std::filesystem::path where;
     // One line for the summary: what it is.
     std::string what;
-    // A paragraph for README.txt: what to do with it.
+    // What to do with it, for README.txt: paragraphs, one a line, and commands marked by a
+    // leading "$ ".
     std::string howToUse;
+    // For the summary: which macOS versions it is for and where, when that matters; empty
+    // otherwise.
+    std::string forMacOS = {};
+    // What the run changed in the user's own configuration so that the patched driver works,
+    // one text per change (listed in the summary and in README.txt).
+    std::vector<std::string> changes = {};
     // Whether it replaced an item of that name that an earlier run left.
     bool replaces = false;
 };
@@ -27,12 +34,22 @@ struct OutputFacts {
     // then is, with the run's entries merged.
     bool userCloverConfig = false;
     bool userOpenCoreConfig = false;
+    // It wrote OpenCore's files.
+    bool openCore = true;
+    // The changes to the user's configurations (see OutputPart::changes).
+    std::vector<std::string> cloverMends = {};
+    std::vector<std::string> openCoreMends = {};
+    // The user's values were kept as they were, even those that override the patched driver.
+    bool keptUserValues = false;
+    // The driver version read from the bundle the run patched.
+    std::string driverVersion = {};
 };
 
 // The part an item is, by its name and folder (item is relative to the output root).
 OutputPart describeOutput(const std::filesystem::path& item, const OutputFacts& facts = {});
 
-// The summary that ends a run: the output folder, then one line per part.
+// The summary that ends a run: the output folder, then one line per part, each with the macOS
+// versions it is for and the changes made to the user's configuration below it.
 std::string summaryText(const std::filesystem::path& outputRoot,
                         const std::vector<OutputPart>& parts);
 

@@ -1,5 +1,7 @@
 #include "platform/Console.h"
 
+#include "platform/ExitCleanup.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +60,10 @@ const char* escapeCode(Color color) {
 }  // namespace
 
 void TerminalSink::append(const ConsoleLine& line) {
+    // An interruption is said once, by the signal's cleanup; what fails after it is its doing.
+    if (cleanup::interrupted()) {
+        return;
+    }
     const bool error = line.color == Color::Red;
     std::FILE* stream = error ? errorStream_ : stream_;
     const char* code = (error ? errorColour_ : colour_) ? escapeCode(line.color) : nullptr;

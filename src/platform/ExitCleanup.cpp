@@ -9,8 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,25 @@ std::mutex& registryMutex() {
 std::vector<std::filesystem::path>& registry() {
     static auto* folders = new std::vector<std::filesystem::path>;
     return *folders;
+}
+
+std::mutex& noticeMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::string& notice() {
+    static auto* text = new std::string;
+    return *text;
+}
+
+// "Interrupted", and what the interruption leaves, on standard error.
+void sayInterrupted() {
+    const std::lock_guard lock(noticeMutex());
+    const std::string line =
+        "\nInterrupted" + (notice().empty() ? std::string(".") : ": " + notice()) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
 }
 
 sigset_t cleanupSignals() {
@@ -57,6 +78,7 @@ void waitForTheSignalToEndTheProcess() {
     // Held to the end of the process, so that no other thread makes or registers a folder after
     // the last removal.
     const std::lock_guard lock(registryMutex());
+    sayInterrupted();
     // The other threads go on meanwhile, and a run may still be writing into a folder as it is
     // removed (it makes folders only within its own, never those again): a folder is removed
     // again until it stays gone, for a second at most.
@@ -111,6 +133,15 @@ std::optional<std::filesystem::path> makeRemovedOnSignal(
 void uninterrupted(const std::function<void()>& work) {
     const std::lock_guard lock(registryMutex());
     work();
+}
+
+void setInterruptionNotice(const std::string& text) {
+    const std::lock_guard lock(noticeMutex());
+    notice() = text;
+}
+
+bool interrupted() {
+    return endingOnSignal;
 }
 
 void forget(const std::filesystem::path& folder) {

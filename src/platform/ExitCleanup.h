@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 // What a process removes when a signal ends it: its working area and the staging folder of a
 // run under way, so that an interrupted run leaves nothing behind.
@@ -22,6 +23,13 @@ void removeOnSignal(const std::filesystem::path& folder);
 std::optional<std::filesystem::path> makeRemovedOnSignal(
     const std::function<std::optional<std::filesystem::path>()>& make);
 void forget(const std::filesystem::path& folder);
+// What an interruption leaves, said on standard error after "Interrupted" when a signal ends the
+// process (the work under way sets it as it goes; empty says nothing more). Callable within
+// uninterrupted work, so that it changes together with what the work did.
+void setInterruptionNotice(const std::string& notice);
+// Whether a signal is ending the process: from then on the work's own lines are not shown, for
+// what fails then fails because of the interruption.
+bool interrupted();
 // Runs work (a move into the user's folder, quick and all or nothing) to its end before a signal
 // that arrives meanwhile removes anything and ends the process.
 void uninterrupted(const std::function<void()>& work);

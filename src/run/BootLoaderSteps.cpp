@@ -2,6 +2,7 @@
 
 #include "codec/CodecGraph.h"
 #include "opencore/ConfigCheck.h"
+#include "opencore/ConfigMends.h"
 #include "opencore/ConfigMerge.h"
 #include "opencore/DevicePath.h"
 #include "opencore/Entries.h"
@@ -13,6 +14,7 @@
 #include "plist/Codec.h"
 #include "run/Enabler.h"
 #include "run/RunContext.h"
+#include "run/RunLines.h"
 
 namespace qv::run {
 
@@ -42,6 +44,22 @@ std::optional<std::string> dumpDevicePath(const RunContext& run) {
     return dump->codec->controllerDevicePath;
 }
 
+// The mends of a user's configuration as texts.
+std::vector<std::string> mendTexts(const std::vector<opencore::Mend>& mends) {
+    std::vector<std::string> texts;
+    for (const opencore::Mend& mend : mends) {
+        texts.push_back(opencore::mendText(mend));
+    }
+    return texts;
+}
+
+// Says what the merged copy of the user's configuration changed, each change in yellow.
+void sayMends(RunContext& run, const std::string& config, const std::vector<std::string>& mends) {
+    for (const std::string& mend : mends) {
+        run.appendText("Your " + config + ", in the merged copy: " + mend, Color::Yellow);
+    }
+}
+
 }  // namespace
 
 Status addPatch(RunContext& run, const plist::Array& patches) {
@@ -56,6 +74,7 @@ Status addPatch(RunContext& run, const plist::Array& patches) {
         run.appendText(output::replacedInjectLine(*merged->replacedInject, *run._layoutChoosen),
                        Color::Yellow);
     }
+    sayMends(run, "config.plist", run.cloverMends);
     run.CloverConfig = std::move(merged->file);
     return addLayoutId(run, run._layoutChoosen);
 }
@@ -70,8 +89,10 @@ Status addLayoutId(RunContext& run, std::optional<std::int64_t> layout) {
     if (auto copied = copyFileAtPath(run, file); !copied) {
         return copied;
     }
-    run.appendText("config.plist created and copied to " +
-                   outputFolderFor(run, "config.plist").string() + "/!");
+    run.appendText(frontEndText(run.request,
+                                "config.plist created and copied to " +
+                                    outputFolderFor(run, "config.plist").string() + "/!",
+                                "config.plist created!"));
     return createDUVIdoveziforLayout(run, layout.value_or(0));
 }
 
@@ -101,6 +122,8 @@ Status checkUserConfigurations(RunContext& run) {
     const auto folderOf = [](const std::optional<std::filesystem::path>& file) {
         return file ? std::optional(file->parent_path()) : std::nullopt;
     };
+    // The configurations are merged only when the driver is patched for another codec.
+    const bool mends = !request.keepUserValues && request.targetId != request.patchId;
     if (request.cloverConfig && writesClover(request.bootLoaders)) {
         const plist::DictionaryFile& clover = *request.cloverConfig;
         if (auto refusal =
@@ -110,9 +133,12 @@ Status checkUserConfigurations(RunContext& run) {
         if (auto written = plist::serialize(clover.root, clover.format); !written) {
             return Error{"config.plist: " + written.error()};
         }
+        if (mends) {
+            run.cloverMends = mendTexts(opencore::mendCloverConfig(run.CloverConfig.root));
+        }
         const opencore::CheckContext context{output::knownCodecIds(),
                                              folderOf(request.cloverConfigFile)};
-        for (const auto& finding : opencore::checkConfig(clover.root, context)) {
+        for (const auto& finding : opencore::checkConfig(run.CloverConfig.root, context)) {
             run.appendText("Your config.plist: " + opencore::findingLine(finding), Color::Yellow);
         }
     }
@@ -125,9 +151,12 @@ Status checkUserConfigurations(RunContext& run) {
         if (auto written = plist::serialize(openCore.root, openCore.format); !written) {
             return Error{"OpenCore config.plist: " + written.error()};
         }
+        if (mends) {
+            run.openCoreMends = mendTexts(opencore::mendOpenCoreConfig(run.OpenCoreConfig->root));
+        }
         const opencore::CheckContext context{
             output::knownCodecIds(), folderOf(request.openCoreConfigFile), std::nullopt, device};
-        for (const auto& finding : opencore::checkConfig(openCore.root, context)) {
+        for (const auto& finding : opencore::checkConfig(run.OpenCoreConfig->root, context)) {
             run.appendText("Your OpenCore config.plist: " + opencore::findingLine(finding),
                            Color::Yellow);
         }
@@ -145,13 +174,18 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
     }
     const auto device = chooseRunDevicePath(run);
     if (device.source == output::DevicePathChoice::Source::Assumed) {
-        run.appendText(std::string("No HD Audio controller found on this machine: OpenCore's "
-                                   "configuration assumes it is at ") +
-                           output::kAssumedDevicePath +
-                           ". Give its path with quorvane patch --device-path (quorvane detect "
-                           "shows it on the machine), or drop your OpenCore config.plist that "
-                           "gives it a layout-id.",
-                       Color::Yellow);
+        run.appendText(
+            std::string("No HD Audio controller found on this machine: OpenCore's "
+                        "configuration assumes it is at ") +
+                output::kAssumedDevicePath +
+                frontEndText(request,
+                             ". Give its path with quorvane patch --device-path (quorvane "
+                             "detect shows it on the machine), or drop your OpenCore "
+                             "config.plist that gives it a layout-id.",
+                             ". Give its path with --device-path (quorvane detect shows it "
+                             "on the machine), or your OpenCore config.plist that gives it "
+                             "a layout-id with --opencore-config."),
+            Color::Yellow);
     }
     const std::int64_t layout = run._layoutChoosen.value_or(0);
     const auto bytes = output::layoutIdBytes(layout);
@@ -159,10 +193,11 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
                                         opencore::enablerKernelAdd(), device.path,
                                         plist::Data(bytes.begin(), bytes.end())};
     auto merged = opencore::mergeOpenCoreConfig(
-        request.openCoreConfig.value_or(plist::DictionaryFile{}), additions);
+        run.OpenCoreConfig.value_or(plist::DictionaryFile{}), additions);
     if (!merged) {
         return Error{"OpenCore config.plist: " + merged.error()};
     }
+    sayMends(run, "OpenCore config.plist", run.openCoreMends);
     for (const std::string& replaced : merged->replaced) {
         run.appendText("OpenCore config.plist: replaced " + replaced, Color::Yellow);
     }
@@ -180,7 +215,8 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
     }
     const std::string folder = (outputFolderFor(run, "OpenCore") / "OpenCore").string();
     const std::string what = "(layout-id " + std::to_string(layout) + " at " + device.path +
-                             ") and Kexts/DUVIdovezi.kext created and copied to " + folder;
+                             ") and Kexts/DUVIdovezi.kext created" +
+                             frontEndText(request, " and copied to " + folder, "");
     run.appendText(usersOwn ? "OpenCore config.plist " + what +
                                   ": they go to EFI/OC/config.plist and EFI/OC/Kexts/!"
                             : "OpenCore " + configName + " " + what +

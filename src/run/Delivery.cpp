@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "output/DsdtPatches.h"
+#include "output/InstallRoutes.h"
 #include "output/OutputFolder.h"
 #include "platform/ExitCleanup.h"
 #include "platform/Files.h"
@@ -92,7 +93,11 @@ void copyREADME(RunContext& run) {
 }
 
 Status createHDEFpath(RunContext& run) {
-    return deliverText(run, run.area.hdefPatch(), output::hdefPatchText(run._layoutChoosen));
+    const BootLoaders bootLoaders = run.request.bootLoaders;
+    return deliverText(run, run.area.hdefPatch(),
+                       output::hdefPatchText(run._layoutChoosen,
+                                             output::dsdtPlacement(writesClover(bootLoaders),
+                                                                   writesOpenCore(bootLoaders))));
 }
 
 Status createIRQpatch(RunContext& run) {

@@ -1,3 +1,5 @@
+#include "codec/CodecGraph.h"
+#include "codec/CodecName.h"
 #include "patch/BinaryPatcher.h"
 #include "patch/CodecRanges.h"
 #include "patch/DriverBundleVersion.h"
@@ -19,9 +21,19 @@ bool determineRangesArrayByDriverAtPath(RunContext& run, const std::filesystem::
     return run.expected >= 1;
 }
 
+// The codec's name for the run's lines: a codec dump names its codec where the supported codec
+// table does not.
+std::optional<std::string> chosenCodecName(const PatchRequest& request) {
+    const auto* dump = std::get_if<CodecDumpResources>(&request.resources);
+    if (dump && dump->codec && request.codecName == "Unknown") {
+        return codec::codecDisplayName(*dump->codec);
+    }
+    return request.codecName;
+}
+
 plist::Array find_codec_ranges(RunContext& run) {
-    return patch::findCodecRanges({run.request.codecName, run.request.targetId, run.request.patchId,
-                                   run.rangesArray, run.expected},
+    return patch::findCodecRanges({chosenCodecName(run.request), run.request.targetId,
+                                   run.request.patchId, run.rangesArray, run.expected},
                                   run.console);
 }
 

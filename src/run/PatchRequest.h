@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "output/FrontEnd.h"
 #include "plist/Codec.h"
 #include "plist/Value.h"
 
@@ -66,6 +67,13 @@ struct PatchRequest {
     std::optional<std::filesystem::path> cloverConfigFile;
     std::optional<std::filesystem::path> openCoreConfigFile;
     BootLoaders bootLoaders = BootLoaders::CloverAndOpenCore;
+    // The copies of the user's configurations are mended so that the patched driver works (an
+    // AppleALC entry disabled, "alcid=" taken out of the boot arguments, a second layout-id of
+    // the controller dropped); kept, the user's values stay as they are and the run warns.
+    bool keepUserValues = false;
+    // Who reads the run's lines: a terminal is told the options where the window's lines speak
+    // of dropping files and choosing in menus.
+    output::FrontEnd frontEnd = output::FrontEnd::Window;
     // The HD Audio controller's device path as the user gave it; without it the run finds one.
     std::optional<std::string> devicePath;
     // Where the outputs go.

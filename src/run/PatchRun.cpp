@@ -9,19 +9,12 @@
 #include "platform/Files.h"
 #include "run/RequestCheck.h"
 #include "run/RunContext.h"
+#include "run/RunLines.h"
 #include "run/RunMessages.h"
 
 namespace qv::run {
 
 namespace {
-
-const char* const kLayoutNote =
-    "\nOstrel use layout-id 3 for laptop's codecs,\nInstead for Desktop's codecs:\n"
-    "layout-id 5 for 3 ports supported (Pink, Green, Blue).\n"
-    "layout-id 7 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue).\n"
-    "layout-id 9 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue, CodecAddress: "
-    "2).\n\nUse that to activate  AppleHDA.kext using DSDT.aml, DUVIdovezi.kext, Clover patches "
-    "or Enoch embedded DUVIdovezi!";
 
 // Stops the run with its reason in red when status failed.
 bool said(RunContext& run, const Status& status) {
@@ -151,8 +144,10 @@ bool deliverDummy(RunContext& run, bool built) {
     if (!said(run, copyFileAtPath(run, run.area.dummyKext()))) {
         return false;
     }
-    run.appendText("aDummyHDA.kext generated successfully (copied to " +
-                   outputFolderFor(run, "aDummyHDA.kext").string() + "/)!");
+    run.appendText(frontEndText(run.request,
+                                "aDummyHDA.kext generated successfully (copied to " +
+                                    outputFolderFor(run, "aDummyHDA.kext").string() + "/)!",
+                                "aDummyHDA.kext generated successfully!"));
     return true;
 }
 
@@ -210,13 +205,14 @@ bool runSecondStage(RunContext& run) {
     if (!said(run, copyFileAtPath(run, run.area.workingCopy()))) {
         return false;
     }
-    run.appendText("AppleHDA.kext copied to " + outputFolderFor(run, "AppleHDA.kext").string() +
-                   "/!");
+    run.appendText(frontEndText(
+        request, "AppleHDA.kext copied to " + outputFolderFor(run, "AppleHDA.kext").string() + "/!",
+        "AppleHDA.kext patched!"));
     if (!deliverDummy(run, dummyBuilt)) {
         return false;
     }
     if (standardRun) {
-        run.appendText(kLayoutNote);
+        run.appendText(layoutNote(request));
     }
     copyCodecCommander(run);
     if (request.isLaptopRun()) {
@@ -238,7 +234,12 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
     output::StagedOutputs& staged = run.staged;
     const output::OutputFacts facts{writesClover(run.request.bootLoaders),
                                     run.request.cloverConfig.has_value(),
-                                    run.request.openCoreConfig.has_value()};
+                                    run.request.openCoreConfig.has_value(),
+                                    writesOpenCore(run.request.bootLoaders),
+                                    run.cloverMends,
+                                    run.openCoreMends,
+                                    run.request.keepUserValues,
+                                    run.HDAversion};
     std::vector<output::OutputPart> parts;
     if (staged.folder.empty()) {
         return parts;
@@ -258,8 +259,13 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
     }
     staged.items.emplace_back("README.txt");
     Status moved = success();
-    cleanup::uninterrupted(
-        [&] { moved = output::moveStagedOutputs(staged, run.request.outputRoot); });
+    cleanup::uninterrupted([&] {
+        moved = output::moveStagedOutputs(staged, run.request.outputRoot);
+        if (moved) {
+            cleanup::setInterruptionNotice("the run had written its outputs to " +
+                                           run.request.outputRoot.string() + ".");
+        }
+    });
     if (!moved) {
         run.appendText(moved.error(), Color::Red);
         return std::nullopt;
@@ -274,6 +280,7 @@ RunContext::RunContext(const PatchRequest& r, Console& c)
     if (r.cloverConfig) {
         CloverConfig = *r.cloverConfig;
     }
+    OpenCoreConfig = r.openCoreConfig;
     if (const auto* own = std::get_if<OwnResources>(&r.resources)) {
         customUserFiles = own->files;
     }
@@ -283,6 +290,8 @@ RunReport runPatch(const PatchRequest& request, Console& console) {
     RunReport report;
     report.outputRoot = request.outputRoot;
     const Console::LinesOfThisThread lines;
+    cleanup::setInterruptionNotice("nothing of this run was written to " +
+                                   request.outputRoot.string() + ".");
     {
         RunContext run(request, console);
         std::optional<std::vector<output::OutputPart>> placed;
@@ -299,7 +308,7 @@ RunReport runPatch(const PatchRequest& request, Console& console) {
         if (placed) {
             cleanup::forget(run.staged.folder);
             run.area.clean();
-            run.appendText(kDriverBundleResetMessage, Color::White);
+            run.appendText(driverBundleResetLine(request), Color::White);
             if (!placed->empty()) {
                 run.appendText(output::summaryText(request.outputRoot, *placed), Color::White);
             }
@@ -308,6 +317,7 @@ RunReport runPatch(const PatchRequest& request, Console& console) {
         }
         report.driverVersion = run.HDAversion;
     }
+    cleanup::setInterruptionNotice({});
     report.lines = lines.lines();
     return report;
 }

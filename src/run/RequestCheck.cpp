@@ -55,4 +55,17 @@ std::optional<std::string> outputRootProblem(const PatchRequest& request) {
     return std::nullopt;
 }
 
+std::optional<std::string> outputInsideBundleProblem(const fs::path& folder) {
+    fs::path bundle;
+    for (const fs::path& part : resolved(folder)) {
+        bundle /= part;
+        if (part.extension() == ".kext") {
+            return "The output folder " + folder.string() +
+                   (bundle == resolved(folder) ? " is" : " lies inside") + " the driver bundle " +
+                   bundle.string() + ", which must not change: give another output folder.";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace qv::run

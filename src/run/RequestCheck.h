@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,5 +12,9 @@ namespace qv::run {
 // or inside another folder the user gave, where the run's outputs would change the user's files.
 // Paths are compared as they resolve (links followed, "." and ".." taken away).
 std::optional<std::string> outputRootProblem(const PatchRequest& request);
+
+// Why outputs cannot be written into folder: it is a driver bundle (a folder named *.kext) or
+// lies inside one, whose contents they would change. Compared as it resolves.
+std::optional<std::string> outputInsideBundleProblem(const std::filesystem::path& folder);
 
 }  // namespace qv::run

@@ -34,6 +34,12 @@ struct RunContext {
     std::optional<std::int64_t> _layoutChoosen;
     // Clover's configuration under construction: the user's, or a new one, with its format.
     plist::DictionaryFile CloverConfig;
+    // The user's OpenCore configuration the run merges into, with its format.
+    std::optional<plist::DictionaryFile> OpenCoreConfig;
+    // What the run changed in the copies of the user's configurations so that the patched driver
+    // works, one text per change.
+    std::vector<std::string> cloverMends;
+    std::vector<std::string> openCoreMends;
     // The user's resource files, or those built from the codec dump.
     std::vector<std::string> customUserFiles;
     // The run's outputs, built in a staging folder and moved into the output root when it ends.
@@ -44,6 +50,7 @@ struct RunContext {
     }
     // The codec ID the output folder is named by.
     std::string targetId() const { return request.targetId.value_or("(null)"); }
+    bool forTerminal() const { return request.frontEnd == output::FrontEnd::Terminal; }
 };
 
 // The steps of a run, each reporting its own progress; a failure is the red line to stop with.

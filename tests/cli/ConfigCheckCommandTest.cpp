@@ -49,6 +49,31 @@ TEST(ConfigCheckCommand, OpenCoresSampleReportsItsAppleAlcEntryAlone) {
                   "patched driver and its layout: set this entry's Enabled to false.\"}]}\n");
 }
 
+// Kexts missing from Kexts/ stop OpenCore, not the audio: they have a heading of their own, after
+// what silences the patched driver, which names AppleALC once.
+TEST(ConfigCheckCommand, MissingKextsAreListedUnderAHeadingOfTheirOwn) {
+    qv::test::TemporaryFolder folder;
+    const Dictionary config{
+        {"Kernel",
+         Dictionary{{"Add", Array{kext("Lilu.kext"), kext("AppleALC.kext"), kext("Gone.kext")}}}},
+        {"NVRAM", Dictionary{}}};
+    fs::create_directories(folder / "Kexts/Lilu.kext");
+    ASSERT_TRUE(qv::plist::writeFile(folder / "config.plist", config));
+    const auto text =
+        qv::test::runQuorvane({"config", "check", (folder / "config.plist").string()});
+    EXPECT_EQ(text.exitCode, 1) << text.output;
+    const std::size_t found = text.output.find(
+        "(OpenCore configuration): 1 finding:\n- Kernel → "
+        "Add[1] loads AppleALC.kext");
+    const std::size_t heading = text.output.find(
+        "\nKexts Kernel → Add loads that are missing from Kexts/ (they do not silence the audio "
+        "driver, but OpenCore reports them):\n- Kernel → Add[2] loads Gone.kext");
+    EXPECT_NE(found, std::string::npos) << text.output;
+    EXPECT_NE(heading, std::string::npos) << text.output;
+    EXPECT_LT(found, heading);
+    EXPECT_EQ(text.output.find("AppleALC.kext, which is not in"), std::string::npos) << text.output;
+}
+
 TEST(ConfigCheckCommand, ExitStatusSaysWhetherAnythingWasFound) {
     qv::test::TemporaryFolder folder;
     const Dictionary clean{{"Kernel", Dictionary{{"Add", Array{kext("Lilu.kext")}}}},

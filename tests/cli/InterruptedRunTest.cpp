@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -33,7 +35,8 @@ bool anyNamed(const fs::path& folder, const std::string& prefix) {
     return !named(folder, prefix).empty();
 }
 
-// Starts `quorvane patch` on bundle into output, with the signal as a terminal leaves it.
+// Starts `quorvane patch` on bundle into output, with the signal as a terminal leaves it; what
+// it prints goes to root/said.
 pid_t startRun(const fs::path& root, const fs::path& bundle, const fs::path& output, int signal) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -42,9 +45,9 @@ pid_t startRun(const fs::path& root, const fs::path& bundle, const fs::path& out
         ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
         ::setenv("HOME", root.c_str(), 1);
         const std::string program = std::string(QV_RUNTIME_DIR) + "/quorvane";
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
-        ::dup2(devnull, 2);
+        const int said = ::open((root / "said").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(said, 1);
+        ::dup2(said, 2);
         ::execl(program.c_str(), program.c_str(), "patch", "--desktop", "ALC887", "--layout", "7",
                 "--kext", bundle.c_str(), "-o", output.c_str(), nullptr);
         ::_exit(127);
@@ -108,6 +111,18 @@ TEST(InterruptedRun, SignalsRemoveTheWorkingAreaAndTheStagingFolder) {
             EXPECT_FALSE(anyNamed(root / "out", ".OstrelAudio.staging-"))
                 << "the staging folder is removed";
             EXPECT_FALSE(fs::exists(output)) << "nothing of the run reached the output folder";
+            std::ifstream saidFile(root / "said");
+            const std::string said((std::istreambuf_iterator<char>(saidFile)),
+                                   std::istreambuf_iterator<char>());
+            EXPECT_NE(said.find("\nInterrupted: nothing of this run was written to " +
+                                output.string() + ".\n"),
+                      std::string::npos)
+                << said;
+            for (const char* failure : {"Problem", "aborting", "Error"}) {
+                EXPECT_EQ(said.find(failure), std::string::npos)
+                    << "no step fails because of the interruption:\n"
+                    << said;
+            }
         }
         EXPECT_TRUE(interrupted) << "no run was still staging when the signal came";
     }

@@ -234,6 +234,51 @@ TEST_F(Quorvane, PatchUsageErrorsExitWithTwo) {
     }
 }
 
+// Usage errors of every subcommand exit 2 with a message that says what to give instead, before
+// anything is written: mistyped options, missing files, out-of-range layouts, outputs inside a
+// driver bundle, a codec dump given where the run takes other files.
+TEST_F(Quorvane, UsageErrorsOfEverySubcommandSayWhatToGive) {
+    const std::string bundle = sampleBundle().string();
+    const std::string dump = std::string(QV_FIXTURES_DIR) + "/codec/handmade.txt";
+    const std::string missing = (root / "missing.txt").string();
+    const std::string output = (root / "results").string();
+    const fs::path config = root / "user/config.plist";
+    fs::create_directories(config.parent_path());
+    ASSERT_TRUE(
+        qv::plist::writeFile(config, qv::plist::Dictionary{{"Boot", qv::plist::Dictionary{}}})
+            .ok());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{"patch", "--kext", bundle, "--desktp", "ALC887"},
+         "quorvane patch: unknown option \"--desktp\"; did you mean \"--desktop\"?\n"},
+        {{"list", "--jsn"}, "quorvane list: unknown option \"--jsn\"; did you mean \"--json\"?\n"},
+        {{"patch", "--kext", bundle, "--codec-id", "10ec088", missing},
+         "quorvane patch: --codec-id 10ec088 has 7 hex digits: a codec ID has 8"},
+        {{"patch", "--kext", bundle, "--desktop", "ALC887", dump},
+         "a codec dump, which the run takes with --codec-dump " + dump},
+        {{"codec", "show", missing}, "File does not exist"},
+        {{"codec", "resources", missing, "--layout", "3", "-o", output}, "File does not exist"},
+        {{"codec", "verify", dump, missing}, "File does not exist"},
+        {{"codec", "resources", dump, "--layout", "4294967296", "-o", output},
+         "\"4294967296\" is not a layout id"},
+        {{"config", "check", config.string(), "--layout", "0"}, "\"0\" is not a layout id"},
+        {{"enabler", "7", "-o", bundle + "/Contents/out"},
+         "lies inside the driver bundle " + bundle},
+        {{"codec", "resources", dump, "--layout", "3", "-o", bundle + "/Contents/out"},
+         "lies inside the driver bundle " + bundle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments[1]);
+        const Outcome o = run(c.arguments);
+        EXPECT_EQ(o.status, 2) << o.out << o.err;
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(fs::exists(bundle + "/Contents/out"));
+    }
+}
+
 TEST_F(Quorvane, EnablerBuildsTheKextForALayout) {
     const fs::path output = root / "results";
     const Outcome o = run({"enabler", "28", "--output", output.string()});
@@ -337,6 +382,47 @@ TEST_F(Quorvane, PatchMergesIntoTheNamedOpenCoreConfiguration) {
     EXPECT_TRUE(merged->dict("DeviceProperties")->dict("Add")->dict("PciRoot(0x0)/Pci(0x1f,0x3)"));
     EXPECT_TRUE(fs::is_directory(version / "OpenCore/Kexts/DUVIdovezi.kext"));
     EXPECT_EQ(readText(user), userBytes);
+}
+
+// What would override the patched driver is mended in the merged copy, unless the user's values
+// are to be kept; a terminal is never told to drag anything, nor that an item was copied before
+// it is in place.
+TEST_F(Quorvane, PatchMendsTheMergedConfigurationUnlessTheUsersValuesAreKept) {
+    const fs::path bundle = sampleBundle();
+    const fs::path user = root / "EFI/OC/config.plist";
+    fs::create_directories(user.parent_path());
+    const qv::plist::Dictionary config{
+        {"Kernel",
+         qv::plist::Dictionary{{"Add", qv::plist::Array{qv::plist::Dictionary{
+                                           {"BundlePath", "AppleALC.kext"}, {"Enabled", true}}}}}},
+        {"Misc", qv::plist::Dictionary{}}};
+    ASSERT_TRUE(qv::plist::writeFile(user, config).ok());
+    const std::string userBytes = readText(user);
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "mended");
+        const fs::path output = root / (keep ? "kept" : "mended");
+        std::vector<std::string> arguments{"patch",       "--kext",         bundle.string(),
+                                           "--desktop",   "Realtek ALC892", "--opencore-config",
+                                           user.string(), "--output",       output.string()};
+        if (keep) {
+            arguments.push_back("--keep-config-values");
+        }
+        const Outcome o = run(arguments);
+        ASSERT_EQ(o.status, 0) << o.out << o.err;
+        auto merged = qv::plist::readDictionary(output / "10ec0892/2.4.1fc1/OpenCore/config.plist");
+        ASSERT_TRUE(merged.ok());
+        EXPECT_EQ(*merged->dict("Kernel")->array("Add")->front().dict()->find("Enabled"),
+                  qv::plist::Value(keep));
+        const std::string said =
+            keep ? "Your OpenCore config.plist: Kernel → Add[0] loads AppleALC.kext"
+                 : "Your OpenCore config.plist, in the merged copy: Kernel → Add[0] "
+                   "(AppleALC.kext) → Enabled: true changed to false\n";
+        EXPECT_NE(o.out.find(said), std::string::npos) << o.out;
+        for (const char* word : {"drag", "copied to", "Enoch"}) {
+            EXPECT_EQ(o.out.find(word), std::string::npos) << word << " in\n" << o.out;
+        }
+    }
+    EXPECT_EQ(readText(user), userBytes) << "the user's file itself is never written";
 }
 
 TEST_F(Quorvane, OpenCoreConfigurationThatIsNoneIsRefusedBeforeAnythingIsWritten) {

@@ -112,6 +112,7 @@ TEST(CodecShowCommand, FailsOnBadDumpsAndChoices) {
     const Case cases[] = {
         {{"codec", "show", broken}, 1},
         {{"codec", "show", tooBig}, 1},
+        // A file argument that is not there, or is a folder, is a usage error.
         {{"codec", "show", (folder / "missing.txt").string()}, 2},
         {{"codec", "show", folder.path().string()}, 2},
         {{"codec", "show", dump, "--index", "2"}, 1},

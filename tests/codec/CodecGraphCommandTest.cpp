@@ -57,11 +57,11 @@ TEST(CodecGraphCommand, WritesEachFormat) {
               2);
     EXPECT_FALSE(std::filesystem::exists(folder / "graph.jpg"));
     EXPECT_EQ(runQuorvane({"codec", "graph", dump}).exitCode, 2);
+    // A dump that is not there is a usage error, as every missing file argument is.
     EXPECT_EQ(runQuorvane({"codec", "graph", (folder / "none.txt").string(), "-o",
                            (folder / "none.svg").string()})
                   .exitCode,
-              2)
-        << "a dump that does not exist is a usage error";
+              2);
 }
 
 // The layout's text names the shapes, the bold selected connections and the highlights.

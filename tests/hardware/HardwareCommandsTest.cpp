@@ -51,7 +51,9 @@ TEST(DetectCommand, PrintsEveryCodecTheProposalAndTheSourcesRead) {
                               "- Controller 8086:1c20 (sub-ven:1043:8445)\n"),
               std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("\nProposed codec ID: 10ec0892\nAudio controller device path: "
+    EXPECT_NE(result.out.find("\nProposed codec ID: 10ec0892\nCodec address: 0 (card 0)\n"
+                              "Patch for it with quorvane patch --desktop \"Realtek ALC892\".\n"
+                              "Audio controller device path: "
                               "PciRoot(0x0)/Pci(0x1b,0x0)\nRead from " +
                               (qv::test::fakeSysfs() / "class/sound").string() +
                               " (the kernel's HDA driver): 2 codecs; VoodooHDA dump " +
@@ -94,8 +96,11 @@ TEST(DetectCommand, ProposesTheAnalogCodecBesideModems) {
                             "- Driver: snd_hda_intel\n"),
               std::string::npos)
         << text.out;
-    EXPECT_NE(text.out.find("\nProposed codec ID: 14f15051\nAudio controller device path: "
-                            "PciRoot(0x0)/Pci(0x1b,0x0)\n"),
+    EXPECT_NE(text.out.find("\nProposed codec ID: 14f15051\nCodec address: 2 (card 0)\n"
+                            "The catalogue has no entry for this codec: build its resources "
+                            "from its dump with quorvane patch --codec-dump "
+                            "/proc/asound/card0/codec#2 --layout N.\n"
+                            "Audio controller device path: PciRoot(0x0)/Pci(0x1b,0x0)\n"),
               std::string::npos)
         << text.out;
 
@@ -117,7 +122,7 @@ TEST(DetectCommand, NoCodecsSaysWhatToCheckOnLinux) {
     EXPECT_EQ(none.exitStatus, 0);
     const std::string sound = (emptySysfs.path() / "class/sound").string();
     EXPECT_EQ(none.out,
-              "No audio codecs found!\nBe sure to have AppleHDA.kext installed\n"
+              "No audio codecs found!\n"
               "On Linux: check that the snd_hda_intel driver is loaded (lsmod | grep snd_hda); "
               "codecs are read from " +
                   sound +

@@ -47,7 +47,8 @@ id=$(basename "$(ls "$prefix"/share/applications/*.desktop)" .desktop)
 for file in bin/quorvane share/quorvane/Ostrel.plist share/quorvane/DUVIdovezi.kext/Contents/Info.plist \
     share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
     share/man/man1/quorvane.1.gz share/bash-completion/completions/quorvane \
-    share/fish/vendor_completions.d/quorvane.fish share/doc/quorvane/copyright; do
+    share/fish/vendor_completions.d/quorvane.fish share/doc/quorvane/copyright \
+    share/doc/quorvane/codec-resources.md; do
     [ -e "$prefix/$file" ] || fail "cmake --install did not install $file"
 done
 

@@ -203,6 +203,34 @@ TEST(ConfigCheck, KextsMustBeInTheKextsFolderWhenThereIsOne) {
                                        "false.");
 }
 
+// An enabled runtime patcher missing from Kexts/ is named once, as what silences the driver.
+TEST(ConfigCheck, TheRuntimePatcherIsNamedOnceEvenWhenItsKextIsMissing) {
+    qv::test::TemporaryFolder folder;
+    Dictionary config = openCore();
+    Array& add = *config.dict("Kernel")->array("Add");
+    add[1] = kext("AppleALC.kext", true);
+    std::filesystem::create_directories(folder / "Kexts" / "Lilu.kext");
+    EXPECT_EQ(checksOf(qv::opencore::checkConfig(config, {kKnown, folder.path(), {}})),
+              std::vector<std::string>{"runtime-audio-patcher at Kernel → Add[1]"});
+}
+
+// Clover loads every kext of kexts/Other and of the version folders beside it.
+TEST(ConfigCheck, CloversKextsFoldersMustNotHoldTheRuntimePatcher) {
+    qv::test::TemporaryFolder folder;
+    const CheckContext context{kKnown, folder.path(), {}};
+    EXPECT_TRUE(qv::opencore::checkConfig(clover(), context).empty()) << "no kexts folder";
+    for (const char* kext : {"Other/AppleALC.kext", "10.15/AppleALCU.kext", "Other/Lilu.kext"}) {
+        std::filesystem::create_directories(folder / "kexts" / kext);
+    }
+    const auto findings = qv::opencore::checkConfig(clover(), context);
+    EXPECT_EQ(checksOf(findings),
+              (std::vector<std::string>{"runtime-audio-patcher at kexts/10.15/AppleALCU.kext",
+                                        "runtime-audio-patcher at kexts/Other/AppleALC.kext"}));
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_NE(findings[1].message.find("take it out of EFI/CLOVER/kexts/Other."), std::string::npos)
+        << findings[1].message;
+}
+
 // In a run, the merge leaves the run's controller one layout-id; another controller's second
 // one is still found.
 TEST(ConfigCheck, ARunsOwnControllerIsLeftToTheMerge) {

@@ -20,6 +20,16 @@ TEST(DsdtPatches, HdefTextCarriesTheLayoutAsFourBytesLeastSignificantFirst) {
     }
 }
 
+// Where the compiled table goes follows the heading as comments; the patch itself is as without.
+TEST(DsdtPatches, HdefTextSaysWhereTheCompiledTableGoes) {
+    const std::string bare = qv::output::hdefPatchText(7);
+    const std::string placed = qv::output::hdefPatchText(7, "Clover: here.\nOpenCore: there.");
+    const std::string heading = "# original by Tallowen\n";
+    const std::size_t at = bare.find(heading) + heading.size();
+    EXPECT_EQ(placed,
+              bare.substr(0, at) + "#\n# Clover: here.\n# OpenCore: there.\n" + bare.substr(at));
+}
+
 TEST(DsdtPatches, IrqTextIsWrittenAsItStands) {
     EXPECT_EQ(qv::output::irqPatchText(), qv::test::outputFixture("system_IRQ.txt"));
 }

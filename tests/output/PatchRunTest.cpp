@@ -6,6 +6,7 @@
 
 #include "output/DsdtPatches.h"
 #include "output/DummyKext.h"
+#include "output/InstallRoutes.h"
 #include "output/OutputFiles.h"
 #include "output/PatchRunFixture.h"
 #include "output/PatchedExecutable.h"
@@ -32,6 +33,8 @@ const char* const kLayoutNote =
     "Orange, Pink, Green, Blue).\nlayout-id 9 for 5/6 ports supported (Grey, Black, Orange, Pink, "
     "Green, Blue, CodecAddress: 2).\n\nUse that to activate  AppleHDA.kext using DSDT.aml, "
     "DUVIdovezi.kext, Clover patches or Enoch embedded DUVIdovezi!\n";
+// Where the compiled DSDT goes, in the patch text of a run for both boot loaders.
+const std::string kBothPlacements = qv::output::dsdtPlacement(true, true);
 const ConsoleLine kRestored{
     "\nTarghet AppleHDA.kext reset to /System/Library/Extensions/AppleHDA.kext.\nFor further "
     "sessions, drag your vanilla kext to patch for specific version!\n",
@@ -83,13 +86,21 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
         "\nWritten to " + root.string() +
             ":\n  10ec0887/2.4.1fc1/Clover/config.plist: Clover's configuration entries with "
             "the patches and the layout"
+            "\n    macOS: its patches up to 10.15 (not known to work from 11), its layout on "
+            "every version"
             "\n  DUVIdovezi7/DUVIdovezi.kext: the enabler kext for layout-id 7"
             "\n  10ec0887/2.4.1fc1/OpenCore: OpenCore's configuration entries and the enabler "
             "for it"
+            "\n    macOS: its patches up to 10.15 (most likely without effect from 11), its "
+            "layout-id on every version"
             "\n  10ec0887/2.4.1fc1/full Patched AppleHDA/AppleHDA.kext: the whole "
             "AppleHDA.kext, patched"
+            "\n    macOS up to 10.15: in /System/Library/Extensions; 11 to 15, and 26 from a "
+            "macOS 15 driver: on the unsealed system volume only (see README.txt)"
             "\n  10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver with the patched "
             "resources"
+            "\n    macOS up to 10.15: in /Library/Extensions; from macOS 11: not known to work "
+            "(see README.txt)"
             "\n  10ec0887/2.4.1fc1/DSDT Patches/HDEF_Patch.txt: the DSDT patch that sets the "
             "layout-id"
             "\n  README.txt: what each of these is for\n",
@@ -119,9 +130,16 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
     for (std::string word; words >> word;) {
         readme += word + " ";
     }
-    for (const char* said : {"10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver",
-                             "not for the FAT32 EFI partition", "EFI/CLOVER/kexts/Other",
-                             "EFI/OC/config.plist", "EFI/OC/Kexts/"}) {
+    for (const char* said :
+         {"10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver",
+          "not for the FAT32 EFI partition", "EFI/CLOVER/kexts/Other", "EFI/OC/config.plist",
+          "EFI/OC/Kexts/", "Made from AppleHDA 2.4.1fc1", "macOS 11 to 15: not known to work",
+          "sudo kmutil install --volume-root ~/livemount --update-all",
+          "SecureBootModel must be Disabled", "03080000",
+          "tar -cf aDummyHDA.kext.tar -C '10ec0887/2.4.1fc1/Clover' "
+          "aDummyHDA.kext",
+          "sudo chown -R root:wheel /Library/Extensions/aDummyHDA.kext", "EFI/CLOVER/ACPI/patched",
+          "Path \"DSDT.aml\""}) {
         EXPECT_NE(readme.find(said), std::string::npos) << said << " in\n" << readme;
     }
     EXPECT_EQ(namesIn(version), (std::vector<std::string>{"Clover", "DSDT Patches", "OpenCore",
@@ -129,7 +147,8 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
     EXPECT_EQ(namesIn(version / "Clover"),
               (std::vector<std::string>{"aDummyHDA.kext", "config.plist"}));
     EXPECT_EQ(namesIn(version / "DSDT Patches"), std::vector<std::string>{"HDEF_Patch.txt"});
-    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"), qv::output::hdefPatchText(7));
+    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"),
+              qv::output::hdefPatchText(7, kBothPlacements));
     EXPECT_EQ(namesIn(root / "DUVIdovezi7"), std::vector<std::string>{"DUVIdovezi.kext"});
 
     const fs::path dummy = version / "Clover/aDummyHDA.kext";
@@ -168,7 +187,7 @@ TEST_F(PatchRun, LaptopCodecRunsWithLayoutThreeAndTheIrqText) {
     const fs::path version = versionFolder("10ec0269", "2.2.5fc1");
     EXPECT_EQ(textOf(version / "DSDT Patches/system_IRQ.txt"), outputFixture("system_IRQ.txt"));
     EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"),
-              outputFixture("HDEF_Patch.layout3.txt"));
+              qv::output::hdefPatchText(3, kBothPlacements));
     EXPECT_EQ(namesIn(version / "Clover/aDummyHDA.kext/Contents/Resources"),
               (std::vector<std::string>{"Platforms.xml", "layout3.xml"}));
     EXPECT_EQ(*configIn(version).dict("Devices")->dict("Audio")->string("Inject"), "3");
@@ -191,7 +210,8 @@ TEST_F(PatchRun, EqualCodecIdsSkipTheBinaryPatch) {
               textOf(source / "Contents/MacOS/AppleHDA"));
     EXPECT_EQ(namesIn(version / "Clover"), std::vector<std::string>{"aDummyHDA.kext"});
     EXPECT_EQ(namesIn(env.paths.outputRoot), (std::vector<std::string>{"10ec0887", "README.txt"}));
-    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"), qv::output::hdefPatchText(5))
+    EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"),
+              qv::output::hdefPatchText(5, kBothPlacements))
         << "the chooser confirmed as it opened: layout 5";
 }
 
@@ -323,7 +343,7 @@ TEST_P(UserFilesRun, UsersResourcesGoIntoBothBundles) {
     EXPECT_EQ(*description->dict("IOKitPersonalities")->dict("HDA Hardware Config Resource"),
               personality);
     EXPECT_EQ(textOf(version / "DSDT Patches/HDEF_Patch.txt"),
-              outputFixture("HDEF_Patch.layout12.txt"));
+              qv::output::hdefPatchText(12, kBothPlacements));
     EXPECT_FALSE(fs::exists(version / "DSDT Patches/system_IRQ.txt"));
     EXPECT_EQ(treeSnapshot(env.root / "user"), userBefore);
 }

@@ -99,6 +99,8 @@ TEST(Staging, ReadmeSaysWhereEachPartGoesInLinesOfReadableLength) {
               "\nWritten to /out:"
               "\n  10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver with the patched "
               "resources"
+              "\n    macOS up to 10.15: in /Library/Extensions; from macOS 11: not known to work "
+              "(see README.txt)"
               "\n  DUVIdovezi12/DUVIdovezi.kext: the enabler kext for layout-id 12");
 }
 

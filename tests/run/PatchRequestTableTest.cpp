@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 
+#include "codec/CodecName.h"
 #include "codec/SmallCodec.h"
 #include "output/OutputFiles.h"
 #include "output/PatchRunFixture.h"
@@ -220,6 +223,70 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
                              ->dict("Add")
                              ->dict("PciRoot(0x0)/Pci(0x1f,0x3)"));
          }},
+        {"a codec dump run names the dump's codec where the supported codec table has none",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             auto codec = std::make_shared<qv::codec::Codec>(qv::codec::test::smallCodec());
+             request.codecName = "Unknown";
+             request.targetId = "10ec0269";
+             request.patchId = "10ec0885";
+             request.resources = qv::run::CodecDumpResources{codec};
+             request.layout = 11;
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded()) << qv::test::describe(report.lines);
+             const std::string name = qv::codec::codecDisplayName(qv::codec::test::smallCodec());
+             EXPECT_NE(name, "Unknown");
+             EXPECT_TRUE(saidIn(report, Color::Yellow, "Choosen codec is " + name) ||
+                         saidIn(report, Color::Green, "Choosen codec is " + name))
+                 << qv::test::describe(report.lines);
+             EXPECT_FALSE(saidIn(report, Color::Yellow, "Choosen codec is Unknown"));
+         }},
+        {"in a terminal, nothing is said copied before it is in place, and the boot loaders named "
+         "are those written for",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.frontEnd = qv::output::FrontEnd::Terminal;
+             request.bootLoaders = BootLoaders::OpenCore;
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded()) << qv::test::describe(report.lines);
+             for (const auto& line : report.lines) {
+                 for (const char* word : {"copied to", "Enoch", "Clover", "drag", "drop"}) {
+                     EXPECT_EQ(line.text.find(word), std::string::npos) << line.text;
+                 }
+             }
+             EXPECT_TRUE(saidIn(report, Color::Green, "AppleHDA.kext patched!"));
+             EXPECT_NE(qv::test::describe(report.lines)
+                           .find("Use that to activate AppleHDA.kext using DSDT.aml, "
+                                 "DUVIdovezi.kext or OpenCore's config.plist!"),
+                       std::string::npos)
+                 << qv::test::describe(report.lines);
+             // Its comments read as one line, whatever the wrapping.
+             const std::string hdef =
+                 std::regex_replace(textOf(version("10ec0887") / "DSDT Patches/HDEF_Patch.txt"),
+                                    std::regex("\n#   "), " ");
+             EXPECT_NE(hdef.find("# OpenCore: put the compiled DSDT.aml in EFI/OC/ACPI"),
+                       std::string::npos)
+                 << hdef;
+             EXPECT_NE(hdef.find("ACPI → Add"), std::string::npos) << hdef;
+             EXPECT_EQ(hdef.find("CLOVER"), std::string::npos) << hdef;
+         }},
+        {"the window's note names no Clover or Enoch in a run for OpenCore alone",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.bootLoaders = BootLoaders::OpenCore;
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded());
+             const std::string said = qv::test::describe(report.lines);
+             EXPECT_EQ(said.find("Enoch"), std::string::npos) << said;
+             EXPECT_NE(said.find("DUVIdovezi.kext or OpenCore's config.plist!"), std::string::npos)
+                 << said;
+         }},
         {"a user's configuration the run cannot merge into is refused before anything is written",
          [&] {
              PatchRequest request = catalogueRequest();
@@ -233,19 +300,91 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
                  << qv::test::describe(report.lines);
              EXPECT_FALSE(fs::exists(env.paths.outputRoot));
          }},
-        {"what would silence the patched driver in the user's configuration is warned about",
+        {"what would silence the patched driver, kept as asked, is warned about",
          [&] {
              PatchRequest request = catalogueRequest();
              request.openCoreConfig = qv::plist::DictionaryFile{Dictionary{
                  {"Kernel",
                   Dictionary{{"Add", qv::plist::Array{Dictionary{{"BundlePath", "AppleALC.kext"},
                                                                  {"Enabled", true}}}}}}}};
+             request.keepUserValues = true;
              return request;
          },
          [&](const RunReport& report) {
              EXPECT_TRUE(report.succeeded());
              EXPECT_TRUE(saidIn(report, Color::Yellow, "Your OpenCore config.plist: "))
                  << qv::test::describe(report.lines);
+             const auto merged =
+                 qv::plist::readDictionary(version("10ec0887") / "OpenCore/config.plist");
+             ASSERT_TRUE(merged.ok());
+             EXPECT_EQ(*merged->dict("Kernel")->array("Add")->front().dict()->find("Enabled"),
+                       qv::plist::Value(true));
+             const std::string readme = textOf(env.paths.outputRoot / "README.txt");
+             EXPECT_NE(readme.find("Your values were kept as they are"), std::string::npos)
+                 << readme;
+         }},
+        {"what would silence the patched driver is mended in the merged copies, each change said",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             const std::string args = "-v alcid=29 keepsyms=1";
+             request.openCoreConfig = qv::plist::DictionaryFile{Dictionary{
+                 {"Kernel",
+                  Dictionary{{"Add", qv::plist::Array{Dictionary{{"BundlePath", "AppleALC.kext"},
+                                                                 {"Enabled", true}}}}}},
+                 {"NVRAM",
+                  Dictionary{{"Add", Dictionary{{"7C436110-AB2A-4BBB-A880-FE41995C9F82",
+                                                 Dictionary{{"boot-args",
+                                                             qv::plist::Data(args.begin(),
+                                                                             args.end())}}}}}}}}};
+             request.cloverConfig = qv::plist::DictionaryFile{
+                 Dictionary{{"Boot", Dictionary{{"Arguments", "alcid=3 -v"}}}}};
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded()) << qv::test::describe(report.lines);
+             const std::vector<std::string> changes{
+                 "Kernel → Add[0] (AppleALC.kext) → Enabled: true changed to false",
+                 "NVRAM → Add → 7C436110-AB2A-4BBB-A880-FE41995C9F82 → boot-args: \"-v alcid=29 "
+                 "keepsyms=1\" changed to \"-v keepsyms=1\""};
+             for (const std::string& change : changes) {
+                 EXPECT_TRUE(saidIn(report, Color::Yellow,
+                                    "Your OpenCore config.plist, in the merged copy: " + change))
+                     << change << qv::test::describe(report.lines);
+                 EXPECT_NE(report.lines.back().text.find("changed from your file: " + change),
+                           std::string::npos)
+                     << "the summary lists it";
+             }
+             EXPECT_TRUE(saidIn(report, Color::Yellow,
+                                "Your config.plist, in the merged copy: Boot → Arguments: "
+                                "\"alcid=3 -v\" changed to \"-v\""));
+             EXPECT_FALSE(saidIn(report, Color::Yellow, "Your OpenCore config.plist: "))
+                 << "nothing mended is warned about as if it stayed";
+             const auto merged =
+                 qv::plist::readDictionary(version("10ec0887") / "OpenCore/config.plist");
+             ASSERT_TRUE(merged.ok());
+             EXPECT_EQ(*merged->dict("Kernel")->array("Add")->front().dict()->find("Enabled"),
+                       qv::plist::Value(false));
+             const std::string kept = "-v keepsyms=1";
+             EXPECT_EQ(*merged->dict("NVRAM")
+                            ->dict("Add")
+                            ->dict("7C436110-AB2A-4BBB-A880-FE41995C9F82")
+                            ->data("boot-args"),
+                       qv::plist::Data(kept.begin(), kept.end()))
+                 << "data stays data";
+             const auto clover =
+                 qv::plist::readDictionary(version("10ec0887") / "Clover/config.plist");
+             ASSERT_TRUE(clover.ok());
+             EXPECT_EQ(*clover->dict("Boot")->string("Arguments"), "-v");
+             std::string readme;
+             std::istringstream words(textOf(env.paths.outputRoot / "README.txt"));
+             for (std::string word; words >> word;) {
+                 readme += word + " ";
+             }
+             EXPECT_NE(readme.find("Changed from your file so that nothing overrides the patched "
+                                   "driver: - Kernel → Add[0] (AppleALC.kext) → Enabled: true "
+                                   "changed to false"),
+                       std::string::npos)
+                 << readme;
          }},
         {"an output folder inside the driver bundle is refused before anything is written",
          [&] {
