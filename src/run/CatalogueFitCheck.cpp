@@ -70,14 +70,16 @@ void sayCatalogueFit(RunContext& run) {
             run.appendText(what + ": " + line, Color::Yellow);
         }
     }
-    run.appendText(
-        "This layout does not fit your board: the driver may stay silent. quorvane codec "
-        "fit " +
-            board->source +
-            " names a layout that fits, if any; resources made for the board itself "
-            "come from its codec dump: quorvane patch --codec-dump " +
-            board->source + " --layout N (or the dump dropped onto the window).",
-        Color::Yellow);
+    const std::string instead =
+        run.forTerminal()
+            ? "quorvane codec fit " + board->source +
+                  " names a layout that fits, if any; resources made for the board itself come "
+                  "from its codec dump: quorvane patch --codec-dump " +
+                  board->source + " --layout N."
+            : "Resources made for the board itself come from its codec dump: open " +
+                  board->source + " with File → Open Codec Dump… (or drop it onto the window).";
+    run.appendText("This layout does not fit your board: the driver may stay silent. " + instead,
+                   Color::Yellow);
 }
 
 }  // namespace qv::run

@@ -60,24 +60,40 @@ bool anyStartsWith(const std::vector<std::string>& lines, const std::string& sta
 }
 
 // A board whose rear output cannot reach the converter layout 7 gives it: each error is a
-// yellow line naming the codec and the dump, then how to make resources for the board.
+// yellow line naming the codec and the dump, then how to make resources for the board, in the
+// words of the front end the run is for.
 TEST_F(CatalogueFitCheck, ALayoutThatDoesNotFitTheDumpIsSaidInYellow) {
-    PatchRequest given = request();
-    given.boardCodec = std::make_shared<const qv::codec::Codec>(
-        qv::entries::test::board(qv::entries::test::replaced(
-            std::string(qv::entries::test::kBoardA), "  Connection: 2\n     0x0c 0x0d*\n",
-            "  Connection: 1\n     0x0c\n")));
-    given.boardCodecSource = "board.txt";
-    const RunReport report = qv::run::runPatch(given, harness.console);
-    harness.mainQueue.drain();
-    EXPECT_TRUE(report.succeeded());
-    const std::vector<std::string> warnings = lines(report, Color::Yellow);
-    EXPECT_TRUE(anyStartsWith(warnings,
-                              "Layout 7 of Realtek ALC887 on your codec (Realtek ALC887 "
-                              "at address 0, board.txt): error: Platforms.xml"));
-    EXPECT_TRUE(anyStartsWith(warnings,
-                              "This layout does not fit your board: the driver may "
-                              "stay silent. quorvane codec fit board.txt names"));
+    const struct {
+        qv::output::FrontEnd frontEnd;
+        const char* instead;
+    } cases[] = {
+        {qv::output::FrontEnd::Terminal, "quorvane codec fit board.txt names a layout"},
+        {qv::output::FrontEnd::Window,
+         "Resources made for the board itself come from its codec "
+         "dump: open board.txt with File → Open Codec Dump…"},
+    };
+    for (const auto& c : cases) {
+        PatchRequest given = request();
+        given.boardCodec = std::make_shared<const qv::codec::Codec>(
+            qv::entries::test::board(qv::entries::test::replaced(
+                std::string(qv::entries::test::kBoardA), "  Connection: 2\n     0x0c 0x0d*\n",
+                "  Connection: 1\n     0x0c\n")));
+        given.boardCodecSource = "board.txt";
+        given.frontEnd = c.frontEnd;
+        const RunReport report = qv::run::runPatch(given, harness.console);
+        harness.mainQueue.drain();
+        EXPECT_TRUE(report.succeeded());
+        const std::vector<std::string> warnings = lines(report, Color::Yellow);
+        EXPECT_TRUE(anyStartsWith(warnings,
+                                  "Layout 7 of Realtek ALC887 on your codec (Realtek "
+                                  "ALC887 at address 0, board.txt): error: "
+                                  "Platforms.xml"));
+        EXPECT_TRUE(
+            anyStartsWith(warnings, std::string("This layout does not fit your board: the driver "
+                                                "may stay silent. ") +
+                                        c.instead))
+            << c.instead;
+    }
 }
 
 // This machine's codec of the entry's codec ID, read from the kernel's codec files: the layout
