@@ -241,12 +241,13 @@ std::string patchAdvice(const std::string& proposal, const std::optional<CodecPl
             }
         }
     }
-    if (!entries.empty()) {
-        return "Patch for it with quorvane patch " + entries + ".";
-    }
     const std::string dump = place ? "/proc/asound/card" + std::to_string(place->card) + "/codec#" +
                                          std::to_string(place->address)
                                    : std::string("/proc/asound/cardN/codec#A");
+    if (!entries.empty()) {
+        return "Patch for it with quorvane patch " + entries + "; quorvane codec fit " + dump +
+               " says which of the entry's layouts fits this board.";
+    }
     return "The catalogue has no entry for this codec: build its resources from its dump with "
            "quorvane patch --codec-dump " +
            dump + " --layout N.";

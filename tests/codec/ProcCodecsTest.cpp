@@ -77,7 +77,8 @@ TEST(ProcCodecs, DetectDescribesThemAndListsEachFile) {
               "- Intel Cougar Point (8086:2805) Rev.(00100000)\n"
               "- Controller 0000:0000 (sub-ven:0000:0000)\n- Driver: unknown\n\n"
               "Proposed codec ID: 10ec0887\nCodec address: 0 (card 0)\n"
-              "Patch for it with quorvane patch --desktop \"Realtek ALC887\".\n"
+              "Patch for it with quorvane patch --desktop \"Realtek ALC887\"; quorvane codec fit "
+              "/proc/asound/card0/codec#0 says which of the entry's layouts fits this board.\n"
               "Audio controller device path: none\nRead from " +
                   (sysfs / "class/sound").string() + " (the kernel's HDA driver): 0 codecs; " +
                   (proc / "asound").string() +

@@ -52,7 +52,9 @@ TEST(DetectCommand, PrintsEveryCodecTheProposalAndTheSourcesRead) {
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("\nProposed codec ID: 10ec0892\nCodec address: 0 (card 0)\n"
-                              "Patch for it with quorvane patch --desktop \"Realtek ALC892\".\n"
+                              "Patch for it with quorvane patch --desktop \"Realtek ALC892\"; "
+                              "quorvane codec fit /proc/asound/card0/codec#0 says which of the "
+                              "entry's layouts fits this board.\n"
                               "Audio controller device path: "
                               "PciRoot(0x0)/Pci(0x1b,0x0)\nRead from " +
                               (qv::test::fakeSysfs() / "class/sound").string() +
