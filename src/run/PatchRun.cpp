@@ -297,7 +297,10 @@ RunReport runPatch(const PatchRequest& request, Console& console) {
         if (placed) {
             cleanup::forget(run.staged.folder);
             run.area.clean();
-            run.appendText(kDriverBundleResetMessage, Color::White);
+            run.appendText(request.driverBundleKept
+                               ? driverBundleKeptMessage(request.driverBundle.string())
+                               : std::string(kDriverBundleResetMessage),
+                           Color::White);
             if (!placed->empty()) {
                 run.appendText(output::summaryText(request.outputRoot, *placed), Color::White);
             }
