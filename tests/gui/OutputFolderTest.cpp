@@ -75,6 +75,7 @@ class OutputFolderTest : public QObject {
         choose(dialog, chosen);
         QCOMPARE(c.paths.outputRoot, chosen);
         QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
+        QTRY_VERIFY(s.button("patchButton")->isEnabled());
         qv::test::click(s.button("patchButton"));
         QTRY_VERIFY(s.sheet("layoutIdChooserWindow")->isVisible());
         qv::test::click(s.button("layoutIdChooserCancelButton"));
