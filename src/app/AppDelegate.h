@@ -210,6 +210,7 @@ class AppDelegate {
     void refuseMissingDesktop();
     // Back to the system's driver bundle, where the system has one.
     void restoreDefaultAppleHDApath();
+    // Whether the system has a driver bundle of its own (macOS has; Linux has none).
     bool systemHasDriverBundle() const;
 
     // Must be the last member: its destructor joins the workers, which use the members above.

@@ -29,10 +29,10 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
         for (const auto& line : outcome.lines) {
             appendText(line.text, line.color);
         }
-        // Going back to the system's bundle (a refused drop) is only possible where it exists.
+        // Going back to the system's bundle (a refused drop) is only possible where it exists,
+        // and the refusal has said so already.
         if (outcome.driverBundle && (*outcome.driverBundle != paths.systemDriverBundle.string() ||
                                      systemHasDriverBundle())) {
-            // Going back to the system's bundle has been said already.
             if (AppleHDApath != paths.systemDriverBundle.string() &&
                 *outcome.driverBundle != paths.systemDriverBundle.string()) {
                 sayReplaced(AppleHDApath, *outcome.driverBundle);
