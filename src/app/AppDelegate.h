@@ -61,6 +61,9 @@ class AppDelegate {
     // Opens a web page in the browser and answers whether it could; none where no browser can
     // be asked (the command line).
     std::function<bool(const std::string&)> openURL;
+    // Asks the user for another output folder (the window's folder chooser) when the Desktop
+    // folder a run or an enabler writes into is missing; none where nobody can be asked.
+    std::function<void()> offerOutputFolderChoice;
     // Whether start-up schedules the update check; the command line clears it for every
     // subcommand but `update`, so that only that one touches the network.
     bool checkForUpdates = true;
@@ -86,6 +89,7 @@ class AppDelegate {
     qv::Button infoButton{"infoButton"};
     qv::Button layoutIdChooserOKbutton{"layoutIdChooserOKbutton"};
     qv::Button layoutIdChooserCancelButton{"layoutIdChooserCancelButton"};
+    qv::Button multipleCodecsCancelButton{"multipleCodecsCancelButton"};
     qv::Window multipleCodecsWindow{"multipleCodecsWindow"};
     qv::Window fullCodecsListWindow{"fullCodecsListWindow"};
     qv::Window DUVIdoveziWindow{"DUVIdoveziWindow"};
@@ -125,6 +129,8 @@ class AppDelegate {
     // for the layout the user chooses. Opening resource files forgets it, and the reverse.
     std::shared_ptr<const qv::codec::Codec> codecDump;
     std::optional<std::string> codecDumpPath;
+    // A codec dump opened before any driver bundle: its codec entry opens once a bundle is given.
+    bool codecDumpAwaitsDriverBundle = false;
 
     // ---- patch run state ----
     const qv::Control* theSender = nullptr;
@@ -182,10 +188,16 @@ class AppDelegate {
     // wired analog pins) and opens the manual-entry sheet with its codec ID filled in; false (a
     // red line) when the text is no codec dump or has no such codec.
     bool openCodecDump(const std::string& path, std::optional<unsigned> address = std::nullopt);
+    // The manual-entry sheet with the codec dump's codec ID filled in.
+    void showCodecDumpEntry();
     // Says that a file the user opened before is no longer used, when another takes its place.
     void sayReplaced(const std::optional<std::string>& before, const std::string& after);
     // The boot loaders a run writes for, from the window's menu.
     void setBootLoaders(qv::BootLoaders chosen);
+    // The folder the next runs and enablers write into (an absolute path), from the window.
+    void setOutputFolder(const std::string& folder);
+    // The HD Audio controller's device path OpenCore's entries name; empty: each run finds it.
+    void setOpenCoreDevicePath(const std::string& devicePath);
 
     // ---- patch run ----
     void create(const qv::Control* sender);
@@ -196,7 +208,13 @@ class AppDelegate {
     // one is under way; answers whether it refused.
     bool refusedDuringRun();
     void clean();
+    // Says that a run or an enabler has no Desktop folder to write into, and offers the choice
+    // of another output folder.
+    void refuseMissingDesktop();
+    // Back to the system's driver bundle, where the system has one.
     void restoreDefaultAppleHDApath();
+    // Whether the system has a driver bundle of its own (macOS has; Linux has none).
+    bool systemHasDriverBundle() const;
 
     // Must be the last member: its destructor joins the workers, which use the members above.
     qv::dispatch::GlobalQueue globalQueue;

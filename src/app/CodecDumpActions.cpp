@@ -1,12 +1,12 @@
 // A codec dump opened or dropped becomes a run of the user's files whose resources are built
 // from the dump.
-#include <cstdio>
-
 #include "app/AppDelegate.h"
+#include "app/CodecDumpId.h"
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
 #include "codec/CodecName.h"
 #include "codec/ResourceBuilder.h"
+#include "platform/Files.h"
 
 bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned> address) {
     if (refusedDuringRun()) {
@@ -38,16 +38,29 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
     codecDump = std::make_shared<const qv::codec::Codec>((*codecs)[*chosen]);
     codecDumpPath = path;
     customUserFiles.reset();
-    char codecId[9];
-    std::snprintf(codecId, sizeof codecId, "%08x", codecDump->vendorId);
     appendText("get codec dump at " + path + ": " + qv::codec::codecDisplayName(*codecDump) +
-                   ", codec ID " + codecId + " at address " + std::to_string(codecDump->address) +
+                   ", codec ID " + qv::app::codecDumpId(*codecDump) + " at address " +
+                   std::to_string(codecDump->address) +
                    ",\nits resources will be built for the layout you choose!",
                qv::Color::White);
-    showfullCodecsListWindow();
-    fullCodecsListTextField.setStringValue(codecId);
-    controlTextDidChange(fullCodecsListTextField);
+    // Its run patches a driver bundle: without one the codec entry would lead nowhere.
+    codecDumpAwaitsDriverBundle = !qv::files::exists(AppleHDApath);
+    if (codecDumpAwaitsDriverBundle) {
+        appendText(
+            "The codec dump is kept: open your vanilla AppleHDA.kext (File → Open Driver "
+            "Bundle…, or drop it onto this window) and the codec entry opens.",
+            qv::Color::Yellow);
+        return true;
+    }
+    showCodecDumpEntry();
     return true;
+}
+
+void AppDelegate::showCodecDumpEntry() {
+    codecDumpAwaitsDriverBundle = false;
+    showfullCodecsListWindow();
+    fullCodecsListTextField.setStringValue(qv::app::codecDumpId(*codecDump));
+    controlTextDidChange(fullCodecsListTextField);
 }
 
 void AppDelegate::sayReplaced(const std::optional<std::string>& before, const std::string& after) {

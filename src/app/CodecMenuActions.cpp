@@ -77,8 +77,24 @@ void AppDelegate::showMultiplePatch_id_Window() {
     beginSheet(mainQueue, multipleCodecsWindow);
 }
 
-void AppDelegate::endMultipleCodecsWindow(const qv::Control*) {
+// OK takes the codec to replace and says which it is; Cancel (or Escape) gives up the codec
+// choice as a whole, so no run starts with a patch codec the user did not confirm.
+void AppDelegate::endMultipleCodecsWindow(const qv::Control* sender) {
     endSheet(mainQueue, multipleCodecsWindow);
+    if (sender == &multipleCodecsCancelButton) {
+        codecsPopupDesktops.selectItemAtIndex(0);
+        codecsPopupLaptops.selectItemAtIndex(0);
+        isDesktop = isLaptop = false;
+        choosenCodec.reset();
+        target_id.reset();
+        patch_id.reset();
+        startImmediately = false;
+        appendText("No codec to replace was chosen: choose your codec again.", qv::Color::White);
+        return;
+    }
+    appendText("Codec to replace: " + moreThanOneCodecPopup.titleOfSelectedItem() + " (" +
+                   patch_id.value_or("(null)") + ").",
+               qv::Color::White);
     if (startImmediately) {
         create(&goButton);
         startImmediately = false;

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "codec/CodecFile.h"
 #include "output/DroppedFiles.h"
+#include "platform/Files.h"
 
 // Every file the user opens is kept, whatever the order, until another of its kind takes its
 // place: a driver bundle, a Clover configuration, an OpenCore configuration, and either their
@@ -28,8 +29,10 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
         for (const auto& line : outcome.lines) {
             appendText(line.text, line.color);
         }
-        if (outcome.driverBundle) {
-            // Going back to the system's bundle (a refused drop) has been said already.
+        // Going back to the system's bundle (a refused drop) is only possible where it exists,
+        // and the refusal has said so already.
+        if (outcome.driverBundle && (*outcome.driverBundle != paths.systemDriverBundle.string() ||
+                                     systemHasDriverBundle())) {
             if (AppleHDApath != paths.systemDriverBundle.string() &&
                 *outcome.driverBundle != paths.systemDriverBundle.string()) {
                 sayReplaced(AppleHDApath, *outcome.driverBundle);
@@ -63,6 +66,9 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
     }
     if (dump) {
         openCodecDump(*dump);
+    } else if (codecDumpAwaitsDriverBundle && codecDump && qv::files::exists(AppleHDApath) &&
+               !fullCodecsListWindow.isSheetShown()) {
+        showCodecDumpEntry();
     }
     return true;
 }

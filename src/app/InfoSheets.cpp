@@ -32,7 +32,7 @@ void AppDelegate::endDUVIdoveziWindow(const qv::Control* sender) {
         return;
     }
     if (paths.outputRootLacksDesktop()) {
-        appendText(noDesktopMessage(paths.desktop.string()), qv::Color::Red);
+        refuseMissingDesktop();
         return;
     }
     const qv::run::EnablerRequest request{static_cast<std::uint32_t>(*layout), paths.outputRoot,

@@ -40,8 +40,9 @@ void AppDelegate::layoutIdPopupPressed(const qv::Control*) {
                                                 : layoutIdPopup.titleOfSelectedItem());
 }
 
-// Confirming continues the run, with or without a layout; a number past the range of layout ids
-// is refused and the chooser stays open. Cancel ends the run before it has touched anything.
+// Confirming continues the run with the layout id in the field; a field that holds none (empty,
+// 0, past the range of layout ids) is refused and the chooser stays open. Cancel ends the run
+// before it has touched anything.
 void AppDelegate::endLayoutIdChooserWindow(const qv::Control* sender) {
     if (sender == &layoutIdChooserCancelButton) {
         endSheet(mainQueue, layoutIdChooserWindow);
@@ -51,14 +52,13 @@ void AppDelegate::endLayoutIdChooserWindow(const qv::Control* sender) {
         runState = qv::RunState::Idle;
         return;
     }
-    const ChosenLayout chosen = chosenLayout(layoutIdChooserTextfield.stringValue());
-    if (chosen.refused) {
-        appendText(layoutIdRefusal(layoutIdChooserTextfield.stringValue()), qv::Color::Red);
+    const std::string& field = layoutIdChooserTextfield.stringValue();
+    const auto layout = parseLayoutId(field);
+    if (!layout) {
+        appendText(chooserRefusal(field), qv::Color::Red);
         return;
     }
     endSheet(mainQueue, layoutIdChooserWindow);
-    if (chosen.layout) {
-        _layoutChoosen = chosen.layout;
-    }
+    _layoutChoosen = layout;
     continueCreate();
 }

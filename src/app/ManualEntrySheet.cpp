@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
+#include "app/CodecDumpId.h"
 #include "app/PatchCodecChoice.h"
 #include "catalogue/SupportedCodecTable.h"
+#include "codec/CodecName.h"
 #include "selection/ManualEntry.h"
 #include "selection/Sheet.h"
 
@@ -26,8 +28,10 @@ void AppDelegate::endfullCodecsListWindow(const qv::Control* sender) {
     if (sender != &goButton) {
         endSheet(mainQueue, fullCodecsListWindow);
         if (sender == &abortButton) {
-            AppleHDApath = paths.systemDriverBundle.string();
-            appendText(kAbortMessage, qv::Color::Red);
+            restoreDefaultAppleHDApath();
+            appendText(systemHasDriverBundle() ? std::string(kAbortMessage)
+                                               : abortKeepingDriverBundleMessage(AppleHDApath),
+                       qv::Color::Red);
         }
         return;
     }
@@ -44,6 +48,10 @@ void AppDelegate::endfullCodecsListWindow(const qv::Control* sender) {
         if (choosePatchCodec(*this, codec)) {
             return;
         }
+    } else if (codecDump && *target_id == qv::app::codecDumpId(*codecDump)) {
+        // The codec a run of the dump builds for is the dump's, by its name.
+        choosenCodec = qv::codec::codecDisplayName(*codecDump);
+        patch_id = codecIdOfName(kFallbackPatchCodec);
     } else {
         choosenCodec = "Unknown";
         patch_id = codecIdOfName(kFallbackPatchCodec);

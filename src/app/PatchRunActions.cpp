@@ -24,6 +24,7 @@ qv::run::CodecResources userResources(const AppDelegate& app) {
 qv::run::PatchRequest AppDelegate::patchRequest(bool standardRun) const {
     qv::run::PatchRequest request;
     request.driverBundle = AppleHDApath;
+    request.driverBundleKept = !systemHasDriverBundle();
     request.codecName = choosenCodec;
     request.targetId = target_id;
     request.patchId = patch_id;
@@ -85,17 +86,22 @@ void AppDelegate::create(const qv::Control* sender) {
     globalQueue.async([this, stage, bundle = pendingRun->driverBundle] {
         // Before any sheet asks for a codec's layout: a run without a driver bundle, or without
         // a folder to write into, could not use it.
+        const bool hasBundle = qv::files::exists(bundle);
+        const bool lacksDesktop = hasBundle && paths.outputRootLacksDesktop();
         std::optional<std::string> problem;
-        if (!qv::files::exists(bundle)) {
+        if (!hasBundle) {
             problem = noDriverBundleMessage(bundle.string());
-        } else if (paths.outputRootLacksDesktop()) {
-            problem = noDesktopMessage(paths.desktop.string());
-        } else if (stage == FirstStage::NoCodecChosen) {
+        } else if (stage == FirstStage::NoCodecChosen && !lacksDesktop) {
             problem = kNoCodecChosenMessage;
         }
-        if (problem) {
-            appendText(*problem, qv::Color::Red);
-            mainQueue.async([this] {
+        if (problem || lacksDesktop) {
+            if (problem) {
+                appendText(*problem, qv::Color::Red);
+            }
+            mainQueue.async([this, lacksDesktop] {
+                if (lacksDesktop) {
+                    refuseMissingDesktop();
+                }
                 pendingRun.reset();
                 lastRunCompleted = false;
                 runState = qv::RunState::Idle;
@@ -142,8 +148,16 @@ void AppDelegate::clean() {
     qv::output::WorkingArea{paths.workArea}.clean();
 }
 
+// Where the system has no driver bundle of its own (Linux), a reset would only make the next
+// run fail: the user's bundle is kept for the session.
 void AppDelegate::restoreDefaultAppleHDApath() {
-    AppleHDApath = paths.systemDriverBundle.string();
+    if (systemHasDriverBundle()) {
+        AppleHDApath = paths.systemDriverBundle.string();
+    }
+}
+
+bool AppDelegate::systemHasDriverBundle() const {
+    return qv::files::exists(paths.systemDriverBundle);
 }
 
 void AppDelegate::setBootLoaders(qv::BootLoaders chosen) {

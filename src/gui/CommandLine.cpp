@@ -63,6 +63,10 @@ struct Parser {
     QCommandLineOption screenshot{
         "screenshot",
         "Save a picture of the window to FILE (PNG) once it has been shown, then exit.", "FILE"};
+    QCommandLineOption log{"log",
+                           "Write every console line to FILE as it is printed, each with its "
+                           "colour as a word.",
+                           "FILE"};
     QCommandLineOption quitAfterFirstPaint{
         "quit-after-first-paint",
         "Print the time from launch to the first painted window, then exit."};
@@ -72,6 +76,7 @@ struct Parser {
         parser.setApplicationDescription(kDescription);
         printCommandTree.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(screenshot);
+        parser.addOption(log);
         parser.addOption(quitAfterFirstPaint);
         parser.addOption(printCommandTree);
         parser.addPositionalArgument(kFiles.name, kFiles.description, kFiles.syntax);
@@ -88,8 +93,8 @@ struct Parser {
             return 0;
         }
         if (parser.isSet(printCommandTree)) {
-            const std::vector<QCommandLineOption> all{help, version, screenshot,
-                                                      quitAfterFirstPaint, printCommandTree};
+            const std::vector<QCommandLineOption> all{
+                help, version, screenshot, log, quitAfterFirstPaint, printCommandTree};
             std::fputs(commandTree(all).constData(), stdout);
             return 0;
         }
@@ -116,6 +121,7 @@ std::optional<int> parseCommandLine(const QStringList& arguments, CommandLineOpt
         return status;
     }
     options.screenshot = p.parser.value(p.screenshot);
+    options.log = p.parser.value(p.log);
     options.quitAfterFirstPaint = p.parser.isSet(p.quitAfterFirstPaint);
     for (const QString& f : p.parser.positionalArguments()) {
         options.files.push_back(f.toStdString());

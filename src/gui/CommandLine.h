@@ -11,6 +11,8 @@ namespace qv::gui {
 
 struct CommandLineOptions {
     QString screenshot;
+    // Every console line is written here as it is printed.
+    QString log;
     bool quitAfterFirstPaint = false;
     std::vector<std::string> files;
 };

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,6 +25,8 @@
 #include "gui/PopUpButton.h"
 #include "gui/PushButton.h"
 #include "gui/Sheets.h"
+#include "platform/ConsoleLog.h"
+#include "platform/Files.h"
 
 namespace qv::gui {
 
@@ -55,19 +59,25 @@ std::vector<std::string> toPaths(const QStringList& files) {
 
 }  // namespace
 
-MainWindow::MainWindow(AppDelegate& controller) : controller_(controller) {
+MainWindow::MainWindow(AppDelegate& controller)
+    : controller_(controller), preferences_(controller.paths.supportFolder / "quorvane-gui.conf") {
     setObjectName(toQString(controller.window.name()));
     setWindowTitle("Quorvane");
     setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
-    resize(760, 520);
+    preferences_.applyTo(controller);
 
     setCentralWidget(buildContent());
     buildMenus();
     buildSheets(controller, this);
+    // Every control stays in view however small the window is made.
+    setMinimumSize(minimumSizeHint());
+    resize(760, 520);
 
     sink_ = std::make_shared<ConsoleWidgetSink>(console_);
     controller.console.addSink(sink_);
+    controller.console.addSink(shownLines_);
+    controller.offerOutputFolderChoice = [this] { chooseOutputFolder(); };
 
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, &MainWindow::refreshPatchButton);
@@ -75,6 +85,8 @@ MainWindow::MainWindow(AppDelegate& controller) : controller_(controller) {
 }
 
 MainWindow::~MainWindow() {
+    controller_.offerOutputFolderChoice = nullptr;
+    controller_.console.removeSink(shownLines_);
     controller_.console.removeSink(sink_);
 }
 
@@ -89,16 +101,20 @@ QWidget* MainWindow::buildContent() {
         auto* widget = new PopUpButton(content);
         widget->setObjectName(toQString(model.name()));
         bindPopUpButton(model, widget, [&c, &model] { c.popupPressed(&model); });
-        controls->addWidget(new QLabel(label, content), row, 0);
+        auto* title = new QLabel(label, content);
+        title->setBuddy(widget);
+        controls->addWidget(title, row, 0);
         controls->addWidget(widget, row, 1);
+        return widget;
     };
-    addPopUp(c.codecsPopupDesktops, "Desktop codecs:", 0);
-    addPopUp(c.codecsPopupLaptops, "Laptop codecs:", 1);
+    PopUpButton* desktops = addPopUp(c.codecsPopupDesktops, "&Desktop codecs:", 0);
+    PopUpButton* laptops = addPopUp(c.codecsPopupLaptops, "&Laptop codecs:", 1);
     controls->setColumnStretch(1, 1);
 
     auto* patch = new PushButton("Patch", content);
     patch->setObjectName(toQString(c.patchButton.name()));
     patch->setMinimumWidth(110);
+    patch->setAutoDefault(true);  // Return or Enter presses it while it has the focus
     bindButton(c.patchButton, patch, [this, &c] {
         c.create(&c.patchButton);
         refreshPatchButton();  // the run state changes at once; its end comes through the poll
@@ -136,7 +152,14 @@ QWidget* MainWindow::buildContent() {
     console_->setFont(ConsoleWidgetSink::consoleFont());
     console_->setStyleSheet("QPlainTextEdit { background: transparent; }");
     console_->viewport()->setAutoFillBackground(false);
+    console_->setMinimumHeight(120);
     layout->addWidget(console_, 1);
+
+    // The keyboard's path: the two menus, Patch, the information button, the console.
+    setTabOrder(desktops, laptops);
+    setTabOrder(laptops, patch);
+    setTabOrder(patch, info);
+    setTabOrder(info, console_);
 
     auto* hint = new QLabel(
         "Drop AppleHDA.kext, a config.plist or your own resources (Platforms.xml, Info.plist, "
@@ -151,9 +174,15 @@ QWidget* MainWindow::buildContent() {
 void MainWindow::buildMenus() {
     AppDelegate& c = controller_;
     QMenu* file = menuBar()->addMenu("&File");
+    patchAction_ = file->addAction("&Patch", QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                                   &MainWindow::startPatch);
+    file->addSeparator();
     file->addAction("&Open Files…", QKeySequence::Open, this, &MainWindow::chooseFiles);
     file->addAction("Open &Driver Bundle…", this, &MainWindow::chooseDriverBundle);
     file->addAction("Open &Codec Dump…", this, &MainWindow::chooseCodecDump);
+    file->addSeparator();
+    file->addAction("Output &Folder…", this, &MainWindow::chooseOutputFolder);
+    file->addAction("&Save Console…", QKeySequence::Save, this, &MainWindow::chooseConsoleFile);
     file->addSeparator();
     file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
 
@@ -193,14 +222,21 @@ void MainWindow::buildBootLoaderMenu(QMenu& menu) {
         action->setChecked(c.bootLoaders == bootLoaders);
         choices->addAction(action);
     }
-    // A choice refused while a run is under way leaves the mark on the boot loaders it uses.
-    connect(choices, &QActionGroup::triggered, this, [&c, choices, items](QAction* chosen) {
+    // A choice refused while a run is under way leaves the mark on the boot loaders it uses;
+    // one taken is kept for the next sessions.
+    connect(choices, &QActionGroup::triggered, this, [this, &c, choices, items](QAction* chosen) {
         const auto actions = choices->actions();
-        c.setBootLoaders(items[actions.indexOf(chosen)].second);
+        const BootLoaders wanted = items[actions.indexOf(chosen)].second;
+        c.setBootLoaders(wanted);
+        if (c.bootLoaders == wanted) {
+            preferences_.keepBootLoaders(wanted);
+        }
         for (qsizetype i = 0; i < actions.size(); ++i) {
             actions[i]->setChecked(items[i].second == c.bootLoaders);
         }
     });
+    menu.addSeparator();
+    menu.addAction("OpenCore &Device Path…", this, &MainWindow::chooseDevicePath);
 }
 
 void MainWindow::dropFiles(const std::vector<std::string>& paths) {
@@ -232,9 +268,82 @@ void MainWindow::chooseCodecDump() {
     }
 }
 
+void MainWindow::chooseOutputFolder() {
+    // It opens where the output folder is, or the nearest folder above it that exists.
+    std::filesystem::path start = controller_.paths.outputRoot.parent_path();
+    std::error_code ec;
+    while (start.has_relative_path() && !std::filesystem::is_directory(start, ec)) {
+        start = start.parent_path();
+    }
+    auto* dialog =
+        new QFileDialog(this, "Output folder for the patched files", toQString(start.string()));
+    dialog->setObjectName("outputFolderDialog");
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& folder) {
+        const std::filesystem::path chosen = folder.toStdString();
+        controller_.setOutputFolder(chosen.string());
+        if (controller_.paths.outputRoot == chosen) {
+            preferences_.keepOutputFolder(chosen);
+        }
+    });
+    dialog->open();
+}
+
+void MainWindow::chooseDevicePath() {
+    auto* dialog = new QInputDialog(this);
+    dialog->setObjectName("devicePathDialog");
+    dialog->setWindowTitle("OpenCore Device Path");
+    dialog->setLabelText(
+        "The HD Audio controller's device path, such as PciRoot(0x0)/Pci(0x1f,0x3)\n(empty: each "
+        "run finds it):");
+    dialog->setTextValue(toQString(controller_.openCoreDevicePath.value_or("")));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QInputDialog::textValueSelected, this, [this](const QString& text) {
+        controller_.setOpenCoreDevicePath(text.trimmed().toStdString());
+    });
+    dialog->open();
+}
+
+Status MainWindow::saveConsole(const std::filesystem::path& file) {
+    return files::writeTextAtomically(file, consoleLogText(shownLines_->lines()));
+}
+
+void MainWindow::chooseConsoleFile() {
+    const QString file = QFileDialog::getSaveFileName(
+        this, "Save Console", toQString((controller_.paths.home / "quorvane-console.txt").string()),
+        "Text files (*.txt);;All files (*)");
+    if (file.isEmpty()) {
+        return;
+    }
+    if (Status saved = saveConsole(file.toStdString()); !saved) {
+        controller_.appendText("Cannot save the console: " + saved.error(), Color::Red);
+    }
+}
+
+void MainWindow::startPatch() {
+    refreshPatchButton();
+    if (patchButton_->isEnabled()) {
+        patchButton_->click();
+    }
+}
+
 void MainWindow::refreshPatchButton() {
-    patchButton_->setEnabled(controller_.patchButton.isEnabled() &&
-                             controller_.runState.load() == RunState::Idle);
+    const bool enabled =
+        controller_.patchButton.isEnabled() && controller_.runState.load() == RunState::Idle;
+    patchButton_->setEnabled(enabled);
+    if (patchAction_) {
+        patchAction_->setEnabled(enabled);
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        startPatch();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

@@ -26,6 +26,11 @@ inline QColor windowColor() {
 inline QColor sheetColor() {
     return QColor(24, 24, 24);
 }
+// The ring around the control that has the keyboard focus.
+inline QColor focusColor() {
+    return QColor(90, 160, 255);
+}
+
 inline QColor disabledTitleColor() {
     return QColor(128, 128, 128);
 }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QPainter>
 
+#include "gui/FocusRing.h"
 #include "gui/Palette.h"
 #include "gui/QVPopupButtonCell.h"
 
@@ -18,6 +19,7 @@ constexpr int kChevronRoom = 22;
 
 PopUpButton::PopUpButton(QWidget* parent) : QComboBox(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PopUpButton::setMenuStyle(bool dark, const QColor& itemTitleColor) {
@@ -60,6 +62,9 @@ void PopUpButton::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.drawText(titleFrame, Qt::AlignLeft | Qt::AlignVCenter,
                      fontMetrics().elidedText(currentText(), Qt::ElideRight, titleFrame.width()));
+    if (hasFocus()) {
+        drawFocusRing(painter, rect());
+    }
 }
 
 }  // namespace qv::gui

@@ -2,12 +2,14 @@
 
 #include <QPainter>
 
+#include "gui/FocusRing.h"
 #include "gui/QVButtonCell.h"
 
 namespace qv::gui {
 
 PushButton::PushButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PushButton::setTitleColor(const QColor& color) {
@@ -24,6 +26,9 @@ void PushButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QVButtonCell::drawWithFrame(painter, rect(), font(),
                                 {isDown(), isEnabled(), text(), titleColor_});
+    if (hasFocus()) {
+        drawFocusRing(painter, rect());
+    }
 }
 
 }  // namespace qv::gui

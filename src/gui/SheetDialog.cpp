@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QWindow>
 
 #include "gui/Palette.h"
 
@@ -23,8 +24,11 @@ SheetDialog::SheetDialog(Window& model, QWidget* mainWindow, std::function<void(
 void SheetDialog::showModel(const Window& model) {
     if (model.isSheetShown() && !isVisible()) {
         answered_ = false;
-        if (parentWidget()) {
-            // Centred over the top of the main window, where a sheet hangs.
+        // Centred over the top of the main window, where a sheet hangs. A main window not yet
+        // on the screen has no place of its own yet (the window manager gives it one): the
+        // manager then places the sheet over it, as the main window's transient.
+        const QWindow* mainWindow = parentWidget() ? parentWidget()->windowHandle() : nullptr;
+        if (mainWindow && mainWindow->isExposed()) {
             const QRect owner = parentWidget()->frameGeometry();
             adjustSize();
             move(owner.center().x() - width() / 2, owner.top() + 40);

@@ -78,8 +78,9 @@ SheetDialog* sheet(Window& model, QWidget* mainWindow, const QString& title,
 }
 
 void buildMultipleCodecsSheet(AppDelegate& c, QWidget* mainWindow) {
-    auto end = [&c] { c.endMultipleCodecsWindow(nullptr); };
-    SheetDialog* s = sheet(c.multipleCodecsWindow, mainWindow, "Choose the codec to replace", end);
+    auto cancel = [&c] { c.endMultipleCodecsWindow(&c.multipleCodecsCancelButton); };
+    SheetDialog* s =
+        sheet(c.multipleCodecsWindow, mainWindow, "Choose the codec to replace", cancel);
     auto* layout = new QVBoxLayout(s);
     layout->addWidget(
         staticText("Your codec can take the place of more than one codec of AppleHDA.kext.\n"
@@ -87,9 +88,11 @@ void buildMultipleCodecsSheet(AppDelegate& c, QWidget* mainWindow) {
                    s));
     layout->addWidget(popUp(c.moreThanOneCodecPopup, s,
                             [&c] { c.moreThanOneCodecPopupPressed(&c.moreThanOneCodecPopup); }));
-    PushButton* ok = answerButton(s, "OK", nullptr, end);
+    PushButton* ok = answerButton(s, "OK", nullptr,
+                                  [&c] { c.endMultipleCodecsWindow(&c.moreThanOneCodecPopup); });
     ok->setObjectName("multipleCodecsOKButton");
-    layout->addLayout(buttonRow({ok}));
+    layout->addLayout(
+        buttonRow({answerButton(s, "Cancel", &c.multipleCodecsCancelButton, cancel), ok}));
 }
 
 void buildFullCodecsListSheet(AppDelegate& c, QWidget* mainWindow) {

@@ -9,6 +9,7 @@
 #include "gui/DesktopSession.h"
 #include "gui/FirstPaint.h"
 #include "gui/MainWindow.h"
+#include "platform/ConsoleLog.h"
 #include "platform/ExitCleanup.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +37,16 @@ int main(int argc, char** argv) {
         return *status;
     }
 
+    std::shared_ptr<qv::LogFileSink> log;
+    if (!options.log.isEmpty()) {
+        auto opened = qv::LogFileSink::open(options.log.toStdString());
+        if (!opened) {
+            std::fprintf(stderr, "quorvane-gui: %s\n", opened.error().c_str());
+            return 1;
+        }
+        log = *opened;
+    }
+
     qv::WorkArea workArea;
     if (workArea.path().empty()) {
         std::fputs("quorvane-gui: cannot make a private working folder\n", stderr);
@@ -45,6 +56,9 @@ int main(int argc, char** argv) {
     paths.workArea = workArea.path();
 
     qv::gui::DesktopSession session(std::make_unique<AppDelegate>(paths));
+    if (log) {
+        session.controller().console.addSink(log);
+    }
     qv::gui::MainWindow& window = session.window();
     QApplication::setQuitOnLastWindowClosed(false);
     if (session.controller().applicationShouldTerminateAfterLastWindowClosed()) {

@@ -122,9 +122,28 @@ void classifyResourceDrop(const std::vector<Dropped>& dropped, const fs::path& s
         outcome.userFiles = std::move(userFiles);
         outcome.opensManualEntry = true;
     } else {
-        outcome.driverBundle = systemDriverBundle.string();
+        // A bundle said to be used stays; without one the run goes back to the system's.
+        if (!outcome.driverBundle) {
+            outcome.driverBundle = systemDriverBundle.string();
+        }
         outcome.lines.push_back({kRefusal, Color::Red});
     }
+}
+
+bool isResourceFile(DroppedKind kind) {
+    return kind == DroppedKind::PlatformFile || kind == DroppedKind::HardwareConfigFile ||
+           kind == DroppedKind::LayoutFile;
+}
+
+// The line of a dropped file the program has no use for.
+std::string notUsedLine(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        return path + " does not exist: not used.";
+    }
+    return path +
+           " is not AppleHDA.kext, a config.plist, Platforms.xml, Info.plist or a layout "
+           "file: not used.";
 }
 
 }  // namespace
@@ -198,7 +217,11 @@ DropOutcome classifyDrop(const std::vector<std::string>& paths, const fs::path& 
              Color::White});
     } else if (dropped.size() == 1 && dropped[0].kind == DroppedKind::Configuration) {
         checkConfiguration(paths[0], outcome);
-    } else if (dropped.size() == 2) {
+    } else if (dropped.size() == 2 ||
+               std::none_of(dropped.begin(), dropped.end(),
+                            [](const Dropped& d) { return isResourceFile(d.kind); })) {
+        // No resource file: the bundle and the configuration are taken as they are, and the
+        // refusal of an incomplete set of resources has no place.
         if (const std::string* bundle = firstOfKind(dropped, DroppedKind::DriverBundle)) {
             takeDriverBundle(*bundle, outcome);
         }
@@ -210,9 +233,7 @@ DropOutcome classifyDrop(const std::vector<std::string>& paths, const fs::path& 
     }
     for (const auto& [path, kind] : dropped) {
         if (kind == DroppedKind::Other) {
-            outcome.lines.push_back({path + " is not AppleHDA.kext, a config.plist, Platforms.xml, "
-                                            "Info.plist or a layout file: not used.",
-                                     Color::Yellow});
+            outcome.lines.push_back({notUsedLine(path), Color::Yellow});
         }
     }
     return outcome;

@@ -67,8 +67,9 @@ struct DropOutcome {
     bool opensManualEntry = false;
 };
 
-// Classifies one drop, paths in drop order. A refused resource drop sends the run back to
-// systemDriverBundle.
+// Classifies one drop, paths in drop order. Only a drop that holds resource files can be refused
+// for an incomplete set; a refused one without a driver bundle sends the run back to
+// systemDriverBundle. A file of no kind gets its own line (one that does not exist, that line).
 // A terminal is told the options where the window's lines speak of choosing in a menu.
 DropOutcome classifyDrop(const std::vector<std::string>& paths,
                          const std::filesystem::path& systemDriverBundle,

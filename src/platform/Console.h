@@ -50,7 +50,8 @@ class TerminalSink : public ConsoleSink {
     bool errorColour_;
 };
 
-// Keeps the lines since the last clearing; for tests. Read it on the main thread.
+// Keeps the lines since the last clearing, as the console view shows them (for saving them, and
+// for tests). Read it on the main thread.
 class MemorySink : public ConsoleSink {
   public:
     void append(const ConsoleLine& line) override { lines_.push_back(line); }

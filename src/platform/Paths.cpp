@@ -23,8 +23,18 @@ std::string environment(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-// XDG_DESKTOP_DIR from the user-dirs file, with $HOME expanded; empty when not set there.
+// "$HOME/..." with the home folder put in.
+std::string expandHome(const std::string& value, const fs::path& home) {
+    return value.rfind("$HOME", 0) == 0 ? home.string() + value.substr(5) : value;
+}
+
+// XDG_DESKTOP_DIR from the environment, else from the user-dirs file, with $HOME expanded; empty
+// when neither gives an absolute path.
 fs::path xdgDesktop(const fs::path& home) {
+    const std::string exported = expandHome(environment("XDG_DESKTOP_DIR"), home);
+    if (!exported.empty() && exported.front() == '/') {
+        return exported;
+    }
     std::string configHome = environment("XDG_CONFIG_HOME");
     fs::path file =
         (configHome.empty() ? home / ".config" : fs::path(configHome)) / "user-dirs.dirs";
@@ -40,9 +50,7 @@ fs::path xdgDesktop(const fs::path& home) {
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
             value = value.substr(1, value.size() - 2);
         }
-        if (value.rfind("$HOME", 0) == 0) {
-            value = home.string() + value.substr(5);
-        }
+        value = expandHome(value, home);
         if (!value.empty() && value.front() == '/') {
             return value;
         }

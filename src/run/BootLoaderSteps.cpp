@@ -179,9 +179,9 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
                         "configuration assumes it is at ") +
                 output::kAssumedDevicePath +
                 frontEndText(request,
-                             ". Give its path with quorvane patch --device-path (quorvane "
-                             "detect shows it on the machine), or drop your OpenCore "
-                             "config.plist that gives it a layout-id.",
+                             ". Set its path with Tools → Boot Loader Files → OpenCore "
+                             "Device Path… (quorvane detect shows it on the machine), or drop "
+                             "your OpenCore config.plist that gives it a layout-id.",
                              ". Give its path with --device-path (quorvane detect shows it "
                              "on the machine), or your OpenCore config.plist that gives it "
                              "a layout-id with --opencore-config."),

@@ -52,6 +52,9 @@ using CodecResources = std::variant<CatalogueCodec, OwnResources, CodecDumpResou
 struct PatchRequest {
     // The driver bundle the run starts from (never written).
     std::filesystem::path driverBundle;
+    // The window keeps this driver bundle for its next run, as the system has none of its own:
+    // the run's last lines say so instead of the reset to the system's bundle.
+    bool driverBundleKept = false;
     // The codec's name (choosenCodec), its codec ID (target_id) and the ID of the codec of the
     // driver it takes the place of (patch_id); none stands for "(null)".
     std::optional<std::string> codecName;

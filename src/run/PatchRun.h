@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Console.h"
 #include "run/PatchRequest.h"
 #include "run/RunReport.h"
@@ -17,5 +19,12 @@ RunReport runPatch(const PatchRequest& request, Console& console);
 inline constexpr const char* kDriverBundleResetMessage =
     "\nTarghet AppleHDA.kext reset to /System/Library/Extensions/AppleHDA.kext.\nFor further "
     "sessions, drag your vanilla kext to patch for specific version!";
+
+// The white line a completed run ends with before its summary when the window keeps its driver
+// bundle for the next run.
+inline std::string driverBundleKeptMessage(const std::string& bundle) {
+    return "\nTarget AppleHDA.kext kept: the next run of this session patches " + bundle +
+           " again (this machine has no /System/Library/Extensions/AppleHDA.kext).";
+}
 
 }  // namespace qv::run

@@ -44,10 +44,12 @@ std::string layoutNote(const PatchRequest& request) {
 }
 
 std::string driverBundleResetLine(const PatchRequest& request) {
-    return forTerminal(request)
-               ? "\nFor further sessions, give --kext with your vanilla AppleHDA.kext to patch "
-                 "for a specific version!"
-               : kDriverBundleResetMessage;
+    if (forTerminal(request)) {
+        return "\nFor further sessions, give --kext with your vanilla AppleHDA.kext to patch for "
+               "a specific version!";
+    }
+    return request.driverBundleKept ? driverBundleKeptMessage(request.driverBundle.string())
+                                    : kDriverBundleResetMessage;
 }
 
 std::string frontEndText(const PatchRequest& request, const std::string& windowLine,

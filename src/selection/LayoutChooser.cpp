@@ -28,13 +28,8 @@ std::string layoutIdRefusal(const std::string& text) {
            "\" is not a layout id: a layout id is a whole number from 1 to 4294967295.";
 }
 
-ChosenLayout chosenLayout(const std::string& field) {
-    const bool none = std::all_of(field.begin(), field.end(), [](char c) { return c == '0'; });
-    if (none) {
-        return {};
-    }
-    const auto layout = parseLayoutId(field);
-    return {layout, !layout};
+std::string chooserRefusal(const std::string& field) {
+    return field.empty() ? kNoLayoutTypedForRunMessage : layoutIdRefusal(field);
 }
 
 }  // namespace qv::selection

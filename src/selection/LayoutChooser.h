@@ -34,13 +34,11 @@ inline constexpr const char* kNoLayoutTypedMessage =
 // The red line that refuses a text as a layout id.
 std::string layoutIdRefusal(const std::string& text);
 
-// What confirming the chooser does with its field: a layout, no layout (an empty field or 0,
-// with which the run goes on), or a refusal (a number past the range) that keeps the chooser
-// open.
-struct ChosenLayout {
-    std::optional<std::int64_t> layout;
-    bool refused = false;
-};
-ChosenLayout chosenLayout(const std::string& field);
+inline constexpr const char* kNoLayoutTypedForRunMessage =
+    "Type the layout id to build for: a whole number from 1 to 4294967295.";
+
+// The red line that refuses what the chooser's field holds when it is confirmed: an empty field
+// or one that holds no layout id (0 among them) keeps the chooser open.
+std::string chooserRefusal(const std::string& field);
 
 }  // namespace qv::selection

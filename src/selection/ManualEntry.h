@@ -22,6 +22,12 @@ inline constexpr const char* kAbortMessage =
     "You have abort the operation!\nTarget AppleHDA.kext is back to /S/L/E, so drag again all "
     "your files if you want patch a different AppleHDA.kext";
 
+// The abort's red line where the system has no driver bundle of its own to go back to.
+inline std::string abortKeepingDriverBundleMessage(const std::string& bundle) {
+    return "You have abort the operation!\nTarget AppleHDA.kext stays " + bundle +
+           ": this machine has none in /S/L/E.";
+}
+
 // The entry in lower case, 8 hex digits with neither half "0000".
 // A codec outside the supported table is patched in place of this one.
 inline constexpr const char* kFallbackPatchCodec = "ADI 1984";

@@ -91,8 +91,8 @@ TEST_F(RunUnderWay, EveryActionIsRefusedWhileTheChooserWaitsAndWhileTheWorkerRun
     EXPECT_TRUE(fs::is_directory(versionFolder("10ec0887", "2.4.1fc1") / "Clover"));
     EXPECT_TRUE(fs::is_directory(versionFolder("10ec0887", "2.4.1fc1") / "OpenCore"));
     EXPECT_FALSE(fs::exists(env.paths.outputRoot / "10ec0269"));
-    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string())
-        << "a completed run resets the driver bundle";
+    EXPECT_EQ(app->AppleHDApath, source.string())
+        << "a completed run keeps the driver bundle where the system has none";
 }
 
 }  // namespace

@@ -39,6 +39,27 @@ class CodecDumpTest : public QObject {
         QVERIFY(qv::test::dropFiles(&s.window(), {layout}));
         QVERIFY(c.codecDump != nullptr);
     }
+
+    // A codec the patch catalogue does not know goes by the dump's name, not "Unknown".
+    void aRunOfAnUnknownCodecsDumpNamesItsCodec() {
+        qv::test::LaunchedSession s;
+        AppDelegate& c = s.controller();
+        std::string text(qv::codec::test::kSmallCodecText);
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"ALC269", "ALC225"},
+                                       {"0x10ec0269", "0x10ec0225"}}) {
+            text.replace(text.find(from), from.size(), to);
+        }
+        const fs::path dump = s.env.root / "codec.txt";
+        std::ofstream(dump) << text;
+        QVERIFY(qv::test::dropFiles(&s.window(), {dump}));
+        QTRY_COMPARE(s.widget<QLineEdit>("fullCodecsListTextField")->text(), QString("10ec0225"));
+        qv::test::click(s.button("goButton"));
+        QTRY_VERIFY(s.sheet("layoutIdChooserWindow")->isVisible());
+        QCOMPARE(c.choosenCodec, std::optional<std::string>("Realtek ALC225"));
+        QCOMPARE(c.target_id, std::optional<std::string>("10ec0225"));
+        qv::test::click(s.button("layoutIdChooserCancelButton"));
+        QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
+    }
 };
 
 QV_GUI_TEST_SUITE(CodecDumpTest);

@@ -141,7 +141,10 @@ TEST(Getcodecid, ClearsAnEarlierProposalWhenNoCodecIsFound) {
     app->getcodecid();
 
     EXPECT_EQ(app->fullCodecsListTextField.stringValue(), "");
-    EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(), qv::hardware::kNoCodecsText);
+    // The summary under the menus says it was this machine that had none, and what to do.
+    EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(),
+              "No audio codecs found on this machine. Choose your codec from the menus above, or "
+              "open a codec dump (File → Open Codec Dump…) taken where the codec is.");
     EXPECT_EQ(app->HWInfotextView.string(),
               std::string(qv::hardware::kNoCodecsText) +
                   "\n\nOn Linux: check that the snd_hda_intel driver is loaded (lsmod | grep "

@@ -209,7 +209,7 @@ TEST_F(Drop, CompleteResourceDropOpensTheManualEntryWithTheFilesInOrder) {
     EXPECT_TRUE(app->fullCodecsListWindow.isSheetShown());
 }
 
-TEST_F(Drop, IncompleteResourceDropIsRefusedButKeepsTheConfiguration) {
+TEST_F(Drop, IncompleteResourceDropIsRefusedButKeepsWhatItSaidIsUsed) {
     const std::string bundle = (env.root / "AppleHDA.kext").string();
     const std::string config = file("config.plist", Dictionary{{"Boot", Dictionary{}}});
     const std::string platform = file("Platforms.xml");
@@ -221,20 +221,57 @@ TEST_F(Drop, IncompleteResourceDropIsRefusedButKeepsTheConfiguration) {
                                                {used("Platform.xml", platform), Color::White},
                                                {used("layout7.xml", layout), Color::White},
                                                {std::string(kRefusal) + "\n", Color::Red}}));
-    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
+    EXPECT_EQ(app->AppleHDApath, bundle);
     EXPECT_FALSE(app->customUserFiles);
     EXPECT_TRUE(app->isCloverConfig);
     EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown());
 }
 
+// The refusal sends the run back to the system's driver bundle where the system has one, and
+// keeps the user's where it has none.
 TEST_F(Drop, SingleLayoutFileIsARefusedResourceDrop) {
     const std::string layout = file("layout3.xml");
-    app->AppleHDApath = "/somewhere/AppleHDA.kext";
-    const auto lines = drop({layout});
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], (ConsoleLine{used("layout3.xml", layout), Color::White}));
-    EXPECT_EQ(lines[2].color, Color::Red);
-    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
+    for (const bool systemHasBundle : {false, true}) {
+        if (systemHasBundle) {
+            fs::create_directories(env.paths.systemDriverBundle);
+        }
+        app->AppleHDApath = "/somewhere/AppleHDA.kext";
+        const auto lines = drop({layout});
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1], (ConsoleLine{used("layout3.xml", layout), Color::White}));
+        EXPECT_EQ(lines[2], (ConsoleLine{std::string(kRefusal) + "\n", Color::Red}));
+        EXPECT_EQ(app->AppleHDApath, systemHasBundle ? env.paths.systemDriverBundle.string()
+                                                     : "/somewhere/AppleHDA.kext");
+    }
+}
+
+// A drop without resource files is never refused for an incomplete set: what it said is used
+// stays, and each file of no use gets its own line.
+TEST_F(Drop, ADropWithoutResourceFilesKeepsItsBundleAndConfiguration) {
+    const std::string bundle = (env.root / "AppleHDA.kext").string();
+    const std::string config = file("config.plist", Dictionary{{"Boot", Dictionary{}}});
+    const std::string notes = file("notes.txt");
+    const std::string settings = file("settings.plist", Dictionary{{"Theme", "x"}});
+    const std::string missing = (env.root / "drop/gone.txt").string();
+    const std::string notUsed =
+        " is not AppleHDA.kext, a config.plist, Platforms.xml, Info.plist or a layout file: not "
+        "used.\n";
+    EXPECT_EQ(
+        drop({bundle, config, notes, settings, missing}),
+        (std::vector<ConsoleLine>{{"Scanning dragged files..\n", Color::Green},
+                                  {used("AppleHDA.kext", bundle), Color::White},
+                                  {used("config.plist", config), Color::White},
+                                  {notes + notUsed, Color::Yellow},
+                                  {settings + notUsed, Color::Yellow},
+                                  {missing + " does not exist: not used.\n", Color::Yellow}}));
+    EXPECT_EQ(app->AppleHDApath, bundle);
+    EXPECT_TRUE(app->isCloverConfig);
+    EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown());
+
+    EXPECT_EQ(drop({missing}), (std::vector<ConsoleLine>{
+                                   {"Scanning dragged files..\n", Color::Green},
+                                   {missing + " does not exist: not used.\n", Color::Yellow}}));
+    EXPECT_EQ(app->AppleHDApath, bundle) << "a file of no use changes nothing";
 }
 
 TEST_F(Drop, AConfigurationIsRecognisedByItsContentUnderAnotherName) {

@@ -40,6 +40,13 @@ const ConsoleLine kRestored{
     "sessions, drag your vanilla kext to patch for specific version!\n",
     Color::White};
 
+// Where the system has no driver bundle of its own, a completed run keeps the user's.
+ConsoleLine keptLine(const fs::path& bundle) {
+    return {"\nTarget AppleHDA.kext kept: the next run of this session patches " + bundle.string() +
+                " again (this machine has no /System/Library/Extensions/AppleHDA.kext).\n",
+            Color::White};
+}
+
 ConsoleLine green(const std::string& text) {
     return {text + "\n", Color::Green};
 }
@@ -115,11 +122,11 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
          green("aDummyHDA.kext generated successfully (copied to " + (version / "Clover").string() +
                "/)!"),
          {kLayoutNote, Color::Green},
-         kRestored,
+         keptLine(source),
          summary}))
         << qv::test::describe(lines());
     EXPECT_EQ(lines().back(), summary) << "a run ends with what it wrote where";
-    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
+    EXPECT_EQ(app->AppleHDApath, source.string()) << "the next run patches the same bundle";
 
     EXPECT_EQ(namesIn(root), (std::vector<std::string>{"10ec0887", "DUVIdovezi7", "README.txt"}));
     EXPECT_EQ(namesIn(root.parent_path()), std::vector<std::string>{root.filename().string()})
@@ -176,8 +183,10 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
     expectWorkAreaEmpty();
 }
 
+// On a system with its own driver bundle, a completed run goes back to it.
 TEST_F(PatchRun, LaptopCodecRunsWithLayoutThreeAndTheIrqText) {
     useBundle("2.2.5");
+    fs::create_directories(env.paths.systemDriverBundle);
     choose(app->codecsPopupLaptops, "Realtek ALC269");
     app->create(&app->patchButton);
     finishRun();
@@ -193,6 +202,9 @@ TEST_F(PatchRun, LaptopCodecRunsWithLayoutThreeAndTheIrqText) {
     EXPECT_EQ(*configIn(version).dict("Devices")->dict("Audio")->string("Inject"), "3");
     EXPECT_TRUE(fs::exists(env.paths.outputRoot / "DUVIdovezi3/DUVIdovezi.kext"));
     EXPECT_TRUE(logged("\nDUVIdovezi.kext created with layout-id 3!"));
+    const auto said = lines();
+    EXPECT_NE(std::find(said.begin(), said.end(), kRestored), said.end());
+    EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
 }
 
 TEST_F(PatchRun, EqualCodecIdsSkipTheBinaryPatch) {

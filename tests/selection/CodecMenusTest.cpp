@@ -8,6 +8,8 @@ namespace {
 
 using qv::test::SelectionTest;
 using CodecMenus = SelectionTest;
+using qv::Color;
+using qv::ConsoleLine;
 
 TEST_F(CodecMenus, StartUpFillsTheMenusWithAnEmptyFirstItem) {
     for (const auto* menu :
@@ -48,7 +50,27 @@ TEST_F(CodecMenus, ADesktopEntryWithTwoPatchCodecsAsksForOne) {
     EXPECT_EQ(app->runState, qv::RunState::Idle) << "a catalogue choice waits for the patch button";
     EXPECT_EQ(app->theSender, nullptr);
     EXPECT_EQ(app->patch_id, "11d4198b");
-    EXPECT_TRUE(consoleLines().empty());
+    EXPECT_EQ(
+        consoleLines(),
+        (std::vector<ConsoleLine>{{"Codec to replace: ADI 1988B (11d4198b).\n", Color::White}}));
+}
+
+// Cancelling the choice of the codec to replace gives up the codec choice as a whole: the
+// patch button then says no codec is chosen instead of patching one the user did not confirm.
+TEST_F(CodecMenus, CancellingTheCodecToReplaceGivesUpTheChoice) {
+    chooseCatalogueEntry("Desktops", "Realtek ALC892");
+    app->mainQueue.drain();
+    ASSERT_TRUE(app->multipleCodecsWindow.isSheetShown());
+    app->endMultipleCodecsWindow(&app->multipleCodecsCancelButton);
+    app->mainQueue.drain();
+    EXPECT_FALSE(app->multipleCodecsWindow.isSheetShown());
+    EXPECT_EQ(app->codecsPopupDesktops.indexOfSelectedItem(), 0);
+    EXPECT_FALSE(app->isDesktop);
+    EXPECT_EQ(app->choosenCodec, std::nullopt);
+    EXPECT_EQ(app->patch_id, std::nullopt);
+    EXPECT_EQ(consoleLines(),
+              (std::vector<ConsoleLine>{
+                  {"No codec to replace was chosen: choose your codec again.\n", Color::White}}));
 }
 
 TEST_F(CodecMenus, AChoiceInOneMenuEmptiesTheOther) {

@@ -115,14 +115,17 @@ TEST_F(LayoutChooser, ALayoutPastThirtyTwoBitsIsRefusedAndTheChooserStaysOpen) {
 TEST_F(LayoutChooser, ARunWithoutADriverBundleOrADesktopStopsBeforeAnySheet) {
     chooseCatalogueEntry("Desktops", "Realtek ALC887");
     std::filesystem::remove_all(env.paths.desktop);
+    int offers = 0;
+    app->offerOutputFolderChoice = [&offers] { ++offers; };
     app->create(&app->patchButton);
     ASSERT_TRUE(waitFor([this] { return app->runState == RunState::Idle; }));
     EXPECT_EQ(consoleLines(),
               (std::vector<ConsoleLine>{
                   {"No Desktop folder at " + env.paths.desktop.string() +
-                       " for the output folder OstrelAudio, aborting: give another output "
-                       "folder with --output DIR (command line), or make the Desktop folder.\n",
+                       " for the output folder OstrelAudio, aborting: choose another output "
+                       "folder (File → Output Folder…), or make the Desktop folder.\n",
                    Color::Red}}));
+    EXPECT_EQ(offers, 1) << "the window offers the choice of another output folder";
     EXPECT_FALSE(std::filesystem::exists(env.paths.desktop)) << "no Desktop is made";
 
     env.consoleLines->clear();
@@ -173,14 +176,33 @@ TEST_F(LayoutChooser, AManualRunTypesItsLayoutAfterADesktopRun) {
     EXPECT_EQ(app->_layoutChoosen, 12);
 }
 
-TEST_F(LayoutChooser, AnEmptyOrZeroLayoutStillContinuesTheRun) {
-    for (const std::string typed : {"", "0", "x"}) {
-        confirmManualEntry("10ec0221");
-        ASSERT_TRUE(chooserOpens()) << typed;
-        type(app->layoutIdChooserTextfield, typed);
-        confirmChooserAndFinishRun();
-        EXPECT_EQ(app->_layoutChoosen, std::nullopt) << typed;
+// A typed run has no layout to fall back on: confirming no layout id would build everything
+// for layout-id 0, which the driver never loads.
+TEST_F(LayoutChooser, AnEmptyOrZeroLayoutIsRefusedAndTheChooserStaysOpen) {
+    confirmManualEntry("10ec0221");
+    ASSERT_TRUE(chooserOpens());
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"", "Type the layout id to build for: a whole number from 1 to 4294967295.\n"},
+        {"0", "\"0\" is not a layout id: a layout id is a whole number from 1 to 4294967295.\n"},
+        {"000",
+         "\"000\" is not a layout id: a layout id is a whole number from 1 to "
+         "4294967295.\n"},
+    };
+    for (const auto& c : cases) {
+        type(app->layoutIdChooserTextfield, c.typed);
+        app->endLayoutIdChooserWindow(&app->layoutIdChooserOKbutton);
+        app->mainQueue.drain();
+        EXPECT_EQ(env.consoleLines->lines().back(), (ConsoleLine{c.refusal, Color::Red}))
+            << c.typed;
+        EXPECT_TRUE(app->layoutIdChooserWindow.isSheetShown()) << c.typed;
+        EXPECT_EQ(app->runState, RunState::WaitingForSheet) << c.typed;
     }
+    type(app->layoutIdChooserTextfield, "11");
+    confirmChooserAndFinishRun();
+    EXPECT_EQ(app->_layoutChoosen, 11);
 }
 
 TEST_F(LayoutChooser, EndingTheEditFiltersTheChoosersField) {

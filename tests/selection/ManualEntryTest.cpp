@@ -165,6 +165,7 @@ TEST_F(ManualEntry, AValidEntryStartsTheRunAtOnce) {
         ASSERT_TRUE(chooserOpens()) << c.entry;
         EXPECT_EQ(app->theSender, &app->goButton) << c.entry;
         EXPECT_EQ(app->layoutIdChooserTextfield.stringValue(), "") << c.entry;
+        app->layoutIdChooserTextfield.setStringValue("11");
         confirmChooserAndFinishRun();
         app->showfullCodecsListWindow();
     }

@@ -31,7 +31,7 @@ class SelectionTest : public ::testing::Test {
     void TearDown() override {
         app->mainQueue.drain();
         if (app->layoutIdChooserWindow.isSheetShown()) {
-            app->endLayoutIdChooserWindow(&app->layoutIdChooserOKbutton);
+            app->endLayoutIdChooserWindow(&app->layoutIdChooserCancelButton);
         }
         EXPECT_TRUE(waitFor([this] { return app->runState == RunState::Idle; }));
     }

@@ -84,32 +84,31 @@ TEST(LayoutChooserRules, DesktopModeOnlyForTheButtonWithADesktopEntry) {
 TEST(LayoutChooserRules, ALayoutIdIsAPositiveThirtyTwoBitNumberNeverWrapped) {
     struct Case {
         std::string text;
-        std::optional<std::int64_t> layout;  // parsed as a layout id
-        bool chooserRefuses;                 // confirming the chooser with it keeps it open
+        std::optional<std::int64_t> layout;  // parsed as a layout id; none keeps the chooser open
     };
     const Case cases[] = {
-        {"", std::nullopt, false},
-        {"0", std::nullopt, false},
-        {"000", std::nullopt, false},
-        {"7", 7, false},
-        {"007", 7, false},
-        {"4294967295", 4294967295, false},
-        {"4294967296", std::nullopt, true},
-        {"4294967297", std::nullopt, true},
-        {"99999999999", std::nullopt, true},
-        {"92233720368547758079", std::nullopt, true},
-        {"-3", std::nullopt, true},
-        {"12abc", std::nullopt, true},
-        {" 5", std::nullopt, true},
+        {"", std::nullopt},
+        {"0", std::nullopt},
+        {"000", std::nullopt},
+        {"7", 7},
+        {"007", 7},
+        {"4294967295", 4294967295},
+        {"4294967296", std::nullopt},
+        {"4294967297", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"92233720368547758079", std::nullopt},
+        {"-3", std::nullopt},
+        {"12abc", std::nullopt},
+        {" 5", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseLayoutId(c.text), c.layout) << c.text;
-        const ChosenLayout chosen = chosenLayout(c.text);
-        EXPECT_EQ(chosen.refused, c.chooserRefuses) << c.text;
-        EXPECT_EQ(chosen.layout, c.layout) << c.text;
     }
     EXPECT_EQ(layoutIdRefusal("abc"),
               "\"abc\" is not a layout id: a layout id is a whole number from 1 to 4294967295.");
+    EXPECT_EQ(chooserRefusal("0"), layoutIdRefusal("0"));
+    EXPECT_EQ(chooserRefusal(""),
+              "Type the layout id to build for: a whole number from 1 to 4294967295.");
 }
 
 TEST(PatchRunStartRules, TheSenderAndTheMenusDecideTheFirstStage) {
