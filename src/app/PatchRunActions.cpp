@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/CodecDumpId.h"
 #include "app/PatchRunStart.h"
 #include "output/WorkingArea.h"
 #include "patch/ResourcePatcher.h"
@@ -36,6 +37,13 @@ qv::run::PatchRequest AppDelegate::patchRequest(bool standardRun) const {
             qv::patch::codecEntry(OstrelPlist, section, choosenCodec);
         request.resources = qv::run::CatalogueCodec{
             laptop, entry ? std::optional<qv::plist::Dictionary>(*entry) : std::nullopt};
+        // A codec dump opened with a catalogue choice of its codec is the board the chosen
+        // layout is checked against.
+        if (codecDump && codecDumpPath && target_id &&
+            qv::app::codecDumpId(*codecDump) == *target_id) {
+            request.boardCodec = codecDump;
+            request.boardCodecSource = *codecDumpPath;
+        }
     } else {
         request.resources = userResources(*this);
     }
