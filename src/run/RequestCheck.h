@@ -12,4 +12,11 @@ namespace qv::run {
 // Paths are compared as they resolve (links followed, "." and ".." taken away).
 std::optional<std::string> outputRootProblem(const PatchRequest& request);
 
+// Why a property list the run passes on to macOS as it is cannot be used: the driver bundle's
+// description (Contents/Info.plist) or one of the user's own resource files (Platforms.xml,
+// Info.plist, layoutN.xml) is not one that reads strictly (XML that is not well-formed, a value
+// that is not of its type, a damaged binary property list), so the driver would not load or
+// not read it. The sentence names the file and what is wrong with it.
+std::optional<std::string> passedOnFileProblem(const PatchRequest& request);
+
 }  // namespace qv::run
