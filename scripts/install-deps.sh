@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config ccache
-    zlib1g-dev libplist-dev libcurl4-openssl-dev qt6-base-dev libcli11-dev
+    zlib1g-dev libcurl4-openssl-dev qt6-base-dev libcli11-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev pci.ids
     libgraphviz-dev qt6-svg-dev
     python3 perl xauth time

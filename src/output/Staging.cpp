@@ -1,5 +1,7 @@
 #include "output/Staging.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/AbandonedFolders.h"
 #include "platform/Files.h"
@@ -223,10 +226,78 @@ std::string stagingPrefix(const fs::path& root) {
 
 }  // namespace
 
-void recoverAbandonedRuns(const fs::path& outputRoot) {
+OutputFolderHold::OutputFolderHold(OutputFolderHold&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+OutputFolderHold& OutputFolderHold::operator=(OutputFolderHold&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+OutputFolderHold::~OutputFolderHold() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // lets go of the lock
+    }
+}
+
+namespace {
+
+// The folder that holds the output folder, open for its lock: it exists for as long as any run
+// stages there, and every run into the output folder names it alike (the output folder itself
+// may not exist yet, or be replaced). -1 when it does not exist.
+int openHolder(const fs::path& outputRoot) {
+    const fs::path holder = rootFolder(outputRoot).parent_path();
+    return ::open(holder.empty() ? "." : holder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// flock(fd, operation), again when a signal interrupts it; true when it holds the lock or the
+// file system has no locks, false when another holds it (LOCK_NB).
+bool lockHolder(int fd, int operation) {
+    int locked = 0;
+    do {
+        locked = ::flock(fd, operation);
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0 || errno != EWOULDBLOCK;
+}
+
+}  // namespace
+
+OutputFolderHold holdOutputFolder(const fs::path& outputRoot) {
+    const int fd = openHolder(outputRoot);
+    if (fd < 0) {
+        return OutputFolderHold();
+    }
+    lockHolder(fd, LOCK_EX);
+    return OutputFolderHold(fd);
+}
+
+std::optional<OutputFolderHold> tryToHoldOutputFolder(const fs::path& outputRoot) {
+    const int fd = openHolder(outputRoot);
+    if (fd < 0) {
+        return OutputFolderHold();
+    }
+    if (!lockHolder(fd, LOCK_EX | LOCK_NB)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return OutputFolderHold(fd);
+}
+
+void recoverAbandonedRuns(const fs::path& outputRoot, const OutputFolderHold& /*held*/) {
     const fs::path root = rootFolder(outputRoot);
     for (const fs::path& parent : {root.parent_path(), root}) {
         recoverAbandonedStagingFolders(parent, stagingPrefix(root), root);
+    }
+}
+
+void recoverAbandonedRuns(const fs::path& outputRoot) {
+    if (const auto held = tryToHoldOutputFolder(outputRoot)) {
+        recoverAbandonedRuns(outputRoot, *held);
     }
 }
 
@@ -245,7 +316,8 @@ Result<fs::path> makeStagingFolder(const fs::path& outputRoot) {
     return fs::path(pattern);
 }
 
-Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot) {
+Status moveStagedOutputs(const StagedOutputs& staged, const fs::path& outputRoot,
+                         const OutputFolderHold& /*held*/) {
     const fs::path root = rootFolder(outputRoot);
     const std::string journal = journalText(root, staged.items);
     const Status written = files::writeTextAtomically(staged.folder / kJournal, journal);

@@ -68,7 +68,8 @@ void TerminalSink::append(const ConsoleLine& line) {
     std::FILE* stream = error ? errorStream_ : stream_;
     const char* code = (error ? errorColour_ : colour_) ? escapeCode(line.color) : nullptr;
     if (!code) {
-        std::fputs(line.text.c_str(), stream);
+        // Written whole: a NUL in the text (a user's value the line names) does not end it.
+        std::fwrite(line.text.data(), 1, line.text.size(), stream);
     } else {
         // Colour each physical line on its own so that a line feed never carries the colour
         // into the terminal's next prompt.
@@ -77,8 +78,9 @@ void TerminalSink::append(const ConsoleLine& line) {
             auto nl = text.find('\n');
             std::string_view part = text.substr(0, nl);
             if (!part.empty()) {
-                std::fprintf(stream, "\033[%sm%.*s\033[0m", code, static_cast<int>(part.size()),
-                             part.data());
+                std::fprintf(stream, "\033[%sm", code);
+                std::fwrite(part.data(), 1, part.size(), stream);
+                std::fputs("\033[0m", stream);
             }
             if (nl == std::string_view::npos) {
                 break;

@@ -6,8 +6,8 @@
 #include "platform/Result.h"
 #include "plist/Value.h"
 
-// Reading and writing property lists, XML and binary: libplist reads them (this is the only
-// place that touches it), our own writers write them (XmlWriter.h, BinaryWriter.h).
+// Reading and writing property lists, XML and binary, with our own readers (XmlReader.h, strict;
+// BinaryReader.h, exact) and writers (XmlWriter.h, BinaryWriter.h).
 namespace qv::plist {
 
 enum class Format { Xml, Binary };
@@ -20,7 +20,10 @@ struct DictionaryFile {
 };
 
 // Parses XML or binary property-list bytes (format detected). Unreadable, truncated or
-// non-plist input is an error with a reason.
+// non-plist input is an error with a reason: XML that is not well-formed or holds a value that is
+// not of its type (XmlReader.h), a binary property list that is damaged (BinaryReader.h). A file
+// that reads is one the platform's reader takes as it is, and every value read is kept exactly
+// (a NUL in a binary string too).
 Result<Value> parse(const Data& bytes);
 Result<Value> readFile(const std::filesystem::path& path);
 // Reads a property list whose root must be a dictionary.

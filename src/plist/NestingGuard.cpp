@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <string_view>
 #include <vector>
 
 #include "plist/DateText.h"
@@ -67,8 +66,8 @@ Result<BinaryLayout> readLayout(const Data& bytes) {
     return layout;
 }
 
-// Refuses a date object at `offset` whose time is outside the years 1 to 9999: libplist would
-// turn it into a calendar date with a conversion that has no defined result.
+// Refuses a date object at `offset` whose time is outside the years 1 to 9999, which no XML
+// property list could hold.
 Status checkDate(const Data& bytes, std::uint64_t offset) {
     constexpr std::uint8_t kDateMarker = 0x33;
     if (bytes[offset] != kDateMarker) {
@@ -121,34 +120,6 @@ Result<std::vector<std::uint64_t>> childReferences(const Data& bytes, const Bina
 }
 
 }  // namespace
-
-Status checkXmlNesting(const Data& bytes) {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::size_t depth = 0;
-    for (std::size_t at = text.find('<'); at != std::string_view::npos;
-         at = text.find('<', at + 1)) {
-        std::string_view rest = text.substr(at);
-        std::string_view closing = ">";
-        if (rest.starts_with("<!--")) {
-            closing = "-->";
-        } else if (rest.starts_with("<![CDATA[")) {
-            closing = "]]>";
-        }
-        const std::size_t close = text.find(closing, at + 1);
-        if (close == std::string_view::npos) {
-            return success();
-        }
-        const bool opens = rest.size() > 1 && rest[1] != '/' && rest[1] != '?' && rest[1] != '!' &&
-                           text[close - 1] != '/';
-        if (rest.size() > 1 && rest[1] == '/') {
-            depth = depth > 0 ? depth - 1 : 0;
-        } else if (opens && ++depth > kMaxNesting) {
-            return tooDeep();
-        }
-        at = close;
-    }
-    return success();
-}
 
 Status checkBinaryNesting(const Data& bytes) {
     auto layout = readLayout(bytes);

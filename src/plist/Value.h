@@ -18,7 +18,7 @@ using Data = Bytes;
 using Array = std::vector<Value>;
 
 // A property-list integer: 64 bits that are read as signed unless the value needs the full
-// unsigned range (libplist hands every integer out as unsigned and keeps the sign apart).
+// unsigned range (a binary property list writes such a value in 16 bytes).
 struct Integer {
     std::uint64_t bits = 0;
     bool isSigned = true;

@@ -201,7 +201,7 @@ class XmlWriter {
                 return Error{key.error()};
             }
             putElement(depth + 1, "key", *key);
-            path_.push_back(entry.key);
+            path_.push_back(shownKey(entry.key));
             Status written = put(entry.value, depth + 1);
             path_.pop_back();
             if (!written) {

@@ -4,6 +4,7 @@
 #include "output/DummyKext.h"
 #include "output/OutputParts.h"
 #include "output/PatchedExecutable.h"
+#include "output/Staging.h"
 #include "output/UserFileCodecs.h"
 #include "platform/ExitCleanup.h"
 #include "platform/Files.h"
@@ -172,6 +173,10 @@ bool runSecondStage(RunContext& run) {
         run.appendText(*problem, Color::Red);
         return false;
     }
+    if (auto problem = passedOnFileProblem(request)) {
+        run.appendText(*problem, Color::Red);
+        return false;
+    }
     if (!said(run, checkUserConfigurations(run))) {
         return false;
     }
@@ -229,7 +234,10 @@ bool runSecondStage(RunContext& run) {
 }
 
 // Adds README.txt for what the run delivered and moves everything into the output folder.
-// Answers the parts placed, or nothing when they could not be placed (logged in red).
+// Answers the parts placed, or nothing when they could not be placed (logged in red). What each
+// part replaces is worked out while the output folder is held for the move, after any move a
+// killed run left there is finished or undone, so that README.txt and the summary describe the
+// folder as the move finds it, whatever other runs into it do meanwhile.
 std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
     output::StagedOutputs& staged = run.staged;
     const output::OutputFacts facts{writesClover(run.request.bootLoaders),
@@ -248,6 +256,8 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
         parts.push_back(output::describeOutput(item, facts));
     }
     parts.push_back(output::describeOutput("README.txt", facts));
+    const output::OutputFolderHold held = output::holdOutputFolder(run.request.outputRoot);
+    output::recoverAbandonedRuns(run.request.outputRoot, held);
     for (output::OutputPart& part : parts) {
         part.replaces = files::exists(run.request.outputRoot / part.where);
     }
@@ -260,7 +270,7 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
     staged.items.emplace_back("README.txt");
     Status moved = success();
     cleanup::uninterrupted([&] {
-        moved = output::moveStagedOutputs(staged, run.request.outputRoot);
+        moved = output::moveStagedOutputs(staged, run.request.outputRoot, held);
         if (moved) {
             cleanup::setInterruptionNotice("the run had written its outputs to " +
                                            run.request.outputRoot.string() + ".");

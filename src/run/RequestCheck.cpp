@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "output/DroppedFiles.h"
+#include "plist/Codec.h"
+
 namespace qv::run {
 
 namespace {
@@ -63,6 +66,28 @@ std::optional<std::string> outputInsideBundleProblem(const fs::path& folder) {
             return "The output folder " + folder.string() +
                    (bundle == resolved(folder) ? " is" : " lies inside") + " the driver bundle " +
                    bundle.string() + ", which must not change: give another output folder.";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> passedOnFileProblem(const PatchRequest& request) {
+    if (auto description = plist::readFile(request.driverBundle / "Contents/Info.plist");
+        !description) {
+        return "Cannot read the driver bundle's description, aborting: " + description.error();
+    }
+    if (const auto* own = std::get_if<OwnResources>(&request.resources)) {
+        for (const std::string& file : own->files) {
+            const output::DroppedKind kind = output::droppedKind(file);
+            if (kind != output::DroppedKind::PlatformFile &&
+                kind != output::DroppedKind::HardwareConfigFile &&
+                kind != output::DroppedKind::LayoutFile) {
+                continue;
+            }
+            if (auto resource = plist::readFile(file); !resource) {
+                return "Cannot read your " + fs::path(file).filename().string() +
+                       ", aborting: " + resource.error();
+            }
         }
     }
     return std::nullopt;

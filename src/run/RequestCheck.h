@@ -17,4 +17,11 @@ std::optional<std::string> outputRootProblem(const PatchRequest& request);
 // lies inside one, whose contents they would change. Compared as it resolves.
 std::optional<std::string> outputInsideBundleProblem(const std::filesystem::path& folder);
 
+// Why a property list the run passes on to macOS as it is cannot be used: the driver bundle's
+// description (Contents/Info.plist) or one of the user's own resource files (Platforms.xml,
+// Info.plist, layoutN.xml) is not one that reads strictly (XML that is not well-formed, a value
+// that is not of its type, a damaged binary property list), so the driver would not load or
+// not read it. The sentence names the file and what is wrong with it.
+std::optional<std::string> passedOnFileProblem(const PatchRequest& request);
+
 }  // namespace qv::run

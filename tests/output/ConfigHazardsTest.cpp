@@ -258,7 +258,7 @@ qv::Status writeUserFile(const fs::path& file, const Dictionary& config, Format 
     return qv::files::writeBytesAtomically(file, Data(text.begin(), text.end()));
 }
 
-enum class Outcome { Kept, RefusedByMerge, RefusedAsXml };
+enum class Outcome { Kept, RefusedWhenRead, RefusedByMerge };
 
 struct Hazard {
     const char* name;
@@ -304,13 +304,21 @@ const std::vector<Hazard>& hazards() {
          [=](Dictionary& c) {
              kernelAdd(c)[0].dict()->set("Comment", "a" + std::string(kRawControl) + "b");
          },
-         RefusedAsXml, "Kernel → Add[0] → Comment"},
+         RefusedWhenRead, "Kernel → Add[0] → Comment"},
         {"carriage returns", oc, xml,
          [](Dictionary& c) {
              (*at(c, {"Kernel"}).array("Patch"))[0].dict()->set("Comment", "one\r\ntwo\r");
              at(c, {"NVRAM"}).set("#note\r", "a\rb");
          },
          Kept},
+        {"binary NUL in a string and a key", oc, bin,
+         [](Dictionary& c) {
+             at(c, {"Misc"}).set("QVString", std::string("a\0b", 3));
+             at(c, {"Misc", "Boot"}).set(std::string("#QV\0note", 8), std::string("\0", 1));
+         },
+         Kept},
+        {"binary Clover NUL in a string", cl, bin,
+         [](Dictionary& c) { at(c, {"Boot"}).set("QVString", std::string("a\0b", 3)); }, Kept},
         {"binary carriage returns", oc, bin,
          [](Dictionary& c) {
              at(c, {"Misc", "Boot"}).set("#note", "a\rb\r\n");
@@ -483,8 +491,18 @@ TEST_P(ConfigHazards, KeptRefusedOrWarned) {
     const fs::path file = folder / "config.plist";
     ASSERT_TRUE(writeUserFile(file, config, hazard.format));
     auto user = qv::plist::readDictionaryFile(file);
+    // Refused when read: XML that is not well-formed, naming the file, its line and the key.
+    if (hazard.outcome == Outcome::RefusedWhenRead) {
+        ASSERT_FALSE(user);
+        EXPECT_EQ(user.error().rfind(file.string() + ": line ", 0), 0u) << user.error();
+        EXPECT_NE(user.error().find(" (" + hazard.key + "): "), std::string::npos) << user.error();
+        return;
+    }
     ASSERT_TRUE(user) << user.error();
     EXPECT_EQ(user->format, hazard.format);
+    if (hazard.format == Format::Binary) {
+        EXPECT_EQ(user->root, config) << "a binary file is read exactly as it was written";
+    }
 
     // Warned: what the checks find in the user's file.
     std::vector<std::string> warned;
@@ -494,7 +512,7 @@ TEST_P(ConfigHazards, KeptRefusedOrWarned) {
     }
     EXPECT_EQ(warned, hazard.warned);
 
-    // Refused: by the merge, naming the key, or by the XML writer, naming the key.
+    // Refused by the merge, naming the key. (What an XML file holds, the XML writer writes.)
     auto merged = runMerge(hazard.loader, *user);
     if (hazard.outcome == Outcome::RefusedByMerge) {
         ASSERT_FALSE(merged);
@@ -504,11 +522,6 @@ TEST_P(ConfigHazards, KeptRefusedOrWarned) {
     ASSERT_TRUE(merged) << merged.error();
     EXPECT_EQ(merged->format, hazard.format) << "written in the format it was read in";
     auto written = qv::plist::serialize(merged->root, merged->format);
-    if (hazard.outcome == Outcome::RefusedAsXml) {
-        ASSERT_FALSE(written);
-        EXPECT_EQ(written.error().rfind(hazard.key + ": ", 0), 0u) << written.error();
-        return;
-    }
     ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(std::string(written->begin(), written->begin() + 8) == "bplist00",
               hazard.format == Format::Binary);

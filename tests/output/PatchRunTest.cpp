@@ -378,10 +378,12 @@ TEST_F(PatchRun, UnreadableDroppedFileIsReportedAndNothingIsLost) {
     finishRun("12");
 
     EXPECT_FALSE(app->lastRunCompleted);
-    EXPECT_TRUE(inOrder(lines(), {{"Error compressing layout3.xml\n", Color::Red},
-                                  {"Problem patching xml files, aborting\n", Color::Red}}))
+    EXPECT_EQ(redLines(), (std::vector<ConsoleLine>{{"Cannot read your layout3.xml, aborting: " +
+                                                         (folder / "layout3.xml").string() +
+                                                         ": No such file or directory\n",
+                                                     Color::Red}}))
         << qv::test::describe(lines());
-    EXPECT_EQ(lines().back(), nothingWritten());
+    EXPECT_FALSE(fs::exists(env.paths.outputRoot)) << "refused before anything was written";
     EXPECT_EQ(treeSnapshot(folder), userBefore);
     EXPECT_FALSE(fs::exists(versionFolder("10ec0887", "2.4.1fc1") / "full Patched AppleHDA"));
 }

@@ -40,7 +40,8 @@ TEST(Staging, StagedItemsReplaceTheirNamesWholeAndLeaveTheRestAlone) {
     const qv::output::StagedOutputs staged{
         *staging, {"10ec0887/Clover/aDummyHDA.kext", "DUVIdovezi7/DUVIdovezi.kext"}};
 
-    ASSERT_TRUE(qv::output::moveStagedOutputs(staged, root).ok());
+    ASSERT_TRUE(
+        qv::output::moveStagedOutputs(staged, root, qv::output::holdOutputFolder(root)).ok());
     EXPECT_EQ(namesIn(root / "10ec0887/Clover/aDummyHDA.kext"),
               std::vector<std::string>{"Info.plist"});
     EXPECT_EQ(textOf(root / "DUVIdovezi7/DUVIdovezi.kext"), "enabler");
@@ -78,6 +79,27 @@ TEST(Staging, AbandonedStagingFoldersAreRemovedAndLiveOnesKept) {
     EXPECT_EQ(textOf(temp / ".OstrelAudio.staging-notes"), "the user's");
     EXPECT_TRUE(fs::is_directory(*staging));
     EXPECT_EQ(fs::status(*staging).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// While a run holds the output folder for its move, no other run holds it, however it names the
+// folder, and the recovery of abandoned moves there is left to the holder; the hold ends with
+// its holder.
+TEST(Staging, HeldOutputFolderIsHeldOnceAndRecoveredOnlyByItsHolder) {
+    qv::test::TemporaryFolder temp;
+    const fs::path root = temp / "OstrelAudio";
+    const fs::path abandoned =
+        temp / (".OstrelAudio.staging-" + std::to_string(endedProcess()) + "-AbCdEf");
+    write(abandoned / "DUVIdovezi7/DUVIdovezi.kext", "left behind");
+    {
+        const qv::output::OutputFolderHold held = qv::output::holdOutputFolder(root);
+        EXPECT_FALSE(qv::output::tryToHoldOutputFolder(root));
+        EXPECT_FALSE(qv::output::tryToHoldOutputFolder(root / ""));
+        qv::output::recoverAbandonedRuns(root);
+        EXPECT_TRUE(fs::exists(abandoned)) << "another run's move may be under way";
+        qv::output::recoverAbandonedRuns(root, held);
+        EXPECT_FALSE(fs::exists(abandoned));
+    }
+    EXPECT_TRUE(qv::output::tryToHoldOutputFolder(root));
 }
 
 // Each part's heading is its path, which is never broken; the text under it is wrapped.

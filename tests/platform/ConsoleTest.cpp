@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/Console.h"
@@ -77,6 +80,23 @@ TEST_F(ConsoleTest, TerminalSinkSendsRedLinesToTheErrorStream) {
     std::fclose(errStream);
     EXPECT_STREQ(out, "green\nwhite\nyellow\n");
     EXPECT_STREQ(err, "red\n") << "no colour on a stream that is not a terminal";
+}
+
+// A line that names a user's value holding a NUL is written whole, coloured or not: the rest
+// of the line and its line feed are not lost.
+TEST_F(ConsoleTest, TerminalSinkWritesTextPastANul) {
+    const std::string text = std::string("key a") + '\0' + "b: replaced\n";
+    for (bool colour : {false, true}) {
+        char* buffer = nullptr;
+        std::size_t size = 0;
+        std::FILE* stream = open_memstream(&buffer, &size);
+        qv::TerminalSink sink(stream, colour);
+        sink.append({text, Color::Yellow});
+        std::fclose(stream);
+        EXPECT_EQ(std::string(buffer, size),
+                  colour ? "\033[33m" + text.substr(0, text.size() - 1) + "\033[0m\n" : text);
+        std::free(buffer);
+    }
 }
 
 TEST(GlobalQueueTest, ABlockWaitingForAnotherBlockIsNotStarved) {

@@ -204,8 +204,8 @@ Data nestedXmlArrays(std::size_t depth) {
     return bytesOf(text + "</plist>");
 }
 
-// libplist recurses per level and overflows the stack near 100000 levels.
-TEST(Codec, RefusesDeepNestingAndCyclesBeforeLibplistSeesThem) {
+// The readers recurse per level: nesting is bounded before the stack could overflow.
+TEST(Codec, RefusesDeepNestingAndCycles) {
     EXPECT_TRUE(parse(nestedBinaryArrays(100, false)));
     EXPECT_TRUE(parse(nestedXmlArrays(100)));
     for (const Data& deep : {nestedBinaryArrays(200000, false), nestedXmlArrays(200000)}) {
@@ -248,6 +248,185 @@ TEST(Codec, RefusesTextThatIsNotUtf8InEitherDirection) {
         EXPECT_FALSE(serialize(Value(bad), format));
         EXPECT_FALSE(serialize(Value(Dictionary{{bad, 1}}), format));
     }
+}
+
+// Every character of a string or key of a binary property list is kept, a NUL too, whether the
+// file writes it as ASCII or as UTF-16 (an XML property list cannot hold one).
+TEST(Codec, BinaryKeepsEveryCharacterOfStringsAndKeys) {
+    const std::string nul("a\0b", 3);
+    const std::string utf16Nul("\xC3\xA9\0x", 4);
+    const Value original(Dictionary{
+        {"Misc",
+         Dictionary{{"QVString", nul}, {"accented", utf16Nul}, {"ends", std::string("z\0", 2)}}},
+        {std::string("k\0ey", 4), std::string("\0", 1)},
+    });
+    auto bytes = serialize(original, Format::Binary);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto back = parse(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, original);
+    EXPECT_EQ(*back->dict()->dict("Misc")->string("QVString"), nul);
+    EXPECT_EQ(back->dict()->dict("Misc")->string("accented")->size(), 4u);
+    EXPECT_TRUE(back->dict()->contains(std::string("k\0ey", 4)));
+    auto xml = serialize(*back, Format::Xml);
+    ASSERT_FALSE(xml);
+    EXPECT_NE(xml.error().find("Misc → QVString"), std::string::npos) << xml.error();
+    EXPECT_NE(xml.error().find("U+0000"), std::string::npos) << xml.error();
+}
+
+// A binary property list of `levels` arrays that each hold the next one twice: 2^levels
+// values from a few hundred bytes.
+Data sharedBinaryArrays(std::size_t levels) {
+    Data out = bytesOf("bplist00");
+    std::vector<std::uint8_t> offsets;
+    for (std::size_t i = 0; i < levels; ++i) {
+        offsets.push_back(static_cast<std::uint8_t>(out.size()));
+        out.push_back(0xA2);
+        out.push_back(static_cast<std::uint8_t>(i + 1));
+        out.push_back(static_cast<std::uint8_t>(i + 1));
+    }
+    offsets.push_back(static_cast<std::uint8_t>(out.size()));
+    out.push_back(0x09);
+    const auto table = static_cast<std::uint8_t>(out.size());
+    out.insert(out.end(), offsets.begin(), offsets.end());
+    const Data trailer{
+        0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(levels + 1),
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, table};
+    out.insert(out.end(), trailer.begin(), trailer.end());
+    return out;
+}
+
+// Objects may be shared, but not so often that a small file unpacks to gigabytes.
+TEST(Codec, BinaryRefusesObjectsSharedPastWhatItCouldHold) {
+    auto small = parse(sharedBinaryArrays(4));
+    ASSERT_TRUE(small) << small.error();
+    EXPECT_EQ(*small->array()->at(1).array()->at(0).array()->at(1).array()->at(0).boolean(), true);
+    auto huge = parse(sharedBinaryArrays(40));
+    ASSERT_FALSE(huge);
+    EXPECT_NE(huge.error().find("unpacks to more than"), std::string::npos) << huge.error();
+}
+
+std::string xmlPlist(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n\t<key>CFBundleShortVersionString</key>\n"
+           "\t<string>2.4.1</string>\n" +
+           body + "</dict>\n</plist>\n";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// XML is read strictly, as the platform's reader and any XML parser read it: a text that is not
+// well-formed, or a value that is not of its type, is refused with its line and what is wrong,
+// never read for what it seems to say.
+TEST(Codec, XmlIsReadStrictly) {
+    const std::string good = xmlPlist("");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;  // the start of the error; nothing when the text reads
+    } cases[] = {
+        {"a property list as the platform writes it", good, nullptr},
+        {"a damaged XML declaration",
+         replaced(good, "encoding=\"UTF-8\"", "encoding=\"UT<true/>F-8\""),
+         "line 1: the XML declaration is malformed"},
+        {"an integer with letters after its digits",
+         xmlPlist("<key>n</key><integer>12abc</integer>"),
+         "line 7 (n): <integer>12abc</integer> is not an integer of 64 bits"},
+        {"an integer past 64 bits", xmlPlist("<key>n</key><integer>18446744073709551616</integer>"),
+         "line 7 (n): <integer>18446744073709551616</integer> is not an integer"},
+        {"a hexadecimal integer, white space around it",
+         xmlPlist("<key>n</key><integer> 0x1F </integer>"), nullptr},
+        {"a real number with a letter", xmlPlist("<key>n</key><real>1.5x</real>"),
+         "line 7 (n): <real>1.5x</real> is not a real number"},
+        {"a thirteenth month", xmlPlist("<key>n</key><date>2020-13-01T00:00:00Z</date>"),
+         "line 7 (n): <date>2020-13-01T00:00:00Z</date> is not a date"},
+        {"data that is not base64", xmlPlist("<key>n</key><data>AB*C</data>"),
+         "line 7 (n): <data>AB*C</data> is not base64"},
+        {"data whose padding is missing", xmlPlist("<key>n</key><data>QUI</data>"),
+         "line 7 (n): <data>QUI</data> is not base64"},
+        {"an element closed by another", xmlPlist("<key>n</key><string>x</strin>"),
+         "line 7 (n): </strin> where </string> belongs"},
+        {"a raw ampersand", xmlPlist("<key>n</key><string>a & b</string>"),
+         "line 7 (n): \"&\" that does not start a reference"},
+        {"an entity XML does not know", xmlPlist("<key>n</key><string>&nbsp;</string>"),
+         "line 7 (n): the reference &nbsp; is not one XML knows"},
+        {"a reference to NUL", xmlPlist("<key>n</key><string>a&#0;b</string>"),
+         "line 7 (n): the reference &#0; names a character XML cannot hold"},
+        {"a raw control character", xmlPlist("<key>n</key><string>a\x01z</string>"),
+         "line 7 (n): the character U+0001, which XML cannot hold"},
+        {"a key without a value", xmlPlist("<key>n</key>"), "line 7: the key \"n\" has no value"},
+        {"text between values", xmlPlist("stray<key>n</key><true/>"),
+         "line 7: text inside <dict>, where only values belong"},
+        {"an element a property list does not have", xmlPlist("<key>n</key><foo/>"),
+         "line 7 (n): <foo> where a value belongs"},
+        {"an element inside a string", xmlPlist("<key>n</key><string>a<b/>c</string>"),
+         "line 7 (n): <b> inside <string>, which holds text only"},
+        {"text in a Boolean", xmlPlist("<key>n</key><true>yes</true>"),
+         "line 7 (n): <true> holds text"},
+        {"a comment with two dashes", xmlPlist("<!-- a -- b --><key>n</key><true/>"),
+         "line 7: \"--\" inside a comment"},
+        {"comments, a processing instruction and CDATA",
+         xmlPlist("<!-- c --><?pi x?><key>n</key><string>a<!--x--><![CDATA[<&>]]></string>"),
+         nullptr},
+        {"white space before the XML declaration", "\n" + good,
+         "line 2: an XML declaration that is not at the start of the text"},
+        {"another encoding", replaced(good, "UTF-8", "ISO-8859-1"),
+         "line 1: the XML declaration names the encoding ISO-8859-1"},
+        {"an internal subset", replaced(good, ".dtd\">", ".dtd\" [<!ENTITY x \"y\">]>"),
+         "line 2: the document type declares an internal subset"},
+        {"an attribute twice", replaced(good, "<plist version=\"1.0\">", "<plist a=\"1\" a=\"2\">"),
+         "line 3: the tag <plist> has the attribute a twice"},
+        {"content after the root", good + "<plist/>",
+         "line 9: content after the end of the property list"},
+        {"a bare value as the root, as the driver's resource files have it", "<dict/>", nullptr},
+        {"a root that is no value", "<html><body/></html>",
+         "line 1: not a property list: its root element is <html>"},
+        {"an empty <plist>", "<plist version=\"1.0\"></plist>",
+         "line 1: the <plist> holds no value"},
+        {"two values in the <plist>", "<plist><true/><false/></plist>",
+         "line 1: a second value in the <plist>"},
+        {"a text cut short", good.substr(0, good.size() - 17), "line 4: <dict> is not closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = parse(bytesOf(c.text));
+        if (!c.error) {
+            EXPECT_TRUE(result) << result.error();
+            continue;
+        }
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().starts_with(c.error)) << result.error();
+    }
+}
+
+// What XML's rules make of text: line breaks read as line feeds, references as their
+// characters, CDATA as it is; integers as the platform reads them.
+TEST(Codec, XmlTextAndNumbersReadAsXmlSaysTheyDo) {
+    auto value = parse(bytesOf(xmlPlist(
+        "<key>lines</key><string>a\r\nb\rc&#13;</string>"
+        "<key>references</key><string>&lt;&amp;&gt;&quot;&apos;&#x1F3B5;&#233;</string>"
+        "<key>cdata</key><string><![CDATA[<&>]]></string>"
+        "<key>hex</key><integer>0x10</integer><key>negative</key><integer>-9223372036854775808</"
+        "integer>"
+        "<key>unsigned</key><integer>18446744073709551615</integer>"
+        "<key>reals</key><array><real>-infinity</real><real>1e3</real><real> .5 </real></array>")));
+    ASSERT_TRUE(value) << value.error();
+    const Dictionary& d = *value->dict();
+    EXPECT_EQ(*d.string("lines"), "a\nb\nc\r");
+    EXPECT_EQ(*d.string("references"), "<&>\"'\xF0\x9F\x8E\xB5\xC3\xA9");
+    EXPECT_EQ(*d.string("cdata"), "<&>");
+    EXPECT_EQ(d.find("hex")->integer()->asSigned(), 16);
+    EXPECT_EQ(d.find("negative")->integer()->asSigned(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_FALSE(d.find("unsigned")->integer()->isSigned);
+    const Array& reals = *d.array("reals");
+    EXPECT_EQ(*reals[0].real(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(*reals[1].real(), 1000.0);
+    EXPECT_EQ(*reals[2].real(), 0.5);
 }
 
 // A binary property list whose only object is a date of the given time (50 bytes).

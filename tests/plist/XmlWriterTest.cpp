@@ -10,7 +10,7 @@
 #include "support/TemporaryFolder.h"
 
 // What the XML writer does with text, dates and numbers that other writers get wrong, read back
-// by libplist.
+// by the strict XML reader.
 namespace qv::plist {
 namespace {
 

@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "codec/CodecName.h"
 #include "codec/SmallCodec.h"
 #include "output/OutputFiles.h"
 #include "output/PatchRunFixture.h"
+#include "output/Staging.h"
+#include "platform/Files.h"
 #include "plist/Codec.h"
 #include "run/PatchRun.h"
 #include "support/CatalogueEntry.h"
@@ -90,6 +99,42 @@ struct PatchRequestTable : ::testing::Test {
         request.layout = 12;
         return request;
     }
+    // A copy of the driver bundle whose description has `from` replaced by `to`.
+    fs::path damagedBundle(const std::string& from, const std::string& to) {
+        const fs::path damaged = env.root / "damaged/AppleHDA.kext";
+        fs::remove_all(damaged.parent_path());
+        fs::create_directories(damaged.parent_path());
+        fs::copy(bundle, damaged, fs::copy_options::recursive);
+        std::string text = textOf(damaged / "Contents/Info.plist");
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        EXPECT_TRUE(qv::files::writeTextAtomically(damaged / "Contents/Info.plist", text).ok());
+        return damaged;
+    }
+    // The user's configuration with Misc → QVString "a", NUL, "b", read from a binary file as
+    // a run reads it.
+    qv::plist::DictionaryFile binaryConfigWithNul(Dictionary root) {
+        root.set("Misc", Dictionary{{"QVString", kNulText}});
+        const fs::path file = env.root / "user/binary-config.plist";
+        fs::create_directories(file.parent_path());
+        EXPECT_TRUE(qv::plist::writeFile(file, root, qv::plist::Format::Binary).ok());
+        auto read = qv::plist::readDictionaryFile(file);
+        EXPECT_TRUE(read.ok()) << read.error();
+        return read ? *read : qv::plist::DictionaryFile{};
+    }
+    // A merged configuration that kept the NUL of binaryConfigWithNul, and stayed binary.
+    void expectNulKept(const fs::path& merged) {
+        const auto config = qv::plist::readDictionaryFile(merged);
+        ASSERT_TRUE(config.ok()) << config.error();
+        EXPECT_EQ(config->format, qv::plist::Format::Binary) << "binary stays binary";
+        const Dictionary* misc = config->root.dict("Misc");
+        ASSERT_TRUE(misc);
+        ASSERT_TRUE(misc->string("QVString"));
+        EXPECT_EQ(*misc->string("QVString"), kNulText);
+    }
+    static inline const std::string kNulText{"a\0b", 3};
+
     RunReport run(const PatchRequest& request) {
         RunReport report = qv::run::runPatch(request, harness.console);
         harness.mainQueue.drain();
@@ -386,6 +431,86 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
                        std::string::npos)
                  << readme;
          }},
+        {"a driver bundle whose description has a damaged XML declaration is refused before "
+         "anything is written",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.driverBundle =
+                 damagedBundle("encoding=\"UTF-8\"", "encoding=\"UT<true/>F-8\"");
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_FALSE(report.completed);
+             EXPECT_TRUE(
+                 saidIn(report, Color::Red,
+                        "Cannot read the driver bundle's description, aborting: " +
+                            (env.root / "damaged/AppleHDA.kext/Contents/Info.plist").string() +
+                            ": line 1: the XML declaration is malformed"))
+                 << qv::test::describe(report.lines);
+             EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+         }},
+        {"a driver bundle whose description holds a value not of its type is refused",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.driverBundle = damagedBundle(
+                 "<string>2.4.1fc1</string>",
+                 "<string>2.4.1fc1</string><key>QVNumber</key><integer>12abc</integer>");
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_FALSE(report.completed);
+             EXPECT_TRUE(saidIn(
+                 report, Color::Red,
+                 "Cannot read the driver bundle's description, aborting: " +
+                     (env.root / "damaged/AppleHDA.kext/Contents/Info.plist").string() + ": line "))
+                 << qv::test::describe(report.lines);
+             EXPECT_NE(qv::test::describe(report.lines)
+                           .find("<integer>12abc</integer> is not an integer of 64 bits"),
+                       std::string::npos)
+                 << qv::test::describe(report.lines);
+             EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+         }},
+        {"a user's resource file that is not well-formed XML is refused before anything is "
+         "written",
+         [&] {
+             PatchRequest request = ownResourcesRequest(0x10ec0899);
+             EXPECT_TRUE(qv::files::writeTextAtomically(
+                             env.root / "user/layout12.xml",
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist><dict><key>"
+                             "LayoutID</key><integer>12</integer></plist>\n")
+                             .ok());
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_FALSE(report.completed);
+             EXPECT_TRUE(saidIn(report, Color::Red,
+                                "Cannot read your layout12.xml, aborting: " +
+                                    (env.root / "user/layout12.xml").string() +
+                                    ": line 2: </plist> where </dict> belongs"))
+                 << qv::test::describe(report.lines);
+             EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+         }},
+        {"a NUL in a string of the user's binary OpenCore configuration is kept",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.openCoreConfig = binaryConfigWithNul(Dictionary{{"Kernel", Dictionary{}}});
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded()) << qv::test::describe(report.lines);
+             expectNulKept(version("10ec0887") / "OpenCore/config.plist");
+         }},
+        {"a NUL in a string of the user's binary Clover configuration is kept",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.cloverConfig = binaryConfigWithNul(Dictionary{{"GUI", Dictionary{}}});
+             request.bootLoaders = BootLoaders::Clover;
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded()) << qv::test::describe(report.lines);
+             expectNulKept(version("10ec0887") / "Clover/config.plist");
+         }},
         {"an output folder inside the driver bundle is refused before anything is written",
          [&] {
              PatchRequest request = catalogueRequest();
@@ -440,6 +565,69 @@ TEST_F(PatchRequestTable, SecondRunSaysWhatItReplaced) {
     EXPECT_NE(readme.find("AppleHDA.kext, patched" + replaced), std::string::npos) << readme;
     EXPECT_TRUE(fs::exists(env.paths.outputRoot / "DUVIdovezi7/DUVIdovezi.kext"))
         << "results of other layouts stay beside";
+}
+
+// Whether a thread of this process waits for the lock of the folder at `path` (flock, as
+// /proc/locks lists a waiter: "N: -> FLOCK ...  major:minor:inode ...").
+bool someoneWaitsToHold(const fs::path& path) {
+    struct stat folder {};
+    if (::stat(path.c_str(), &folder) != 0) {
+        return false;
+    }
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(folder.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
+            line.find(inode) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Two runs at once into one output folder: the other run's move lands while this one is under
+// way, after this one would have worked out what it replaces had it not held the folder. Its
+// README.txt and summary say what its own move replaced: the other run's items.
+TEST_F(PatchRequestTable, RunAtOnceWithAnotherSaysWhatItsOwnMoveReplaced) {
+    // The other run's outputs, built beside, to land in the output folder at once.
+    const fs::path other = env.root / "other/OstrelAudio";
+    PatchRequest otherRequest = catalogueRequest();
+    otherRequest.outputRoot = other;
+    ASSERT_TRUE(run(otherRequest).succeeded());
+    ASSERT_FALSE(fs::exists(env.paths.outputRoot));
+
+    // The other run holds the output folder for its move while this one runs up to its own.
+    std::optional<qv::output::OutputFolderHold> otherMove =
+        qv::output::holdOutputFolder(env.paths.outputRoot);
+    std::promise<RunReport> done;
+    std::future<RunReport> report = done.get_future();
+    std::thread worker(
+        [&] { done.set_value(qv::run::runPatch(catalogueRequest(), harness.console)); });
+    const fs::path holder = env.paths.outputRoot.parent_path();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (report.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready &&
+           !someoneWaitsToHold(holder) && std::chrono::steady_clock::now() < deadline) {
+    }
+    std::error_code landed;
+    fs::rename(other, env.paths.outputRoot, landed);
+    otherMove.reset();
+    worker.join();
+    harness.mainQueue.drain();
+    const RunReport mine = report.get();
+
+    EXPECT_FALSE(landed) << "the other run's move lands while this run waits for the folder, "
+                            "not after this run's own move: "
+                         << landed.message();
+    ASSERT_TRUE(mine.succeeded()) << qv::test::describe(mine.lines);
+    const std::string replaced = " (replaces the one an earlier run wrote)";
+    const std::string readme = textOf(env.paths.outputRoot / "README.txt");
+    const std::string summary = mine.lines.back().text;
+    for (const std::string& part :
+         {"full Patched AppleHDA/AppleHDA.kext: the whole AppleHDA.kext, patched" + replaced,
+          "DUVIdovezi7/DUVIdovezi.kext: the enabler kext for layout-id 7" + replaced}) {
+        EXPECT_NE(readme.find(part), std::string::npos) << part << "\n" << readme;
+        EXPECT_NE(summary.find(part), std::string::npos) << part << "\n" << summary;
+    }
 }
 
 }  // namespace
