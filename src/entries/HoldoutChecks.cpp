@@ -8,7 +8,8 @@ namespace qv::entries {
 std::vector<MadeModel> holdoutChecks(const DumpCorpus& corpus) {
     std::vector<MadeModel> checked;
     for (const CatalogueModel& model : catalogueModels()) {
-        for (const ModelVariant& variant : modelVariants(model, corpus.withCodecId(model.codecId))) {
+        for (const ModelVariant& variant :
+             modelVariants(model, corpus.withCodecId(model.codecId))) {
             if (variant.boards.size() < 2) {
                 continue;
             }

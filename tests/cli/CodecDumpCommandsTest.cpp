@@ -107,8 +107,7 @@ TEST_F(CodecDumpCommands, FitSaysWhenNoLayoutFits) {
         << run.output;
     const std::string last = run.output.substr(run.output.rfind('\n', run.output.size() - 2) + 1);
     EXPECT_NE(last.find("quorvane codec resources " + dump.string()), std::string::npos) << last;
-    EXPECT_NE(last.find("quorvane patch --codec-dump " + dump.string()), std::string::npos)
-        << last;
+    EXPECT_NE(last.find("quorvane patch --codec-dump " + dump.string()), std::string::npos) << last;
 
     const auto json = runQuorvane({"codec", "fit", dump.string(), "--json"}, environment());
     EXPECT_EQ(json.exitCode, 1);
@@ -120,8 +119,8 @@ TEST_F(CodecDumpCommands, FitSaysWhenNoLayoutFits) {
 
 // A real board of a catalogue model: the entry's layout that fits is named, with the command.
 TEST_F(CodecDumpCommands, FitNamesTheLayoutForARealBoard) {
-    const fs::path board = fs::path(QV_SOURCE_DIR) /
-                           "../shared/codec-dumps/catalogue-codecs/alc892-asus-m488td-v.txt";
+    const fs::path board =
+        fs::path(QV_SOURCE_DIR) / "../shared/codec-dumps/catalogue-codecs/alc892-asus-m488td-v.txt";
     if (!fs::exists(board)) {
         GTEST_SKIP() << "no ../shared/codec-dumps beside the source tree: no real board to fit";
     }

@@ -30,9 +30,9 @@ TEST(CatalogueFit, TheBestLayoutFitsAndRoutesTheMostPins) {
     ASSERT_TRUE(onA[0].best);
     EXPECT_EQ(onA[0].layouts[*onA[0].best].layout, 7);
 
-    const codec::Codec rearOnFirstMixer = test::board(test::replaced(
-        std::string(test::kBoardA), "  Connection: 2\n     0x0c 0x0d*\n",
-        "  Connection: 1\n     0x0c\n"));
+    const codec::Codec rearOnFirstMixer =
+        test::board(test::replaced(std::string(test::kBoardA), "  Connection: 2\n     0x0c 0x0d*\n",
+                                   "  Connection: 1\n     0x0c\n"));
     const std::vector<EntryFit> onOther = fitCatalogue(catalogue, rearOnFirstMixer);
     ASSERT_TRUE(bestFit(onOther));
     EXPECT_FALSE(onOther[0].layouts[1].fits()) << "0x15 does not take 0x0d there";

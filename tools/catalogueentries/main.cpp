@@ -128,16 +128,17 @@ int printHoldout(const entries::DumpCorpus& corpus) {
             routed += check.fit.routedPins.size();
             wired += check.fit.wiredPins.size();
             if (!check.fit.fits()) {
-                std::printf("%s, layout %d, without %s: %s\n", entry.name.c_str(),
-                            check.fit.layout, check.dump.c_str(),
+                std::printf("%s, layout %d, without %s: %s\n", entry.name.c_str(), check.fit.layout,
+                            check.dump.c_str(),
                             codec::reportLines(check.fit.report).front().c_str());
             }
         }
     }
     for (const auto& [layout, counts] : totals) {
-        std::printf("layout %d on boards left out: passes %zu of %zu checks, routes %zu of %zu "
-                    "wired analog pins\n",
-                    layout, counts[0], counts[1], counts[2], counts[3]);
+        std::printf(
+            "layout %d on boards left out: passes %zu of %zu checks, routes %zu of %zu "
+            "wired analog pins\n",
+            layout, counts[0], counts[1], counts[2], counts[3]);
     }
     return 0;
 }
