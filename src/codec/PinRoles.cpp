@@ -53,6 +53,11 @@ bool hasWiredAnalogPins(const Codec& codec) {
     return std::ranges::any_of(codec.nodes, isWiredAnalogPin);
 }
 
+std::tuple<unsigned, unsigned, NodeId> devicePinOrder(const Node& pin) {
+    const PinConfig& config = *pinConfigInUse(pin);
+    return {config.association == 0 ? 16u : config.association, config.sequence, pin.nid};
+}
+
 bool isBuiltInPin(const Node& node) {
     const PinConfig* config = pinConfigInUse(node);
     return config &&

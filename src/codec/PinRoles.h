@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <tuple>
 
 #include "codec/CodecGraph.h"
 
@@ -29,6 +30,10 @@ bool isWiredAnalogPin(const Node& node);
 bool hasWiredAnalogPins(const Codec& codec);
 // A pin whose device is built in: fixed connectivity or an internal location.
 bool isBuiltInPin(const Node& node);
+
+// The order the firmware gives a wired pin among the devices: its association (0 is reserved
+// and comes last), then its sequence, then its node.
+std::tuple<unsigned, unsigned, NodeId> devicePinOrder(const Node& pin);
 
 // Line out, speaker, headphone and digital outputs are outputs; CD, line in, aux, mic and
 // digital inputs are inputs; a pin whose caps lack that direction (a firmware that left a

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
-#include <tuple>
 
 #include "codec/CodecName.h"
 #include "codec/CodecWalks.h"
@@ -18,14 +17,6 @@ constexpr std::uint32_t kPinCapDisplayPort = 1u << 24;
 constexpr std::int64_t kBuiltInMicBoost = 2;
 constexpr std::int64_t kJackMicBoost = 1;
 
-// Pins in the order their devices are listed: by association (0 is reserved and comes last),
-// then sequence, then node.
-auto pinOrder(const Node& pin) {
-    const PinConfig& config = *pinConfigInUse(pin);
-    return std::make_tuple(config.association == 0 ? 16 : config.association, config.sequence,
-                           pin.nid);
-}
-
 // The pins that get a device, in their order.
 std::vector<const Node*> devicePins(const Codec& codec) {
     std::vector<const Node*> pins;
@@ -34,7 +25,7 @@ std::vector<const Node*> devicePins(const Codec& codec) {
             pins.push_back(&node);
         }
     }
-    std::ranges::stable_sort(pins, {}, [](const Node* pin) { return pinOrder(*pin); });
+    std::ranges::stable_sort(pins, {}, [](const Node* pin) { return devicePinOrder(*pin); });
     return pins;
 }
 

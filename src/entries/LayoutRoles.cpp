@@ -1,7 +1,6 @@
 #include "entries/LayoutRoles.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "codec/PinRoles.h"
 
@@ -107,12 +106,6 @@ std::vector<LayoutRole> candidateRoles(const codec::Codec& board, const Node& pi
     }
 }
 
-auto pinOrder(const Node& pin) {
-    const PinConfig& config = *codec::pinConfigInUse(pin);
-    return std::make_tuple(config.association == 0 ? 16 : config.association, config.sequence,
-                           pin.nid);
-}
-
 bool canServe(const Node& siliconPin, LayoutRole role) {
     const std::uint32_t needed = isOutputRole(role) ? kPinCapOut : kPinCapIn;
     return siliconPin.kind == codec::NodeKind::PinComplex &&
@@ -185,7 +178,7 @@ std::map<LayoutRole, codec::NodeId> referencePins(const codec::Codec& silicon,
             }
             if (!pins.empty()) {
                 const Node* first = *std::ranges::min_element(
-                    pins, {}, [](const Node* pin) { return pinOrder(*pin); });
+                    pins, {}, [](const Node* pin) { return codec::devicePinOrder(*pin); });
                 ++votes[first->nid];
             }
         }

@@ -7,43 +7,13 @@
 #include <vector>
 
 #include "platform/Utf8.h"
+#include "plist/BinaryBytes.h"
 
 namespace qv::plist {
 
 namespace {
 
 constexpr std::size_t kTrailerSize = 32;
-
-Error damaged(const std::string& what) {
-    return Error{"damaged binary property list: " + what};
-}
-
-std::uint64_t readBigEndian(const Data& bytes, std::size_t at, std::size_t size) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        v = (v << 8) | bytes[at + i];
-    }
-    return v;
-}
-
-// Appends the UTF-8 form of a code point (below U+110000, not a surrogate).
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 class BinaryReader {
   public:
@@ -82,11 +52,11 @@ class BinaryReader {
             return std::uint64_t{nibble};
         }
         if (at >= end_ || (bytes_[at] >> 4) != 0x1 || (bytes_[at] & 0x0F) > 3) {
-            return damaged("bad length of an object");
+            return damagedBinary("bad length of an object");
         }
         const std::size_t width = std::size_t{1} << (bytes_[at] & 0x0F);
         if (width > end_ - at - 1) {
-            return damaged("length of an object out of range");
+            return damagedBinary("length of an object out of range");
         }
         const std::uint64_t n = readBigEndian(bytes_, at + 1, width);
         at += 1 + width;
@@ -125,7 +95,7 @@ class BinaryReader {
                 add(*n > kMaxUnpackedBytes ? *n : *n * 3);
             } else {
                 if (*n > end_) {
-                    return damaged("a container runs past the object table");
+                    return damagedBinary("a container runs past the object table");
                 }
                 auto refs = references(at, kind == 0xD ? *n * 2 : *n);
                 if (!refs) {
@@ -154,7 +124,7 @@ class BinaryReader {
         }
         if (marker >> 4 == 0x5) {
             if (!fits(at, *n)) {
-                return damaged("a string runs past the object table");
+                return damagedBinary("a string runs past the object table");
             }
             std::string s(bytes_.begin() + static_cast<std::ptrdiff_t>(at),
                           bytes_.begin() + static_cast<std::ptrdiff_t>(at + *n));
@@ -164,10 +134,10 @@ class BinaryReader {
             return s;
         }
         if (marker >> 4 != 0x6) {
-            return damaged("a dictionary key that is not a string");
+            return damagedBinary("a dictionary key that is not a string");
         }
         if (*n > end_ / 2 || !fits(at, *n * 2)) {
-            return damaged("a string runs past the object table");
+            return damagedBinary("a string runs past the object table");
         }
         std::string s;
         s.reserve(*n);
@@ -195,7 +165,7 @@ class BinaryReader {
     // The objects a container refers to, `count` references from `at`.
     Result<std::vector<std::uint64_t>> references(std::uint64_t at, std::uint64_t count) const {
         if (count > end_ / refSize_ || !fits(at, count * refSize_)) {
-            return damaged("a container runs past the object table");
+            return damagedBinary("a container runs past the object table");
         }
         std::vector<std::uint64_t> refs(count);
         for (std::uint64_t i = 0; i < count; ++i) {
@@ -213,11 +183,12 @@ class BinaryReader {
                 if (marker == 0x08 || marker == 0x09) {
                     return Value(marker == 0x09);
                 }
-                return damaged(marker == 0x00 ? "a null object, which a property list cannot hold"
-                                              : "an object of an unknown kind");
+                return damagedBinary(marker == 0x00
+                                         ? "a null object, which a property list cannot hold"
+                                         : "an object of an unknown kind");
             case 0x1: {
                 if (low > 4 || !fits(at, std::uint64_t{1} << low)) {
-                    return damaged("a bad integer");
+                    return damagedBinary("a bad integer");
                 }
                 if (low < 3) {
                     return Value(Integer::fromSigned(static_cast<std::int64_t>(
@@ -239,7 +210,7 @@ class BinaryReader {
                 if (upper == ~std::uint64_t{0} && negative) {
                     return Value(Integer::fromSigned(static_cast<std::int64_t>(lower)));
                 }
-                return damaged("an integer beyond 64 bits");
+                return damagedBinary("an integer beyond 64 bits");
             }
             case 0x2:
                 if (low == 2 && fits(at, 4)) {
@@ -249,10 +220,10 @@ class BinaryReader {
                 if (low == 3 && fits(at, 8)) {
                     return Value(std::bit_cast<double>(readBigEndian(bytes_, at, 8)));
                 }
-                return damaged("a bad real number");
+                return damagedBinary("a bad real number");
             case 0x3:
                 if (marker != 0x33 || !fits(at, 8)) {
-                    return damaged("a bad date");
+                    return damagedBinary("a bad date");
                 }
                 return Value(Date{std::bit_cast<double>(readBigEndian(bytes_, at, 8))});
             case 0x4: {
@@ -261,7 +232,7 @@ class BinaryReader {
                     return Error{n.error()};
                 }
                 if (!fits(at, *n)) {
-                    return damaged("data runs past the object table");
+                    return damagedBinary("data runs past the object table");
                 }
                 return Value(Data(bytes_.begin() + static_cast<std::ptrdiff_t>(at),
                                   bytes_.begin() + static_cast<std::ptrdiff_t>(at + *n)));
@@ -276,7 +247,7 @@ class BinaryReader {
             }
             case 0x8:
                 if (low > 7 || !fits(at, low + 1u)) {
-                    return damaged("a bad UID");
+                    return damagedBinary("a bad UID");
                 }
                 return Value(Uid{readBigEndian(bytes_, at, low + 1u)});
             case 0xA:
@@ -285,7 +256,7 @@ class BinaryReader {
             case 0xD:
                 return dictionary(low, at);
             default:
-                return damaged("an object of an unknown kind");
+                return damagedBinary("an object of an unknown kind");
         }
     }
 
@@ -317,7 +288,7 @@ class BinaryReader {
             return Error{n.error()};
         }
         if (*n > end_) {
-            return damaged("a container runs past the object table");
+            return damagedBinary("a container runs past the object table");
         }
         auto refs = references(at, *n * 2);
         if (!refs) {

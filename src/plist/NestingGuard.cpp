@@ -4,6 +4,7 @@
 #include <bit>
 #include <vector>
 
+#include "plist/BinaryBytes.h"
 #include "plist/DateText.h"
 
 namespace qv::plist {
@@ -12,19 +13,6 @@ namespace {
 
 Error tooDeep() {
     return Error{"the property list nests deeper than " + std::to_string(kMaxNesting) + " levels"};
-}
-
-Error damagedBinary(const std::string& what) {
-    return Error{"damaged binary property list: " + what};
-}
-
-// Big-endian unsigned integer of `size` bytes (1 to 8) at `at`; the caller checks the range.
-std::uint64_t readBigEndian(const Data& bytes, std::size_t at, std::size_t size) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        v = (v << 8) | bytes[at + i];
-    }
-    return v;
 }
 
 // The parts of a binary property list the walk needs: where each object starts and how wide
