@@ -13,6 +13,7 @@
 
 #include "platform/Utf8.h"
 #include "plist/DateText.h"
+#include "plist/KeyPath.h"
 #include "plist/NestingGuard.h"
 
 namespace qv::plist {
@@ -287,16 +288,7 @@ class XmlReader {
                    text_.begin() + static_cast<std::ptrdiff_t>(std::min(at, text_.size())), '\n'));
     }
     // Where the reader is in the values: the key path, such as "Kernel → Add[2] → Comment".
-    std::string where() const {
-        std::string path;
-        for (const std::string& part : path_) {
-            if (!path.empty() && part.front() != '[') {
-                path += " → ";
-            }
-            path += part;
-        }
-        return path;
-    }
+    std::string where() const { return keyPathText(path_); }
     // "line N (key path): what"; a character XML cannot hold that comes first is the error.
     Error failAt(std::size_t at, const std::string& what) const {
         if (badAt_ < std::max(at, at_)) {

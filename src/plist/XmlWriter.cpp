@@ -11,6 +11,7 @@
 
 #include "platform/Utf8.h"
 #include "plist/DateText.h"
+#include "plist/KeyPath.h"
 #include "plist/NestingGuard.h"
 
 namespace qv::plist {
@@ -98,13 +99,7 @@ class XmlWriter {
   private:
     // Where the value being written is: its key path, or "the top level".
     std::string where() const {
-        std::string path;
-        for (const std::string& part : path_) {
-            if (!path.empty() && part.front() != '[') {
-                path += " → ";
-            }
-            path += part;
-        }
+        const std::string path = keyPathText(path_);
         return path.empty() ? "the top level" : path;
     }
 
