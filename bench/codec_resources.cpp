@@ -1,9 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
+#include "applealc/TreeReader.h"
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
 #include "codec/CodecReader.h"
@@ -14,14 +19,18 @@
 #include "codec/ResourceFolder.h"
 #include "codec/ResourcePlists.h"
 #include "codec/ResourceReader.h"
+#include "entries/AppleAlcFit.h"
 #include "plist/Codec.h"
 #include "samplebundle/DenseCodecDump.h"
+#include "samplebundle/SampleAlcTree.h"
 
 // Resources from the real codec dumps in ../shared/codec-dumps beside the source tree: reading
 // a dump and building its resources (as XML, in memory), per codec; and checking the written
-// resources of every dump of the folder against their dumps, as `codec verify` does. And the
-// hostile case: a dense codec of 250 nodes whose mixers take every other node, alone and as
-// many as fit in the 16 MiB a dump may have.
+// resources of every dump of the folder against their dumps, as `codec verify` does. One real
+// board against every layout of a codec folder of AppleALC's size (60 layouts, in a tree of 11
+// such folders and 660 PinConfigs entries), in the process and as a whole `codec fit` process.
+// And the hostile case: a dense codec of 250 nodes whose mixers take every other node, alone and
+// as many as fit in the 16 MiB a dump may have.
 namespace {
 
 namespace fs = std::filesystem;
@@ -134,6 +143,85 @@ void BM_VerifyWholeFolder(benchmark::State& state) {
     state.counters["errors"] = static_cast<double>(errors);
 }
 BENCHMARK(BM_VerifyWholeFolder)->Unit(benchmark::kMillisecond);
+
+// A real ALC892 board, and an AppleALC-shaped tree for it in the system's temporary folder: its
+// folder with layouts 1 to 60 built for it (every third packed, every fourth without a PinConfigs
+// entry) in one shared platform file, and ten more folders of 60 layouts each for other codec IDs.
+struct AlcTreeForBoard {
+    fs::path dump =
+        fs::path(QV_SOURCE_DIR) / "../shared/codec-dumps/catalogue-codecs/alc892-asus-m488td-v.txt";
+    fs::path tree = fs::temp_directory_path() / "qv-bench-applealc";
+    std::optional<qv::codec::Codec> board;
+
+    AlcTreeForBoard() {
+        auto codecs = qv::codec::readCodecFile(dump.string());
+        auto chosen = codecs.ok() ? qv::codec::chooseCodec(*codecs, {})
+                                  : qv::Result<std::size_t>(qv::Error{"unreadable"});
+        if (!chosen.ok()) {
+            return;
+        }
+        board = (*codecs)[*chosen];
+        std::vector<qv::sample::AlcCodec> folders;
+        for (std::uint16_t n = 0; n < 11; ++n) {
+            qv::sample::AlcCodec folder{"Codec" + std::to_string(n),
+                                        "Realtek",
+                                        static_cast<std::uint16_t>(n == 0 ? 0x0892 : 0x0a00 + n),
+                                        {},
+                                        {},
+                                        true};
+            for (std::int64_t id = 1; id <= 60; ++id) {
+                folder.layouts.push_back({id, qv::codec::buildResources(*board, id), id % 3 == 0,
+                                          id % 4 != 0, std::nullopt});
+            }
+            folders.push_back(std::move(folder));
+        }
+        std::error_code error;
+        fs::remove_all(tree, error);
+        if (!qv::sample::writeAlcTree(tree, folders).ok()) {
+            board.reset();
+        }
+    }
+    ~AlcTreeForBoard() {
+        std::error_code error;
+        fs::remove_all(tree, error);
+    }
+};
+
+// Reading the tree and fitting the board against every layout of its folder.
+void BM_AppleAlcFit(benchmark::State& state) {
+    const AlcTreeForBoard fixture;
+    if (!fixture.board) {
+        state.SkipWithError("no ../shared/codec-dumps beside the source tree: no real board");
+        return;
+    }
+    std::size_t fitting = 0;
+    for (auto _ : state) {
+        auto tree = qv::applealc::readTree(fixture.tree);
+        const auto fits = qv::entries::fitAppleAlc(*tree, *fixture.board);
+        fitting = std::ranges::count_if(fits.front().layouts,
+                                        [](const auto& layout) { return layout.fits(); });
+    }
+    state.counters["layouts_fitting"] = static_cast<double>(fitting);
+}
+BENCHMARK(BM_AppleAlcFit)->Unit(benchmark::kMillisecond);
+
+// `quorvane codec fit DUMP --applealc TREE` as a whole process, start to exit.
+void BM_AppleAlcFitWholeProcess(benchmark::State& state) {
+    const AlcTreeForBoard fixture;
+    if (!fixture.board) {
+        state.SkipWithError("no ../shared/codec-dumps beside the source tree: no real board");
+        return;
+    }
+    const std::string command = std::string(QV_RUNTIME_DIR) + "/quorvane codec fit '" +
+                                fixture.dump.string() + "' --applealc '" + fixture.tree.string() +
+                                "' >/dev/null 2>&1";
+    int status = 0;
+    for (auto _ : state) {
+        status = std::system(command.c_str());
+    }
+    state.counters["exit_status"] = WEXITSTATUS(status);
+}
+BENCHMARK(BM_AppleAlcFitWholeProcess)->Unit(benchmark::kMillisecond);
 
 // One dense codec: read, its resources built, and its pin table (every pin's walk) made.
 void BM_DenseCodec(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "applealc/TreeReader.h"
 #include "catalogue/CatalogueLoading.h"
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
@@ -61,6 +62,25 @@ Result<CodecDump> loadCodecDump(const CodecDumpOptions& options) {
         sink.append({options.dump + ", " + warning + "\n", Color::Yellow});
     }
     return dump;
+}
+
+void addAppleAlcOption(CLI::App& command, std::optional<std::string>& folder,
+                       const std::string& purpose) {
+    command.add_option("--applealc", folder, purpose)
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory.description(""));
+}
+
+Result<applealc::Tree> loadAppleAlcTree(const std::string& folder) {
+    Result<applealc::Tree> tree = applealc::readTree(folder);
+    if (!tree) {
+        return tree;
+    }
+    TerminalSink sink(stderr, TerminalSink::wantsColour(stderr));
+    for (const std::string& problem : tree->problems) {
+        sink.append({"warning: " + problem + " (passed over)\n", Color::Yellow});
+    }
+    return tree;
 }
 
 std::optional<plist::Dictionary> loadRunCatalogue() {

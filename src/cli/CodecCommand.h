@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "applealc/AlcTree.h"
 #include "codec/CodecGraph.h"
 #include "platform/Result.h"
 #include "plist/Value.h"
@@ -43,5 +44,13 @@ Result<CodecDump> loadCodecDump(const CodecDumpOptions& options);
 // The catalogue a patch run would read (the updated one, else the shipped one), its notices on
 // standard error; nothing when neither can be read.
 std::optional<plist::Dictionary> loadRunCatalogue();
+
+// --applealc DIR: AppleALC's Resources folder, or the source folder above it.
+void addAppleAlcOption(CLI::App& command, std::optional<std::string>& folder,
+                       const std::string& purpose);
+
+// Reads AppleALC's tree; what in it cannot be read goes to standard error as yellow warnings.
+// An error, saying what is missing, when the folder is not such a tree.
+Result<applealc::Tree> loadAppleAlcTree(const std::string& folder);
 
 }  // namespace qv::cli

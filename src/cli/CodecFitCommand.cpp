@@ -8,20 +8,29 @@
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "codec/CodecName.h"
+#include "entries/AppleAlcFit.h"
 #include "entries/CatalogueFit.h"
 
-// `quorvane codec fit`: which of the catalogue's entries and layouts fit the codec of a dump.
+// `quorvane codec fit`: which layouts of the catalogue, or of AppleALC's tree, fit the codec of a
+// dump.
 namespace qv::cli {
 
 namespace {
 
 struct FitOptions {
     CodecDumpOptions dump;
+    std::optional<std::string> appleAlc;
     bool json = false;
 };
 
 const char* sectionOption(patch::CatalogueSection section) {
     return section == patch::CatalogueSection::Desktops ? "--desktop" : "--laptop";
+}
+
+std::string hex32(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
 }
 
 std::vector<std::string> nodeTexts(const std::vector<codec::NodeId>& nodes) {
@@ -32,57 +41,101 @@ std::vector<std::string> nodeTexts(const std::vector<codec::NodeId>& nodes) {
     return texts;
 }
 
-std::string joined(const std::vector<std::string>& texts) {
+std::string joined(const std::vector<std::string>& texts, const char* separator) {
     std::string text;
     for (const std::string& part : texts) {
-        text += (text.empty() ? "" : " ") + part;
+        text += (text.empty() ? "" : separator) + part;
     }
     return text;
 }
 
-// A laptop entry has layout 3 alone: patch takes no --layout for it.
-std::string patchCommand(const entries::EntryFit& entry, const entries::LayoutFit& layout) {
-    const std::string command =
-        std::string("quorvane patch ") + sectionOption(entry.section) + " \"" + entry.name + "\"";
-    return entry.section == patch::CatalogueSection::Laptops
-               ? command
-               : command + " --layout " + std::to_string(layout.layout);
+std::string entryHeading(const entries::EntryFit& entry) {
+    if (entry.source == entries::FitSource::AppleAlc) {
+        return "AppleALC " + entry.name;
+    }
+    return std::string(sectionOption(entry.section)) + " \"" + entry.name + "\"";
 }
 
-std::string noFitLine(const std::string& dump) {
+// How to use the best layout.
+std::string bestLine(const entries::EntryFit& entry, const entries::LayoutFit& layout) {
+    const std::string id = std::to_string(layout.layout);
+    if (entry.source == entries::FitSource::AppleAlc) {
+        return "Best: AppleALC " + entry.name + " layout " + id + ". Try it with alcid=" + id +
+               " in boot-args; once it works, set layout-id " + id +
+               " under DeviceProperties → Add → the audio controller's path and take alcid= out "
+               "(quorvane config applealc CONFIG --layout " +
+               id + " writes that into a copy of your config.plist)";
+    }
+    // A laptop entry has layout 3 alone: patch takes no --layout for it.
+    const std::string command = "quorvane patch " + entryHeading(entry);
+    return "Best: " + (entry.section == patch::CatalogueSection::Laptops
+                           ? command
+                           : command + " --layout " + id);
+}
+
+std::string noFitLine(const FitOptions& options) {
+    const std::string& dump = options.dump.dump;
+    if (options.appleAlc) {
+        return "No layout of AppleALC's tree fits this codec: make one for this board with "
+               "quorvane codec resources " +
+               dump + " --applealc " + *options.appleAlc + " -o DIR";
+    }
     return "No layout of the catalogue fits this codec: make resources for this board with "
            "quorvane codec resources " +
            dump + " --layout N -o DIR, or patch with quorvane patch --codec-dump " + dump;
 }
 
+void printLayout(const codec::Codec& codec, const entries::LayoutFit& layout, bool best) {
+    const std::size_t errors = layout.report.count(codec::Finding::Severity::Error);
+    const std::string routed = layout.routedPins.empty()
+                                   ? std::string()
+                                   : " (" + joined(nodeTexts(layout.routedPins), " ") + ")";
+    std::printf(
+        "  layout %d: %s, routes %zu of the %zu wired analog pins%s%s\n", layout.layout,
+        errors == 0 ? "fits"
+                    : (std::to_string(errors) + " error" + (errors == 1 ? "" : "s")).c_str(),
+        layout.routedPins.size(), layout.wiredPins.size(), routed.c_str(), best ? ", best" : "");
+    if (errors > 0) {
+        for (const std::string& line : codec::reportLines(layout.report)) {
+            if (line.starts_with("error")) {
+                std::printf("    %s\n", line.c_str());
+                break;
+            }
+        }
+    }
+    std::vector<std::string> unrouted;
+    for (codec::NodeId pin : layout.unroutedPins()) {
+        unrouted.push_back(entries::pinText(codec, pin));
+    }
+    if (!unrouted.empty()) {
+        std::printf("    not routed: %s\n", joined(unrouted, ", ").c_str());
+    }
+}
+
 void printText(const codec::Codec& codec, const std::vector<entries::EntryFit>& fits,
-               const std::optional<entries::BestFit>& best, const std::string& dump) {
-    std::printf("%s, codec ID 0x%08x at address %u\n", codec::codecDisplayName(codec).c_str(),
-                codec.vendorId, codec.address);
+               const std::optional<entries::BestFit>& best, const FitOptions& options) {
+    std::printf("%s, codec ID %s at address %u\n", codec::codecDisplayName(codec).c_str(),
+                hex32(codec.vendorId).c_str(), codec.address);
     if (fits.empty()) {
-        std::printf("The catalogue has no entry for codec ID 0x%08x.\n", codec.vendorId);
+        if (options.appleAlc) {
+            std::printf("AppleALC's tree has no folder for codec ID %s, revision %s.\n",
+                        hex32(codec.vendorId).c_str(), hex32(codec.revisionId).c_str());
+        } else {
+            std::printf("The catalogue has no entry for codec ID %s.\n",
+                        hex32(codec.vendorId).c_str());
+        }
+    }
+    if (options.appleAlc && codec.address != 0) {
+        std::printf(
+            "This codec is at address %u. AppleALC's pin configurations carry address 0, and "
+            "whether AppleALC moves them to a codec at another address is not publicly documented "
+            "(unconfirmed): a layout that fits here may still get no pin configuration.\n",
+            codec.address);
     }
     for (const entries::EntryFit& entry : fits) {
-        std::printf("%s \"%s\":\n", sectionOption(entry.section), entry.name.c_str());
+        std::printf("%s:\n", entryHeading(entry).c_str());
         for (std::size_t i = 0; i < entry.layouts.size(); ++i) {
-            const entries::LayoutFit& layout = entry.layouts[i];
-            const std::size_t errors = layout.report.count(codec::Finding::Severity::Error);
-            std::printf(
-                "  layout %d: %s, routes %zu of the %zu wired analog pins (%s)%s\n", layout.layout,
-                errors == 0
-                    ? "fits"
-                    : (std::to_string(errors) + " error" + (errors == 1 ? "" : "s")).c_str(),
-                layout.routedPins.size(), layout.wiredPins.size(),
-                joined(nodeTexts(layout.routedPins)).c_str(), entry.best == i ? ", best" : "");
-            if (errors > 0) {
-                const std::vector<std::string> lines = codec::reportLines(layout.report);
-                for (const std::string& line : lines) {
-                    if (line.starts_with("error")) {
-                        std::printf("    %s\n", line.c_str());
-                        break;
-                    }
-                }
-            }
+            printLayout(codec, entry.layouts[i], entry.best == i);
         }
         for (const std::string& problem : entry.unreadable) {
             std::printf("  %s\n", problem.c_str());
@@ -90,16 +143,21 @@ void printText(const codec::Codec& codec, const std::vector<entries::EntryFit>& 
     }
     if (best) {
         const entries::EntryFit& entry = fits[best->entry];
-        std::printf("Best: %s\n", patchCommand(entry, entry.layouts[best->layout]).c_str());
+        std::printf("%s\n", bestLine(entry, entry.layouts[best->layout]).c_str());
     } else {
-        std::printf("%s\n", noFitLine(dump).c_str());
+        std::printf("%s\n", noFitLine(options).c_str());
     }
+}
+
+std::string sectionName(const entries::EntryFit& entry) {
+    if (entry.source == entries::FitSource::AppleAlc) {
+        return "applealc";
+    }
+    return entry.section == patch::CatalogueSection::Desktops ? "desktop" : "laptop";
 }
 
 void printJson(const codec::Codec& codec, const std::vector<entries::EntryFit>& fits,
                const std::optional<entries::BestFit>& best) {
-    char id[16];
-    std::snprintf(id, sizeof id, "%08x", codec.vendorId);
     std::vector<std::string> entryValues;
     for (const entries::EntryFit& entry : fits) {
         std::vector<std::string> layoutValues;
@@ -117,9 +175,7 @@ void printJson(const codec::Codec& codec, const std::vector<entries::EntryFit>& 
         }
         entryValues.push_back(json::object(
             {json::member("name", json::string(entry.name)),
-             json::member("section", json::string(entry.section == patch::CatalogueSection::Desktops
-                                                      ? "desktop"
-                                                      : "laptop")),
+             json::member("section", json::string(sectionName(entry))),
              json::member("layouts", json::array(layoutValues)),
              json::member("bestLayout",
                           entry.best ? std::to_string(entry.layouts[*entry.best].layout) : "null"),
@@ -132,13 +188,30 @@ void printJson(const codec::Codec& codec, const std::vector<entries::EntryFit>& 
             {json::member("name", json::string(entry.name)),
              json::member("layout", std::to_string(entry.layouts[best->layout].layout))});
     }
-    std::printf("%s\n",
-                json::object({json::member("codec", json::string(codec::codecDisplayName(codec))),
-                              json::member("codecId", json::string(id)),
-                              json::member("address", std::to_string(codec.address)),
-                              json::member("entries", json::array(entryValues)),
-                              json::member("best", bestValue)})
-                    .c_str());
+    std::printf("%s\n", json::object(
+                            {json::member("codec", json::string(codec::codecDisplayName(codec))),
+                             json::member("codecId", json::string(hex32(codec.vendorId).substr(2))),
+                             json::member("address", std::to_string(codec.address)),
+                             json::member("entries", json::array(entryValues)),
+                             json::member("best", bestValue)})
+                            .c_str());
+}
+
+// The fit over the layouts the options name: AppleALC's tree, else the catalogue.
+Result<std::vector<entries::EntryFit>> fitsOf(const FitOptions& options,
+                                              const codec::Codec& codec) {
+    if (options.appleAlc) {
+        Result<applealc::Tree> tree = loadAppleAlcTree(*options.appleAlc);
+        if (!tree) {
+            return Error{tree.error()};
+        }
+        return entries::fitAppleAlc(*tree, codec);
+    }
+    std::optional<plist::Dictionary> catalogue = loadRunCatalogue();
+    if (!catalogue) {
+        return Error{"the catalogue cannot be read"};
+    }
+    return entries::fitCatalogue(*catalogue, codec);
 }
 
 int runFit(const FitOptions& options) {
@@ -147,18 +220,18 @@ int runFit(const FitOptions& options) {
         std::fprintf(stderr, "quorvane codec fit: %s\n", dump.error().c_str());
         return kFailure;
     }
-    std::optional<plist::Dictionary> catalogue = loadRunCatalogue();
-    if (!catalogue) {
-        std::fprintf(stderr, "quorvane codec fit: the catalogue cannot be read\n");
-        return kFailure;
-    }
     const codec::Codec& codec = dump->codec();
-    const std::vector<entries::EntryFit> fits = entries::fitCatalogue(*catalogue, codec);
-    const std::optional<entries::BestFit> best = entries::bestFit(fits);
+    Result<std::vector<entries::EntryFit>> fits = fitsOf(options, codec);
+    if (!fits) {
+        std::fprintf(stderr, "quorvane codec fit: %s\n", fits.error().c_str());
+        // A folder that is not AppleALC's tree is the caller's mistake.
+        return options.appleAlc ? kUsage : kFailure;
+    }
+    const std::optional<entries::BestFit> best = entries::bestFit(*fits);
     if (options.json) {
-        printJson(codec, fits, best);
+        printJson(codec, *fits, best);
     } else {
-        printText(codec, fits, best, options.dump.dump);
+        printText(codec, *fits, best, options);
     }
     return best ? kSuccess : kFailure;
 }
@@ -167,10 +240,13 @@ void setUpFit(CLI::App& app, int& exitStatus) {
     auto options = std::make_shared<FitOptions>();
     CLI::App* fit = codecCommand(app).add_subcommand(
         "fit",
-        "Which of the catalogue's entries and layouts fit the codec of a dump: each layout's "
-        "errors, the board's wired pins it routes, and the best (exit 0 when a layout fits, 1 "
-        "when none does)");
+        "Which layouts of the catalogue's entries, or of AppleALC's tree, fit the codec of a "
+        "dump: each layout's errors, the board's wired pins it routes and those it leaves out, "
+        "and the best (exit 0 when a layout fits, 1 when none does)");
     addCodecDumpOptions(*fit, options->dump);
+    addAppleAlcOption(*fit, options->appleAlc,
+                      "Fit the layouts of AppleALC's tree (its Resources folder, or the source "
+                      "folder above it) instead of the catalogue's");
     fit->add_flag("--json", options->json, "Print the fit as JSON");
     fit->callback([options, &exitStatus] { exitStatus = runFit(*options); });
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "applealc/LayoutIds.h"
+#include "applealc/Overlay.h"
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
 #include "cli/LayoutOption.h"
@@ -20,10 +22,47 @@ namespace {
 
 struct ResourcesOptions {
     CodecDumpOptions dump;
-    std::int64_t layout = 0;
+    std::optional<std::int64_t> layout;
     std::string folder;
     std::optional<std::string> kext;
+    std::optional<std::string> appleAlc;
 };
+
+// The board's own layout as an overlay of AppleALC's tree.
+int writeAppleAlcOverlay(const ResourcesOptions& options, const CodecDump& dump,
+                         TerminalSink& console) {
+    auto refuse = [&console](const std::string& reason, int status) {
+        console.append({"quorvane codec resources: " + reason + "\n", Color::Red});
+        return status;
+    };
+    Result<applealc::Tree> tree = loadAppleAlcTree(*options.appleAlc);
+    if (!tree) {
+        return refuse(tree.error(), kUsage);
+    }
+    const codec::Codec& codec = dump.codec();
+    const std::int64_t layout =
+        options.layout.value_or(applealc::firstFreeLayout(*tree, codec.vendorId));
+    if (auto refusal = applealc::layoutIdRefusal(*tree, codec.vendorId, layout)) {
+        return refuse(*refusal, kUsage);
+    }
+    if (auto refusal = applealc::overlayPlaceRefusal(*tree, options.folder)) {
+        return refuse(*refusal, kUsage);
+    }
+    auto written = applealc::writeOverlay(*tree, codec, layout, options.folder);
+    if (!written) {
+        return refuse(written.error(), kFailure);
+    }
+    for (const auto& path : *written) {
+        std::printf("%s\n", path.string().c_str());
+    }
+    console.append({"Layout " + std::to_string(layout) + " for AppleALC's " +
+                        applealc::overlayFolder(*tree, codec).name + " folder: " +
+                        (std::filesystem::path(options.folder) / "README.txt").string() +
+                        " says how to lay it over the tree, build AppleALC and select the "
+                        "layout.\n",
+                    Color::White});
+    return kSuccess;
+}
 
 int runResources(const ResourcesOptions& options) {
     TerminalSink console(stdout, stderr);
@@ -33,6 +72,10 @@ int runResources(const ResourcesOptions& options) {
     };
     if (auto problem = run::outputInsideBundleProblem(options.folder)) {
         refuse(*problem);
+        return kUsage;
+    }
+    if (!options.layout && !options.appleAlc) {
+        refuse("--layout N is required (with --applealc it is the first free id from 11)");
         return kUsage;
     }
     Result<CodecDump> dump = loadCodecDump(options.dump);
@@ -45,7 +88,10 @@ int runResources(const ResourcesOptions& options) {
                                        "--index"
                                      : ""));
     }
-    const codec::CodecResources resources = codec::buildResources(dump->codec(), options.layout);
+    if (options.appleAlc) {
+        return writeAppleAlcOverlay(options, *dump, console);
+    }
+    const codec::CodecResources resources = codec::buildResources(dump->codec(), *options.layout);
     std::filesystem::path folder = std::filesystem::path(options.folder).lexically_normal();
     if (!folder.has_filename()) {
         folder = folder.parent_path();
@@ -76,9 +122,11 @@ void setUpResources(CLI::App& app, int& exitStatus) {
         "entry (codec-resources.md, in share/doc/quorvane where the program is installed, says "
         "how); all three or, on a failure, none");
     addCodecDumpOptions(*resources, options->dump);
-    resources->add_option("--layout", options->layout, "The layout id")
+    resources
+        ->add_option("--layout", options->layout,
+                     "The layout id (with --applealc, 11 or more and free for the codec in the "
+                     "tree; the first free one when not given)")
         ->type_name("N")
-        ->required()
         ->check(layoutIdValidator());
     resources->add_option("-o,--output", options->folder, "The folder to write into")
         ->type_name("DIR")
@@ -90,6 +138,12 @@ void setUpResources(CLI::App& app, int& exitStatus) {
                      "map and one entry")
         ->type_name("PATH")
         ->check(CLI::ExistingDirectory.description(""));
+    addAppleAlcOption(*resources, options->appleAlc,
+                      "Write DIR as an overlay of AppleALC's tree (its Resources folder, or the "
+                      "source folder above it): the codec's folder with layoutN.xml, "
+                      "PlatformsN.xml and its Info.plist, PinConfigs.kext with the new entry, "
+                      "and README.txt; the tree itself is never written");
+    resources->get_option("--applealc")->excludes("--kext");
     resources->callback([options, &exitStatus] { exitStatus = runResources(*options); });
 }
 

@@ -62,18 +62,18 @@ std::string connectionList(const Node& node) {
 
 class Checker {
   public:
-    Checker(const Codec& codec, CheckReport& report) : codec_(codec), report_(report) {}
+    Checker(const Codec& codec, const CheckOptions& options, CheckReport& report)
+        : codec_(codec), options_(options), report_(report) {}
 
     void add(Severity severity, std::string where, std::string message) {
         report_.findings.push_back({severity, std::move(where), std::move(message), {}, {}});
     }
 
-    void addForVerb(const std::string& verbsWhere, std::size_t index, const Verb& verb,
-                    std::string message) {
+    void addForVerb(Severity severity, const std::string& verbsWhere, std::size_t index,
+                    const Verb& verb, std::string message) {
         const std::string where =
             verbsWhere + " verb " + std::to_string(index) + " (" + hex32(verb.raw) + ")";
-        report_.findings.push_back(
-            {Severity::Error, where, std::move(message), verbsWhere, verb.node});
+        report_.findings.push_back({severity, where, std::move(message), verbsWhere, verb.node});
     }
 
     // The path map IDs the layouts refer to for this codec; empty when no layout names one.
@@ -131,6 +131,8 @@ class Checker {
 
     void checkConfigDefaults(const ResourceSet& resources, const std::set<std::int64_t>& layouts) {
         bool found = false;
+        // (codec, layout) -> where its first entry is.
+        std::map<std::pair<std::int64_t, std::int64_t>, std::string> seen;
         for (const auto& [source, config] : resources.hardwareConfigs) {
             for (std::size_t i = 0; i < config.entries.size(); ++i) {
                 const ConfigDefaultEntry& entry = config.entries[i];
@@ -140,6 +142,16 @@ class Checker {
                 }
                 found = true;
                 const std::string where = source + ": HDAConfigDefault[" + std::to_string(i) + "]";
+                if (entry.layoutId) {
+                    auto [first, added] =
+                        seen.emplace(std::pair{*entry.codecId, *entry.layoutId}, where);
+                    if (!added) {
+                        add(Severity::Error, where,
+                            "a second entry for this codec and layout " +
+                                std::to_string(*entry.layoutId) + " (the first is " +
+                                first->second + "): the layout's id is not unique");
+                    }
+                }
                 checkVerbs(where + ".ConfigData", entry.configData);
                 checkVerbs(where + ".WakeConfigData", entry.wakeConfigData);
             }
@@ -324,26 +336,37 @@ class Checker {
         for (std::size_t i = 0; i + 4 <= verbs.size(); i += 4) {
             const Verb verb = verbAt(verbs, i);
             if (verb.address != codec_.address) {
-                addForVerb(where, i / 4, verb,
-                           "for the codec at address " + std::to_string(verb.address) +
-                               "; this codec is at address " + std::to_string(codec_.address));
+                const std::string message =
+                    "for the codec at address " + std::to_string(verb.address) +
+                    "; this codec is at address " + std::to_string(codec_.address);
+                if (options_.readdressingUnconfirmed && verb.address == 0) {
+                    addForVerb(Severity::Warning, where, i / 4, verb,
+                               message + ", and whether they are moved to it is unconfirmed");
+                } else {
+                    addForVerb(Severity::Error, where, i / 4, verb, message);
+                }
                 continue;
             }
+            // The codec takes no notice of a verb for a node it lacks, or of a configuration
+            // default for a node that is not a pin: such verbs are odd, not harmful.
             const Node* node = findNode(codec_, verb.node);
             if (!node && !isFunctionNode(verb.node)) {
-                addForVerb(where, i / 4, verb, "for a node this codec does not have");
+                addForVerb(Severity::Warning, where, i / 4, verb,
+                           "for a node this codec does not have (the codec ignores it)");
             } else if (node && verb.setsPinDefault() && node->kind != NodeKind::PinComplex) {
-                addForVerb(
-                    where, i / 4, verb,
-                    "sets a configuration default on " + withArticle(node->type) + ", not a pin");
+                addForVerb(Severity::Warning, where, i / 4, verb,
+                           "sets a configuration default on " + withArticle(node->type) +
+                               ", not a pin (the codec ignores it)");
             } else if (!node && verb.setsPinDefault()) {
-                addForVerb(where, i / 4, verb,
-                           "sets a configuration default on a function node, not a pin");
+                addForVerb(Severity::Warning, where, i / 4, verb,
+                           "sets a configuration default on a function node, not a pin (the "
+                           "codec ignores it)");
             }
         }
     }
 
     const Codec& codec_;
+    const CheckOptions& options_;
     CheckReport& report_;
     std::set<NodeId> usedPins_;
 };
@@ -396,9 +419,10 @@ std::vector<std::string> reportLines(const CheckReport& report) {
     return lines;
 }
 
-CheckReport checkResources(const Codec& codec, const ResourceSet& resources) {
+CheckReport checkResources(const Codec& codec, const ResourceSet& resources,
+                           const CheckOptions& options) {
     CheckReport report;
-    Checker checker(codec, report);
+    Checker checker(codec, options, report);
     const std::set<std::int64_t> pathMaps = checker.checkLayouts(resources);
     checker.checkPathMaps(resources, pathMaps);
     std::set<std::int64_t> layouts;

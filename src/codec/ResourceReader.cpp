@@ -232,6 +232,30 @@ Result<LayoutResource> layoutFrom(const plist::Dictionary& layout) {
     return resource;
 }
 
+Result<ConfigDefaultEntry> configDefaultFrom(const plist::Value& value, const std::string& where) {
+    const plist::Dictionary* dictionary = value.dict();
+    if (!dictionary) {
+        return problem(where, "not a dictionary");
+    }
+    ConfigDefaultEntry entry;
+    if (const std::string* codec = dictionary->string("Codec")) {
+        entry.codec = *codec;
+    }
+    entry.codecId = integerOf(dictionary->find("CodecID"));
+    entry.layoutId = integerOf(dictionary->find("LayoutID"));
+    for (auto [key, field] : {std::pair{"ConfigData", &ConfigDefaultEntry::configData},
+                              std::pair{"WakeConfigData", &ConfigDefaultEntry::wakeConfigData}}) {
+        if (const plist::Value* verbs = dictionary->find(key)) {
+            if (!verbs->data()) {
+                return problem(where + "." + key, "not data");
+            }
+            entry.*field = *verbs->data();
+        }
+    }
+    entry.wakeVerbReinit = flagOf(*dictionary, "WakeVerbReinit");
+    return entry;
+}
+
 Result<HardwareConfigResource> configDefaultsFrom(const plist::Value& hdaConfigDefault) {
     const plist::Array* entries = hdaConfigDefault.array();
     if (!entries) {
@@ -239,45 +263,42 @@ Result<HardwareConfigResource> configDefaultsFrom(const plist::Value& hdaConfigD
     }
     HardwareConfigResource resource;
     for (std::size_t i = 0; i < entries->size(); ++i) {
-        const std::string where = indexed("HDAConfigDefault", i);
-        const plist::Dictionary* dictionary = (*entries)[i].dict();
-        if (!dictionary) {
-            return problem(where, "not a dictionary");
+        Result<ConfigDefaultEntry> entry =
+            configDefaultFrom((*entries)[i], indexed("HDAConfigDefault", i));
+        if (!entry) {
+            return Error{entry.error()};
         }
-        ConfigDefaultEntry entry;
-        if (const std::string* codec = dictionary->string("Codec")) {
-            entry.codec = *codec;
-        }
-        entry.codecId = integerOf(dictionary->find("CodecID"));
-        entry.layoutId = integerOf(dictionary->find("LayoutID"));
-        for (auto [key, field] :
-             {std::pair{"ConfigData", &ConfigDefaultEntry::configData},
-              std::pair{"WakeConfigData", &ConfigDefaultEntry::wakeConfigData}}) {
-            if (const plist::Value* verbs = dictionary->find(key)) {
-                if (!verbs->data()) {
-                    return problem(where + "." + key, "not data");
-                }
-                entry.*field = *verbs->data();
-            }
-        }
-        entry.wakeVerbReinit = flagOf(*dictionary, "WakeVerbReinit");
-        resource.entries.push_back(std::move(entry));
+        resource.entries.push_back(std::move(*entry));
     }
     return resource;
 }
 
-Result<HardwareConfigResource> hardwareConfigFrom(const plist::Dictionary& info) {
+const plist::Value* hdaConfigDefaultOf(const plist::Dictionary& info) {
     if (const plist::Value* direct = info.find("HDAConfigDefault")) {
-        return configDefaultsFrom(*direct);
+        return direct;
     }
     const plist::Dictionary* personalities = info.dict("IOKitPersonalities");
-    const plist::Dictionary* personality =
-        personalities ? personalities->dict("HDA Hardware Config Resource") : nullptr;
-    const plist::Value* entries = personality ? personality->find("HDAConfigDefault") : nullptr;
+    if (!personalities) {
+        return nullptr;
+    }
+    if (const plist::Dictionary* own = personalities->dict("HDA Hardware Config Resource")) {
+        return own->find("HDAConfigDefault");
+    }
+    // A plug-in carrying pin configurations names its personality as it likes.
+    for (const auto& [name, personality] : *personalities) {
+        const plist::Dictionary* dictionary = personality.dict();
+        if (const plist::Value* entries =
+                dictionary ? dictionary->find("HDAConfigDefault") : nullptr) {
+            return entries;
+        }
+    }
+    return nullptr;
+}
+
+Result<HardwareConfigResource> hardwareConfigFrom(const plist::Dictionary& info) {
+    const plist::Value* entries = hdaConfigDefaultOf(info);
     if (!entries) {
-        return Error{
-            "IOKitPersonalities: no \"HDA Hardware Config Resource\" personality with "
-            "HDAConfigDefault"};
+        return Error{"IOKitPersonalities: no personality with HDAConfigDefault"};
     }
     return configDefaultsFrom(*entries);
 }

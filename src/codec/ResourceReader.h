@@ -19,10 +19,15 @@ Result<plist::Value> parseResourceBytes(const plist::Data& bytes);
 Result<PlatformResource> platformFrom(const plist::Dictionary& platform);
 // A layout file: "LayoutID" and the "PathMapRef" entries.
 Result<LayoutResource> layoutFrom(const plist::Dictionary& layout);
-// The "HDAConfigDefault" entries of a hardware-config Info.plist (in its "HDA Hardware Config
-// Resource" personality) or of a dictionary holding them directly.
+// The "HDAConfigDefault" array of a hardware-config Info.plist (in its "HDA Hardware Config
+// Resource" personality, else the one personality that has it) or of a dictionary holding it
+// directly; nullptr when there is none.
+const plist::Value* hdaConfigDefaultOf(const plist::Dictionary& info);
+// The "HDAConfigDefault" entries of such a dictionary.
 Result<HardwareConfigResource> hardwareConfigFrom(const plist::Dictionary& info);
 Result<HardwareConfigResource> configDefaultsFrom(const plist::Value& hdaConfigDefault);
+// One entry of "HDAConfigDefault"; `where` names it in an error.
+Result<ConfigDefaultEntry> configDefaultFrom(const plist::Value& entry, const std::string& where);
 
 // Reads one file and adds what it holds to set; its kind is told by its content (a platform
 // file holds "PathMaps", a layout "PathMapRef", a hardware configuration "HDAConfigDefault").

@@ -19,17 +19,6 @@ std::optional<std::uint32_t> tableCodecId(const std::string& name) {
     return id;
 }
 
-// True when `a` fits better than `b`.
-bool better(const LayoutFit& a, const LayoutFit& b) {
-    if (a.fits() != b.fits()) {
-        return a.fits();
-    }
-    if (a.routedPins.size() != b.routedPins.size()) {
-        return a.routedPins.size() > b.routedPins.size();
-    }
-    return a.layout < b.layout;
-}
-
 }  // namespace
 
 std::vector<EntryFit> fitCatalogue(const plist::Dictionary& catalogue, const codec::Codec& board) {
@@ -43,7 +32,9 @@ std::vector<EntryFit> fitCatalogue(const plist::Dictionary& catalogue, const cod
             if (!map || tableCodecId(*map) != board.vendorId) {
                 continue;
             }
-            EntryFit fit{name, section, {}, {}, std::nullopt};
+            EntryFit fit;
+            fit.name = name;
+            fit.section = section;
             for (int layout : patch::sectionLayouts(section)) {
                 Result<LayoutFit> layoutFit = fitLayout(*entry, section, name, layout, board);
                 if (!layoutFit) {
@@ -51,30 +42,12 @@ std::vector<EntryFit> fitCatalogue(const plist::Dictionary& catalogue, const cod
                     continue;
                 }
                 fit.layouts.push_back(std::move(*layoutFit));
-                const std::size_t added = fit.layouts.size() - 1;
-                if (fit.layouts[added].fits() &&
-                    (!fit.best || better(fit.layouts[added], fit.layouts[*fit.best]))) {
-                    fit.best = added;
-                }
             }
+            chooseBest(fit);
             fits.push_back(std::move(fit));
         }
     }
     return fits;
-}
-
-std::optional<BestFit> bestFit(const std::vector<EntryFit>& fits) {
-    std::optional<BestFit> best;
-    for (std::size_t e = 0; e < fits.size(); ++e) {
-        if (!fits[e].best) {
-            continue;
-        }
-        const LayoutFit& candidate = fits[e].layouts[*fits[e].best];
-        if (!best || better(candidate, fits[best->entry].layouts[best->layout])) {
-            best = BestFit{e, *fits[e].best};
-        }
-    }
-    return best;
 }
 
 }  // namespace qv::entries

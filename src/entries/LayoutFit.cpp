@@ -1,8 +1,10 @@
 #include "entries/LayoutFit.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "codec/CatalogueEntryResources.h"
+#include "codec/PinConfig.h"
 #include "codec/PinRoles.h"
 
 namespace qv::entries {
@@ -39,7 +41,50 @@ std::vector<codec::NodeId> chainNodes(const codec::ResourceSet& resources) {
     return nodes;
 }
 
+bool contains(const std::vector<codec::NodeId>& nodes, codec::NodeId nid) {
+    return std::ranges::find(nodes, nid) != nodes.end();
+}
+
 }  // namespace
+
+std::size_t LayoutFit::routedInputs() const {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        wiredInputs, [this](codec::NodeId nid) { return contains(routedPins, nid); }));
+}
+
+std::vector<codec::NodeId> LayoutFit::unroutedPins() const {
+    std::vector<codec::NodeId> unrouted;
+    for (codec::NodeId nid : wiredPins) {
+        if (!contains(routedPins, nid)) {
+            unrouted.push_back(nid);
+        }
+    }
+    return unrouted;
+}
+
+LayoutFit fitResources(int layout, const codec::ResourceSet& resources, const codec::Codec& board,
+                       std::vector<codec::Finding> disagreements,
+                       const codec::CheckOptions& options) {
+    LayoutFit fit;
+    fit.layout = layout;
+    fit.report.findings = std::move(disagreements);
+    codec::CheckReport check = codec::checkResources(board, resources, options);
+    std::ranges::move(check.findings, std::back_inserter(fit.report.findings));
+    const std::vector<codec::NodeId> used = chainNodes(resources);
+    for (const codec::Node& node : board.nodes) {
+        if (node.kind != codec::NodeKind::PinComplex || !codec::isWiredAnalogPin(node)) {
+            continue;
+        }
+        fit.wiredPins.push_back(node.nid);
+        if (codec::pinDirection(node) == codec::PinDirection::Input) {
+            fit.wiredInputs.push_back(node.nid);
+        }
+        if (contains(used, node.nid)) {
+            fit.routedPins.push_back(node.nid);
+        }
+    }
+    return fit;
+}
 
 Result<LayoutFit> fitLayout(const plist::Dictionary& entry, patch::CatalogueSection section,
                             const std::string& name, int layout, const codec::Codec& board) {
@@ -49,20 +94,17 @@ Result<LayoutFit> fitLayout(const plist::Dictionary& entry, patch::CatalogueSect
     if (!resources) {
         return Error{resources.error()};
     }
-    LayoutFit fit;
-    fit.layout = layout;
-    fit.report = codec::checkResources(board, *resources);
-    const std::vector<codec::NodeId> used = chainNodes(*resources);
-    for (const codec::Node& node : board.nodes) {
-        if (node.kind != codec::NodeKind::PinComplex || !codec::isWiredAnalogPin(node)) {
-            continue;
-        }
-        fit.wiredPins.push_back(node.nid);
-        if (std::ranges::find(used, node.nid) != used.end()) {
-            fit.routedPins.push_back(node.nid);
-        }
+    return fitResources(layout, *resources, board);
+}
+
+std::string pinText(const codec::Codec& board, codec::NodeId pin) {
+    const codec::Node* node = codec::findNode(board, pin);
+    const codec::PinConfig* config = node ? codec::pinConfigInUse(*node) : nullptr;
+    if (!config) {
+        return codec::nodeIdText(pin);
     }
-    return fit;
+    return codec::nodeIdText(pin) + " (" + std::string(codec::deviceName(config->device)) + " at " +
+           codec::locationName(*config) + ")";
 }
 
 }  // namespace qv::entries

@@ -9,24 +9,37 @@
 #include "platform/Result.h"
 #include "plist/Value.h"
 
-// How one layout of a catalogue entry fits a board's codec.
+// How one layout fits a board's codec.
 namespace qv::entries {
 
 struct LayoutFit {
     int layout = 0;
-    // The layout as a run writes it, checked against the codec.
+    // The layout as the driver gets it, checked against the codec.
     codec::CheckReport report;
-    // The board's wired analog pins, and those of them a chain of the layout uses.
+    // The board's wired analog pins, those of them that take sound in, and those a chain of the
+    // layout uses.
     std::vector<codec::NodeId> wiredPins;
+    std::vector<codec::NodeId> wiredInputs;
     std::vector<codec::NodeId> routedPins;
 
     bool fits() const { return !report.hasErrors(); }
+    std::size_t routedInputs() const;
+    // The wired pins no chain of the layout uses, in node order.
+    std::vector<codec::NodeId> unroutedPins() const;
 };
 
-// The fit of the entry's layout `layout` (an entry of `section` named `name`) to the codec, as
-// the codec is (its own address). An error when the entry has no such layout or a value of the
-// wrong shape.
+// The fit of one layout's resources to the codec, as the codec is (its own address): the check,
+// with the findings about the resources themselves first, and the pins its chains route.
+LayoutFit fitResources(int layout, const codec::ResourceSet& resources, const codec::Codec& board,
+                       std::vector<codec::Finding> disagreements = {},
+                       const codec::CheckOptions& options = {});
+
+// The fit of the entry's layout `layout` (an entry of `section` named `name`) as a patch run
+// writes it. An error when the entry has no such layout or a value of the wrong shape.
 Result<LayoutFit> fitLayout(const plist::Dictionary& entry, patch::CatalogueSection section,
                             const std::string& name, int layout, const codec::Codec& board);
+
+// A pin as a line names it: "0x18 (Mic at Ext Rear)".
+std::string pinText(const codec::Codec& board, codec::NodeId pin);
 
 }  // namespace qv::entries

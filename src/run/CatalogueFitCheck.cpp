@@ -63,6 +63,15 @@ void sayCatalogueFit(RunContext& run) {
         run.appendText(what + " fits: it routes " + std::to_string(fit->routedPins.size()) +
                        " of the board's " + std::to_string(fit->wiredPins.size()) +
                        " wired analog pins.");
+        std::string unrouted;
+        for (codec::NodeId pin : fit->unroutedPins()) {
+            unrouted += (unrouted.empty() ? "" : ", ") + entries::pinText(board->codec, pin);
+        }
+        if (!unrouted.empty()) {
+            run.appendText("Not routed by layout " + std::to_string(layout) + ": " + unrouted +
+                               "; nothing plays or records through them.",
+                           Color::Yellow);
+        }
         return;
     }
     for (const std::string& line : codec::reportLines(fit->report)) {

@@ -126,9 +126,23 @@ TEST(CodecVerify, FindsEachFaultWhereItIs) {
          "Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x21470c02)",
          "for the codec at address 2"},
         {"default on a mixer",
-         [&](ResourceSet& s) { appendVerb(verbs(s), 0, 0x0c, kSetPinDefaultFirst, 0xf0); }, error,
+         [&](ResourceSet& s) { appendVerb(verbs(s), 0, 0x0c, kSetPinDefaultFirst, 0xf0); },
+         Finding::Severity::Warning,
          "Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x00c71cf0)",
-         "sets a configuration default on an Audio Mixer, not a pin"},
+         "sets a configuration default on an Audio Mixer, not a pin (the codec ignores it)"},
+        {"verb for a node the codec lacks",
+         [&](ResourceSet& s) { appendVerb(verbs(s), 0, 0x42, kSetEapd, kEapdOn); },
+         Finding::Severity::Warning,
+         "Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x04270c02)",
+         "for a node this codec does not have (the codec ignores it)"},
+        {"two entries for the layout",
+         [](ResourceSet& s) {
+             auto& entries = s.hardwareConfigs[0].resource.entries;
+             entries.push_back(entries[0]);
+         },
+         error, "Info.plist: HDAConfigDefault[1]",
+         "a second entry for this codec and layout 3 (the first is Info.plist: "
+         "HDAConfigDefault[0]): the layout's id is not unique"},
         {"pin no chain uses",
          [](ResourceSet& s) { s.platforms[0].resource.pathMaps[0].groups[1].devices.pop_back(); },
          Finding::Severity::Warning, "Platforms.xml",
@@ -164,17 +178,38 @@ TEST(CodecVerify, GroupsARepeatedProblemIntoOneLine) {
     appendVerb(verbs, 2, 0x42, kSetEapd, kEapdOn);
     set.platforms[0].resource.pathMaps[0].groups[1].devices.pop_back();
     const CheckReport report = checkResources(codec, set);
-    EXPECT_EQ(report.count(Finding::Severity::Error), 23u);
+    EXPECT_EQ(report.count(Finding::Severity::Error), 22u);
     EXPECT_EQ(reportLines(report),
               (std::vector<std::string>{
                   "warning: Platforms.xml: pin 0x15 (HP Out at Ext Front) is wired but no chain "
                   "uses it",
                   "error: Info.plist: HDAConfigDefault[0].ConfigData, 21 verbs, nodes 0x14 0x15 "
                   "0x18 0x19 0x1e: for the codec at address 0; this codec is at address 2",
-                  "error: Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x24270c02), node "
-                  "0x42: for a node this codec does not have",
+                  "warning: Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x24270c02), node "
+                  "0x42: for a node this codec does not have (the codec ignores it)",
                   "error: Info.plist: HDAConfigDefault[0].WakeConfigData verb 0 (0x01470c02), "
                   "node 0x14: for the codec at address 0; this codec is at address 2",
+              }));
+}
+
+// Where a loader may move verbs for address 0 to the codec's own address, such verbs are only
+// unconfirmed; verbs for a third address are still wrong.
+TEST(CodecVerify, ReaddressingByALoaderIsUnconfirmed) {
+    Codec codec = test::smallCodec();
+    ResourceSet set = asSet(buildResources(codec, 3));
+    codec.address = 2;
+    appendVerb(set.hardwareConfigs[0].resource.entries[0].configData, 1, 0x14, kSetEapd, kEapdOn);
+    const CheckReport report = checkResources(codec, set, {.readdressingUnconfirmed = true});
+    EXPECT_EQ(reportLines(report),
+              (std::vector<std::string>{
+                  "warning: Info.plist: HDAConfigDefault[0].ConfigData, 21 verbs, nodes 0x14 0x15 "
+                  "0x18 0x19 0x1e: for the codec at address 0; this codec is at address 2, and "
+                  "whether they are moved to it is unconfirmed",
+                  "error: Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x11470c02), node "
+                  "0x14: for the codec at address 1; this codec is at address 2",
+                  "warning: Info.plist: HDAConfigDefault[0].WakeConfigData verb 0 (0x01470c02), "
+                  "node 0x14: for the codec at address 0; this codec is at address 2, and whether "
+                  "they are moved to it is unconfirmed",
               }));
 }
 

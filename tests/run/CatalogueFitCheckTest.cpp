@@ -115,6 +115,25 @@ TEST_F(CatalogueFitCheck, ThisMachinesCodecIsCheckedWhenNoDumpIsGiven) {
     }
 }
 
+// A layout that fits but leaves wired pins out names them in yellow.
+TEST_F(CatalogueFitCheck, PinsTheLayoutLeavesOutAreNamed) {
+    PatchRequest given = request();
+    given.layout = 5;
+    given.boardCodec = std::make_shared<const qv::codec::Codec>(
+        qv::entries::test::board(qv::entries::test::kBoardA));
+    given.boardCodecSource = "board.txt";
+    const RunReport report = qv::run::runPatch(given, harness.console);
+    harness.mainQueue.drain();
+    EXPECT_TRUE(report.succeeded());
+    EXPECT_TRUE(
+        anyStartsWith(lines(report, Color::Green),
+                      "Layout 5 of Realtek ALC887 on your codec (Realtek ALC887 at address "
+                      "0, board.txt) fits: it routes 5 of the board's 6 wired analog pins."));
+    EXPECT_TRUE(anyStartsWith(lines(report, Color::Yellow),
+                              "Not routed by layout 5: 0x15 (Line Out at Ext Rear); nothing plays "
+                              "or records through them."));
+}
+
 // No codec of the entry's codec ID anywhere: nothing is said.
 TEST_F(CatalogueFitCheck, NothingIsSaidWithoutTheUsersCodec) {
     const RunReport report = qv::run::runPatch(request(), harness.console);

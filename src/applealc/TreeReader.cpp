@@ -1,0 +1,205 @@
+#include "applealc/TreeReader.h"
+
+#include <algorithm>
+
+#include "codec/ResourceReader.h"
+#include "platform/Files.h"
+
+namespace qv::applealc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::int64_t> integerOf(const plist::Value* value) {
+    const plist::Integer* integer = value ? value->integer() : nullptr;
+    return integer ? std::optional(integer->asSigned()) : std::nullopt;
+}
+
+// The folder's name and the file's path below "Resources", as a user finds them.
+std::string shown(const Tree& tree, const fs::path& path) {
+    return path.lexically_relative(tree.resources).generic_string();
+}
+
+void readVendors(Tree& tree) {
+    const fs::path path = tree.resources / kVendorsFile;
+    Result<plist::Dictionary> vendors = readTreeFile(path);
+    if (!vendors) {
+        tree.problems.push_back(shown(tree, path) + ": " + vendors.error());
+        return;
+    }
+    for (const auto& [name, value] : *vendors) {
+        const std::optional<std::int64_t> id = integerOf(&value);
+        if (!id || *id < 0 || *id > 0xFFFF) {
+            tree.problems.push_back(shown(tree, path) + ": " + name + ": not a 16-bit vendor ID");
+            continue;
+        }
+        tree.vendors.emplace_back(name, static_cast<std::uint16_t>(*id));
+    }
+}
+
+// The entries of "Files" → key; an entry without an integer Id and a string Path is a problem.
+std::vector<FileEntry> fileEntries(const plist::Dictionary& files, const char* key,
+                                   const std::string& where, std::vector<std::string>& problems) {
+    std::vector<FileEntry> entries;
+    const plist::Array* array = files.array(key);
+    if (!array) {
+        if (files.contains(key)) {
+            problems.push_back(where + ": Files → " + key + ": not an array");
+        }
+        return entries;
+    }
+    for (std::size_t i = 0; i < array->size(); ++i) {
+        const plist::Dictionary* entry = (*array)[i].dict();
+        const std::optional<std::int64_t> id = entry ? integerOf(entry->find("Id")) : std::nullopt;
+        const std::string* path = entry ? entry->string("Path") : nullptr;
+        if (!id || !path) {
+            problems.push_back(where + ": Files → " + key + "[" + std::to_string(i) +
+                               "]: not a dictionary with an integer Id and a string Path");
+            continue;
+        }
+        const std::string* comment = entry->string("Comment");
+        entries.push_back({*id, *path, comment ? *comment : std::string()});
+    }
+    return entries;
+}
+
+std::optional<CodecFolder> readFolder(Tree& tree, const fs::path& folder) {
+    const fs::path infoPath = folder / "Info.plist";
+    const std::string where = shown(tree, infoPath);
+    Result<plist::Dictionary> info = readTreeFile(infoPath);
+    if (!info) {
+        tree.problems.push_back(where + ": " + info.error());
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> codecId = integerOf(info->find("CodecID"));
+    const std::string* vendor = info->string("Vendor");
+    if (!codecId || !vendor || *codecId < 0 || *codecId > 0xFFFF) {
+        tree.problems.push_back(where + ": no 16-bit integer CodecID and string Vendor");
+        return std::nullopt;
+    }
+    CodecFolder codec;
+    codec.name = folder.filename().string();
+    codec.path = folder;
+    codec.vendor = *vendor;
+    if (const std::string* name = info->string("CodecName")) {
+        codec.codecName = *name;
+    }
+    const auto known =
+        std::ranges::find(tree.vendors, *vendor, &std::pair<std::string, std::uint16_t>::first);
+    if (known != tree.vendors.end()) {
+        codec.codecId =
+            static_cast<std::uint32_t>(known->second) << 16 | static_cast<std::uint32_t>(*codecId);
+    } else {
+        tree.problems.push_back(where + ": Vendor \"" + *vendor + "\" is not in " + kVendorsFile);
+    }
+    if (const plist::Array* revisions = info->array("Revisions")) {
+        for (const plist::Value& revision : *revisions) {
+            if (const std::optional<std::int64_t> value = integerOf(&revision)) {
+                codec.revisions.push_back(static_cast<std::uint32_t>(*value));
+            } else {
+                tree.problems.push_back(where + ": Revisions: an entry that is not an integer");
+            }
+        }
+    }
+    if (const plist::Dictionary* files = info->dict("Files")) {
+        codec.layouts = fileEntries(*files, "Layouts", where, tree.problems);
+        codec.platforms = fileEntries(*files, "Platforms", where, tree.problems);
+    }
+    return codec;
+}
+
+void readPinConfigs(Tree& tree) {
+    const fs::path path = tree.resources / kPinConfigsInfo;
+    const std::string where = shown(tree, path);
+    Result<plist::Dictionary> info = readTreeFile(path);
+    if (!info) {
+        tree.problems.push_back(where + ": " + info.error());
+        return;
+    }
+    const plist::Value* entries = codec::hdaConfigDefaultOf(*info);
+    const plist::Array* array = entries ? entries->array() : nullptr;
+    if (!array) {
+        tree.problems.push_back(where + ": no personality with an HDAConfigDefault array");
+        return;
+    }
+    for (std::size_t i = 0; i < array->size(); ++i) {
+        Result<codec::ConfigDefaultEntry> entry =
+            codec::configDefaultFrom((*array)[i], "HDAConfigDefault[" + std::to_string(i) + "]");
+        if (!entry) {
+            tree.problems.push_back(where + ": " + entry.error());
+            continue;
+        }
+        tree.pinConfigs.push_back({i, std::move(*entry)});
+    }
+}
+
+// The "Resources" folder of a tree given as itself or as the source folder above it.
+Result<fs::path> resourcesFolder(const fs::path& given) {
+    if (!files::isDirectory(given)) {
+        return Error{given.string() + " is not a folder"};
+    }
+    for (const fs::path& candidate : {given, given / "Resources"}) {
+        if (files::exists(candidate / kVendorsFile)) {
+            if (!files::exists(candidate / kPinConfigsInfo)) {
+                return Error{candidate.string() + " is not AppleALC's Resources folder: it has " +
+                             kVendorsFile + " but no " + kPinConfigsInfo};
+            }
+            return candidate;
+        }
+    }
+    return Error{given.string() +
+                 " is not AppleALC's Resources folder nor the source folder "
+                 "above it: neither it nor its Resources folder has " +
+                 kVendorsFile};
+}
+
+}  // namespace
+
+Result<plist::Dictionary> readTreeFile(const fs::path& path) {
+    Result<plist::Data> bytes = files::readBytes(path, files::kMaxResourceBytes);
+    if (!bytes) {
+        return Error{bytes.error()};
+    }
+    Result<plist::Value> value = codec::parseResourceBytes(*bytes);
+    if (!value) {
+        return Error{value.error()};
+    }
+    if (!value->dict()) {
+        return Error{"not a dictionary"};
+    }
+    return std::move(*value->dict());
+}
+
+Result<Tree> readTree(const fs::path& folder) {
+    Result<fs::path> resources = resourcesFolder(folder);
+    if (!resources) {
+        return Error{resources.error()};
+    }
+    Tree tree;
+    tree.resources = *resources;
+    readVendors(tree);
+    std::vector<fs::path> folders;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tree.resources, error)) {
+        if (entry.is_directory(error) && entry.path().extension() != ".kext" &&
+            files::exists(entry.path() / "Info.plist")) {
+            folders.push_back(entry.path());
+        }
+    }
+    if (folders.empty()) {
+        return Error{tree.resources.string() +
+                     " is not AppleALC's Resources folder: it has no codec folder with an "
+                     "Info.plist"};
+    }
+    std::ranges::sort(folders);
+    for (const fs::path& path : folders) {
+        if (std::optional<CodecFolder> codec = readFolder(tree, path)) {
+            tree.folders.push_back(std::move(*codec));
+        }
+    }
+    readPinConfigs(tree);
+    return tree;
+}
+
+}  // namespace qv::applealc
