@@ -14,6 +14,7 @@
 #include "cli/SysfsOption.h"
 #include "opencore/AppleAlcRoute.h"
 #include "opencore/ConfigKind.h"
+#include "opencore/DevicePath.h"
 #include "output/KnownCodecs.h"
 #include "output/OpenCoreOutput.h"
 #include "platform/Console.h"
@@ -119,6 +120,15 @@ int run(const AppleAlcOptions& options) {
                          output::kAssumedDevicePath +
                          ". Give the controller's path with --device-path (quorvane detect shows "
                          "it on the machine).\n",
+                     Color::Yellow});
+    }
+    if (route->devicePathFromConfig && options.devicePath &&
+        !opencore::sameDevicePath(*options.devicePath, route->devicePath)) {
+        sink.append({"--device-path " + *options.devicePath +
+                         " is not used: your configuration already gives the controller at " +
+                         route->devicePath +
+                         " a layout-id. Correct that entry's path in your configuration if it "
+                         "is not the HD Audio controller.\n",
                      Color::Yellow});
     }
     for (const opencore::Mend& change : route->changes) {

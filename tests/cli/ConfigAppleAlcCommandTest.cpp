@@ -59,14 +59,17 @@ TEST(ConfigAppleAlcCommand, WritesTheMergedCopyAndNamesEachChange) {
     ASSERT_TRUE(qv::plist::writeFile(config, afterPatchRun(), qv::plist::Format::Binary));
     const std::string before = contentOf(config);
 
-    const auto run = qv::test::runQuorvane(
-        {"config", "applealc", config.string(), "--layout", "11", "-o", out.string()});
+    const auto run =
+        qv::test::runQuorvane({"config", "applealc", config.string(), "--layout", "11",
+                               "--device-path", "PciRoot(0x0)/Pci(0x1b,0x0)", "-o", out.string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(contentOf(config), before) << "the user's file is never written";
     for (const std::string& line : std::vector<std::string>{
              "(OpenCore configuration): layout-id 11 for the HD Audio controller at "
              "PciRoot(0x0)/Pci(0x1f,0x3) (the controller your configuration already gives a "
              "layout-id).",
+             "--device-path PciRoot(0x0)/Pci(0x1b,0x0) is not used: your configuration already "
+             "gives the controller at PciRoot(0x0)/Pci(0x1f,0x3) a layout-id.",
              "Your OpenCore config.plist, in the merged copy: DeviceProperties → Add → "
              "PciRoot(0x0)/Pci(0x1f,0x3) → layout-id: <07000000> changed to <0b000000>",
              std::string("Your OpenCore config.plist, in the merged copy: NVRAM → Add → ") + kGuid +
