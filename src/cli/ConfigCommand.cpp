@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/ConfigAppleAlcCommand.h"
 #include "cli/Json.h"
 #include "cli/LayoutOption.h"
 #include "opencore/ConfigCheck.h"
@@ -125,6 +126,8 @@ void setup(CLI::App& app, int& exitStatus) {
         ->check(layoutIdValidator());
     checkCommand->add_flag("--json", options->json, "Print the findings as JSON");
     checkCommand->callback([options, &exitStatus] { exitStatus = check(*options); });
+
+    addConfigAppleAlc(*command, exitStatus);
 }
 
 const RegisterCommand registered(setup);

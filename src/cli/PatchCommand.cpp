@@ -11,6 +11,7 @@
 #include "catalogue/SectionNames.h"
 #include "catalogue/SupportedCodecTable.h"
 #include "cli/Command.h"
+#include "cli/DevicePathOption.h"
 #include "cli/NameMatching.h"
 #include "cli/SysfsOption.h"
 #include "cli/TerminalSession.h"
@@ -19,7 +20,6 @@
 #include "codec/CodecName.h"
 #include "codec/ResourceBuilder.h"
 #include "opencore/ConfigFile.h"
-#include "opencore/DevicePath.h"
 #include "output/DroppedFiles.h"
 #include "patch/ResourcePatcher.h"
 #include "platform/Files.h"
@@ -628,13 +628,7 @@ void setUpPatch(CLI::App& app, int& exitStatus) {
                      "The HD Audio controller's device path for OpenCore, such as "
                      "PciRoot(0x0)/Pci(0x1f,0x3) (default: this machine's, as detect shows it)")
         ->type_name("DEVICE-PATH")
-        ->check(CLI::Validator(
-            [](std::string& path) {
-                return opencore::isDevicePath(path)
-                           ? std::string()
-                           : "not a device path such as PciRoot(0x0)/Pci(0x1f,0x3): " + path;
-            },
-            ""));
+        ->check(devicePathValidator());
     patch
         ->add_option("--bootloader", options->bootLoader,
                      "Which boot loaders' files to write: clover, opencore or both")

@@ -52,4 +52,19 @@ std::string withoutAlcid(const std::string& arguments) {
     return kept;
 }
 
+std::optional<ArgumentsChange> removeAlcidAt(plist::Dictionary* parent, std::string_view key) {
+    const plist::Value* value = parent ? parent->find(key) : nullptr;
+    const std::optional<std::string> arguments = argumentsText(value);
+    if (!arguments || !alcidArgument(*arguments)) {
+        return std::nullopt;
+    }
+    ArgumentsChange change{*arguments, withoutAlcid(*arguments)};
+    if (value->data()) {
+        parent->set(std::string(key), plist::Data(change.after.begin(), change.after.end()));
+    } else {
+        parent->set(std::string(key), change.after);
+    }
+    return change;
+}
+
 }  // namespace qv::opencore

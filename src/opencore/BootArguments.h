@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plist/Value.h"
@@ -25,5 +26,16 @@ std::optional<std::string> alcidArgument(const std::string& arguments);
 // The arguments without their "alcid=..." words, every other word kept in its order, one space
 // between words.
 std::string withoutAlcid(const std::string& arguments);
+
+// The text of boot arguments before and after a change.
+struct ArgumentsChange {
+    std::string before;
+    std::string after;
+};
+
+// Takes the "alcid=" words out of the boot arguments under key in parent (see withoutAlcid),
+// keeping a string a string and data data. Nothing changes, and nothing is answered, when
+// parent is missing or the arguments hold no such word.
+std::optional<ArgumentsChange> removeAlcidAt(plist::Dictionary* parent, std::string_view key);
 
 }  // namespace qv::opencore

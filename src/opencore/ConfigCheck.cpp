@@ -118,18 +118,6 @@ std::string hexOf(const plist::Data& bytes) {
     return hex;
 }
 
-bool holdsKnownCodecId(const plist::Data& find, const std::vector<std::uint32_t>& known) {
-    for (std::size_t i = 0; i + 4 <= find.size(); ++i) {
-        const std::uint32_t id = std::uint32_t{find[i]} | std::uint32_t{find[i + 1]} << 8 |
-                                 std::uint32_t{find[i + 2]} << 16 |
-                                 std::uint32_t{find[i + 3]} << 24;
-        if (std::find(known.begin(), known.end(), id) != known.end()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void checkDriverPatches(const plist::Dictionary* kernel, const std::vector<std::uint32_t>& known,
                         std::vector<Finding>& findings) {
     const plist::Array* patches = kernel ? kernel->array("Patch") : nullptr;

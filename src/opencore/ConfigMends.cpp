@@ -29,21 +29,11 @@ bool isRuntimeAudioPatcher(const std::string& bundlePath) {
     return name == "AppleALC.kext" || name == "AppleALCU.kext";
 }
 
-// Takes the "alcid=" words out of the arguments under key, keeping a string a string and data
-// data.
+// Takes the "alcid=" words out of the arguments under key.
 void removeAlcid(plist::Dictionary* parent, const char* key, const std::string& keyPath,
                  std::vector<Mend>& mends) {
-    const plist::Value* value = parent ? parent->find(key) : nullptr;
-    const std::optional<std::string> arguments = argumentsText(value);
-    if (!arguments || !alcidArgument(*arguments)) {
-        return;
-    }
-    const std::string kept = withoutAlcid(*arguments);
-    mends.push_back({keyPath, quoted(*arguments), quoted(kept)});
-    if (value->data()) {
-        parent->set(key, plist::Data(kept.begin(), kept.end()));
-    } else {
-        parent->set(key, kept);
+    if (auto change = removeAlcidAt(parent, key)) {
+        mends.push_back({keyPath, quoted(change->before), quoted(change->after)});
     }
 }
 

@@ -128,34 +128,14 @@ void mergeKernel(plist::Dictionary& config, const Additions& additions, Replaced
         replaced);
 }
 
-// The controller's first entry gets the layout; other spellings of its path lose theirs, so that
-// one controller has one layout-id.
 void mergeDeviceProperties(plist::Dictionary& config, const Additions& additions,
                            Replaced& replaced) {
     plist::Dictionary& add = sectionAt<plist::Dictionary>(
         sectionAt<plist::Dictionary>(config, "DeviceProperties", "DeviceProperties", replaced),
         "Add", "DeviceProperties → Add", replaced);
-    std::optional<std::string> key;
-    for (auto& entry : add) {
-        if (!sameDevicePath(entry.key, additions.devicePath)) {
-            continue;
-        }
-        if (!key) {
-            key = entry.key;
-            continue;
-        }
-        plist::Dictionary* properties = entry.value.dict();
-        if (properties && properties->erase("layout-id")) {
-            replaced.push_back("DeviceProperties → Add → " + entry.key + " → layout-id");
-        }
-    }
-    const std::string name = "DeviceProperties → Add → " + key.value_or(additions.devicePath);
-    plist::Dictionary& properties =
-        sectionAt<plist::Dictionary>(add, key.value_or(additions.devicePath), name, replaced);
-    if (properties.contains("layout-id")) {
-        replaced.push_back(name + " → layout-id");
-    }
-    properties.set("layout-id", additions.layoutId);
+    const Replaced layout = mergeControllerLayoutId(add, "DeviceProperties → Add",
+                                                    additions.devicePath, additions.layoutId);
+    replaced.insert(replaced.end(), layout.begin(), layout.end());
 }
 
 // The controller's first entry of DeviceProperties → Add, by its path in any spelling, and its
@@ -173,6 +153,35 @@ std::pair<const plist::Value*, std::string> controllerEntry(const plist::Diction
 }
 
 }  // namespace
+
+std::vector<std::string> mergeControllerLayoutId(plist::Dictionary& devices,
+                                                 const std::string& section,
+                                                 const std::string& devicePath,
+                                                 const plist::Data& layoutId) {
+    Replaced replaced;
+    std::optional<std::string> key;
+    for (auto& entry : devices) {
+        if (!sameDevicePath(entry.key, devicePath)) {
+            continue;
+        }
+        if (!key) {
+            key = entry.key;
+            continue;
+        }
+        plist::Dictionary* properties = entry.value.dict();
+        if (properties && properties->erase("layout-id")) {
+            replaced.push_back(section + " → " + entry.key + " → layout-id");
+        }
+    }
+    const std::string name = section + " → " + key.value_or(devicePath);
+    plist::Dictionary& properties =
+        sectionAt<plist::Dictionary>(devices, key.value_or(devicePath), name, replaced);
+    if (properties.contains("layout-id")) {
+        replaced.push_back(name + " → layout-id");
+    }
+    properties.set("layout-id", layoutId);
+    return replaced;
+}
 
 std::vector<std::string> mergeAdditions(plist::Dictionary& config, const Additions& additions) {
     Replaced replaced;
@@ -222,10 +231,11 @@ Result<MergedConfig> mergeOpenCoreConfig(const plist::DictionaryFile& user,
 std::optional<std::string> layoutIdDevicePath(const plist::Dictionary& config) {
     const plist::Dictionary* properties = config.dict("DeviceProperties");
     const plist::Dictionary* add = properties ? properties->dict("Add") : nullptr;
-    if (!add) {
-        return std::nullopt;
-    }
-    for (const auto& entry : *add) {
+    return add ? firstLayoutIdPath(*add) : std::nullopt;
+}
+
+std::optional<std::string> firstLayoutIdPath(const plist::Dictionary& devices) {
+    for (const auto& entry : devices) {
         const plist::Dictionary* device = entry.value.dict();
         if (device && device->contains("layout-id") && isDevicePath(entry.key)) {
             return entry.key;

@@ -49,8 +49,20 @@ std::optional<std::string> mergeRefusal(const plist::Dictionary& config,
 // Answers one description per entry or section replaced, in the order met.
 std::vector<std::string> mergeAdditions(plist::Dictionary& config, const Additions& additions);
 
+// Gives the controller at devicePath the layout in devices, a dictionary from device path to
+// properties (OpenCore's DeviceProperties → Add, Clover's Devices → Properties, named section in
+// the descriptions): its first entry (see mergeAdditions) gets the "layout-id", made when there
+// is none, and the controller's other entries lose theirs. Answers one description per entry or
+// value replaced.
+std::vector<std::string> mergeControllerLayoutId(plist::Dictionary& devices,
+                                                 const std::string& section,
+                                                 const std::string& devicePath,
+                                                 const plist::Data& layoutId);
+
 // The first well-formed device path of DeviceProperties → Add whose properties hold a
 // "layout-id": the audio controller the configuration already gives a layout.
 std::optional<std::string> layoutIdDevicePath(const plist::Dictionary& config);
+// The same in devices, a dictionary from device path to properties.
+std::optional<std::string> firstLayoutIdPath(const plist::Dictionary& devices);
 
 }  // namespace qv::opencore

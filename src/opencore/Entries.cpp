@@ -1,5 +1,7 @@
 #include "opencore/Entries.h"
 
+#include <algorithm>
+
 namespace qv::opencore {
 
 std::string printableAscii(std::string_view text) {
@@ -56,6 +58,23 @@ plist::Dictionary enablerKernelAdd() {
             {"MaxKernel", ""},
             {"MinKernel", ""},
             {"PlistPath", "Contents/Info.plist"}};
+}
+
+bool holdsKnownCodecId(const plist::Data& find, const std::vector<std::uint32_t>& known) {
+    for (std::size_t i = 0; i + 4 <= find.size(); ++i) {
+        const std::uint32_t id = std::uint32_t{find[i]} | std::uint32_t{find[i + 1]} << 8 |
+                                 std::uint32_t{find[i + 2]} << 16 |
+                                 std::uint32_t{find[i + 3]} << 24;
+        if (std::find(known.begin(), known.end(), id) != known.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string kextName(std::string_view bundlePath) {
+    const auto slash = bundlePath.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? bundlePath : bundlePath.substr(slash + 1));
 }
 
 }  // namespace qv::opencore

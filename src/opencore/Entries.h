@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plist/Value.h"
 
@@ -27,5 +29,13 @@ plist::Array kernelPatches(const plist::Array& bootLoaderPatches, std::string_vi
 
 // The Kernel → Add entry of the enabler kext, which carries no code.
 plist::Dictionary enablerKernelAdd();
+
+// Whether find holds one of the known codec IDs (four bytes, least significant first), as the
+// Find of a run's codec-ID patch of the audio driver does.
+bool holdsKnownCodecId(const plist::Data& find, const std::vector<std::uint32_t>& known);
+
+// The kext's own name in a BundlePath: its last component ("Lilu.kext" of
+// "Sub/Lilu.kext").
+std::string kextName(std::string_view bundlePath);
 
 }  // namespace qv::opencore

@@ -40,7 +40,11 @@ expect "$work/Platforms.xml" codec graph codec.txt --resources "$work/Pla"
 for choice in clover opencore both; do expect $choice patch --bootloader ""; done
 expect opencore patch --desktop ALC887 --bootloader op
 [ "$(complete_line patch --bootloader c)" = clover ] || fail "--bootloader c offers more than clover"
-for line in "patch --device-path" "patch --codec-id" "update --url"; do
+expect applealc config app
+expect --layout config applealc config.plist --la
+expect "$work/Platforms.xml" config applealc "$work/Plat"
+for line in "patch --device-path" "patch --codec-id" "update --url" "config applealc --layout" \
+    "config applealc --device-path"; do
     offered=$(complete_line $line "" | xargs)
     [ -z "$offered" ] || fail "quorvane $line <TAB> offers $offered"
 done
