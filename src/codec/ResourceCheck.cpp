@@ -146,10 +146,10 @@ class Checker {
                     auto [first, added] =
                         seen.emplace(std::pair{*entry.codecId, *entry.layoutId}, where);
                     if (!added) {
-                        add(Severity::Error, where,
+                        add(Severity::Warning, where,
                             "a second entry for this codec and layout " +
                                 std::to_string(*entry.layoutId) + " (the first is " +
-                                first->second + "): the layout's id is not unique");
+                                first->second + "): which one the driver takes is not known");
                     }
                 }
                 checkVerbs(where + ".ConfigData", entry.configData);

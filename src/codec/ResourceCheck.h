@@ -47,15 +47,14 @@ struct CheckOptions {
 // map of the platform files has; a NodeID the codec does not have; a chain whose nodes are not
 // fed one by the next, or whose node types do not make an output chain (pin, mixers or
 // selectors, Audio Output) or an input chain (Audio Input, mixers or selectors, pin); a
-// configuration verb for another codec address; two HDAConfigDefault entries for the codec and
-// one layout.
+// configuration verb for another codec address.
 // Warnings: a wired pin (or one the kernel drives) that no chain uses; two output devices of
 // one group on one converter; a Boost past the steps of the node's input amplifier; no
-// HDAConfigDefault entry for the codec; a configuration verb for a node the codec does not have,
-// or setting a configuration default on a node that is not a pin (the codec ignores both).
-// WakeConfigData is checked as ConfigData is.
-// With layouts, the path maps and configuration entries they refer to are checked; without,
-// every path map and every configuration entry for the codec.
+// HDAConfigDefault entry for the codec, or two for one layout; a configuration verb for a node the
+// codec does not have, or setting a configuration default on a node that is not a pin (the codec
+// ignores both). WakeConfigData is checked as ConfigData is. With layouts, the path maps and
+// configuration entries they refer to are checked; without, every path map and every configuration
+// entry for the codec.
 CheckReport checkResources(const Codec& codec, const ResourceSet& resources,
                            const CheckOptions& options = {});
 

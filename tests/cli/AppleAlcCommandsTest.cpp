@@ -33,7 +33,7 @@ TEST_F(AppleAlcCommands, FitNamesTheBestLayoutAndHowToUseIt) {
                               "pins"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("  layout 15: 3 errors"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  layout 15: 2 errors"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Best: AppleALC ALC887 layout 1. Try it with alcid=1 in boot-args"),
               std::string::npos)
         << run.output;
@@ -69,7 +69,7 @@ TEST_F(AppleAlcCommands, FitSaysWhenNoLayoutFits) {
 }
 
 // codec verify, given a layout of the tree, its platform file and PinConfigs, names what makes
-// the layout not recognised.
+// the layout not recognised, and what is only doubtful.
 TEST_F(AppleAlcCommands, VerifyNamesWhatTheTreesFilesDisagreeOn) {
     const fs::path resources = tree / "Resources";
     const struct {
@@ -78,7 +78,9 @@ TEST_F(AppleAlcCommands, VerifyNamesWhatTheTreesFilesDisagreeOn) {
     } cases[] = {
         {"layout13.xml",
          "error: layout13.xml: PathMapRef[0]: PathMapID 99 has no path map in the platform file"},
-        {"layout15.xml", "error: Info.plist: HDAConfigDefault[7]: a second entry for this codec "
+        {"layout14.xml", "warning: Info.plist: HDAConfigDefault: no entry for this codec "
+                         "(0x10ec0887), layout 14"},
+        {"layout15.xml", "warning: Info.plist: HDAConfigDefault[7]: a second entry for this codec "
                          "and layout 15 (the first is Info.plist: HDAConfigDefault[6])"},
     };
     for (const auto& c : cases) {
@@ -86,7 +88,8 @@ TEST_F(AppleAlcCommands, VerifyNamesWhatTheTreesFilesDisagreeOn) {
             {"codec", "verify", dump.string(), (resources / "ALC887" / c.layout).string(),
              (resources / "ALC887/PlatformsT.xml").string(),
              (resources / "PinConfigs.kext/Contents/Info.plist").string()});
-        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(run.exitCode, std::string_view(c.says).starts_with("error") ? 1 : 0)
+            << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
 }

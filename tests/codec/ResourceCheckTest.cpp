@@ -140,9 +140,9 @@ TEST(CodecVerify, FindsEachFaultWhereItIs) {
              auto& entries = s.hardwareConfigs[0].resource.entries;
              entries.push_back(entries[0]);
          },
-         error, "Info.plist: HDAConfigDefault[1]",
+         Finding::Severity::Warning, "Info.plist: HDAConfigDefault[1]",
          "a second entry for this codec and layout 3 (the first is Info.plist: "
-         "HDAConfigDefault[0]): the layout's id is not unique"},
+         "HDAConfigDefault[0]): which one the driver takes is not known"},
         {"pin no chain uses",
          [](ResourceSet& s) { s.platforms[0].resource.pathMaps[0].groups[1].devices.pop_back(); },
          Finding::Severity::Warning, "Platforms.xml",
