@@ -133,6 +133,13 @@ TEST_F(Overlay, LaidOverTheTreeTheNewLayoutFitsTheBoard) {
         board.address = address;
         const fs::path out = folder / ("overlay" + std::to_string(address));
         ASSERT_TRUE(writeOverlay(tree, board, 11, out).ok());
+        const std::string readme = fileText(out / "README.txt");
+        for (const char* step :
+             {"rsync -a --exclude README.txt ./ ", "xcodebuild -configuration Release", "alcid=11",
+              "layout-id as data <0B000000>"}) {
+            EXPECT_NE(readme.find(step), std::string::npos) << step;
+        }
+        EXPECT_EQ(readme.find("unconfirmed") != std::string::npos, address != 0);
         const fs::path copy = folder / ("copy" + std::to_string(address));
         fs::copy(resources, copy, fs::copy_options::recursive);
         fs::remove(out / "README.txt");
