@@ -139,10 +139,10 @@ void setUpResources(CLI::App& app, int& exitStatus) {
         ->type_name("PATH")
         ->check(CLI::ExistingDirectory.description(""));
     addAppleAlcOption(*resources, options->appleAlc,
-                      "Write DIR as an overlay of AppleALC's tree (its Resources folder, or the "
-                      "source folder above it): the codec's folder with layoutN.xml, "
-                      "PlatformsN.xml and its Info.plist, PinConfigs.kext with the new entry, "
-                      "and README.txt; the tree itself is never written");
+                      "AppleALC's tree (its Resources folder, or the source folder above it): "
+                      "the output folder becomes an overlay of it, with the codec's folder "
+                      "(layoutN.xml, PlatformsN.xml, its Info.plist), PinConfigs.kext with the "
+                      "new entry, and README.txt; the tree itself is never written");
     resources->get_option("--applealc")->excludes("--kext");
     resources->callback([options, &exitStatus] { exitStatus = runResources(*options); });
 }
