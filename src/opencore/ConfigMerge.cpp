@@ -6,6 +6,7 @@
 
 #include "opencore/DevicePath.h"
 #include "opencore/SectionType.h"
+#include "opencore/ValueText.h"
 
 namespace qv::opencore {
 
@@ -145,15 +146,20 @@ void mergeDeviceProperties(plist::Dictionary& config, const Additions& additions
             continue;
         }
         plist::Dictionary* properties = entry.value.dict();
-        if (properties && properties->erase("layout-id")) {
-            replaced.push_back("DeviceProperties → Add → " + entry.key + " → layout-id");
+        const plist::Value* layout = properties ? properties->find("layout-id") : nullptr;
+        if (layout) {
+            replaced.push_back("DeviceProperties → Add → " + entry.key +
+                               " → layout-id: " + valueText(*layout) + " removed");
+            properties->erase("layout-id");
         }
     }
     const std::string name = "DeviceProperties → Add → " + key.value_or(additions.devicePath);
     plist::Dictionary& properties =
         sectionAt<plist::Dictionary>(add, key.value_or(additions.devicePath), name, replaced);
-    if (properties.contains("layout-id")) {
-        replaced.push_back(name + " → layout-id");
+    const plist::Value layoutId(additions.layoutId);
+    if (const plist::Value* old = properties.find("layout-id"); old && !(*old == layoutId)) {
+        replaced.push_back(name + " → layout-id: " + valueText(*old) + " changed to " +
+                           valueText(layoutId));
     }
     properties.set("layout-id", additions.layoutId);
 }
