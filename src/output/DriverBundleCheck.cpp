@@ -3,12 +3,17 @@
 #include <system_error>
 
 #include "plist/Bundle.h"
+#include "plist/Codec.h"
 
 namespace qv::output {
 
 std::optional<std::string> missingExecutableProblem(const std::filesystem::path& bundle) {
-    const auto executable = plist::bundleExecutablePath(bundle);
     std::error_code error;
+    if (!std::filesystem::is_directory(bundle, error) ||
+        !plist::readFile(bundle / "Contents/Info.plist")) {
+        return std::nullopt;
+    }
+    const auto executable = plist::bundleExecutablePath(bundle);
     if (executable && std::filesystem::is_regular_file(*executable, error)) {
         return std::nullopt;
     }

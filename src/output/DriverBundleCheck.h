@@ -10,7 +10,8 @@
 namespace qv::output {
 
 // The words refusing a bundle without its executable (none named, or the named file missing),
-// pointing to the copy of a Kernel Debug Kit; nothing when the executable is there.
+// pointing to the copy of a Kernel Debug Kit; nothing when the executable is there, or when
+// there is no bundle folder or no readable description at all (those have words of their own).
 std::optional<std::string> missingExecutableProblem(const std::filesystem::path& bundle);
 
 }  // namespace qv::output

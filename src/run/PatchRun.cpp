@@ -166,10 +166,6 @@ bool runSecondStage(RunContext& run) {
         run.appendText(noDriverBundleMessage(request.driverBundle.string()), Color::Red);
         return false;
     }
-    if (auto problem = output::missingExecutableProblem(request.driverBundle)) {
-        run.appendText(*problem, Color::Red);
-        return false;
-    }
     if (!request.targetId || !request.patchId) {
         run.appendText("No codec to patch for, aborting.", Color::Red);
         return false;
@@ -179,6 +175,10 @@ bool runSecondStage(RunContext& run) {
         return false;
     }
     if (auto problem = passedOnFileProblem(request)) {
+        run.appendText(*problem, Color::Red);
+        return false;
+    }
+    if (auto problem = output::missingExecutableProblem(request.driverBundle)) {
         run.appendText(*problem, Color::Red);
         return false;
     }

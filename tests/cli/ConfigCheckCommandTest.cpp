@@ -111,11 +111,9 @@ TEST(ConfigCheckCommand, CloversInjectNoIsANoteAndItsPatchesAreChecked) {
     ASSERT_TRUE(qv::plist::writeFile(file, config));
     const auto note = qv::test::runQuorvane({"config", "check", file.string(), "--layout", "7"});
     EXPECT_EQ(note.exitCode, 0) << note.output;
-    EXPECT_NE(note.output.find("nothing found that silences the patched audio driver.
-                               Notes "
-                               "(they matter only in some set-ups):
-                               - Devices → Audio → Inject "
-                                                          "is No: "),
+    EXPECT_NE(note.output.find("nothing found that silences the patched audio driver.\nNotes "
+                               "(they matter only in some set-ups):\n- Devices → Audio → Inject "
+                               "is No: "),
               std::string::npos)
         << note.output;
     config.dict("KernelAndKextPatches")

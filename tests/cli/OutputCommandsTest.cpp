@@ -107,7 +107,9 @@ TEST_F(Quorvane, PatchThatStopsWithARedLineExitsWithOneAndSaysSoOnStandardError)
     const Outcome o =
         run({"patch", "--desktop", "Realtek ALC887", "-o", (root / "results").string()});
     EXPECT_EQ(o.status, 1) << o.out << o.err;
-    EXPECT_EQ(o.err, "No AppleHDA.kext at /System/Library/Extensions/AppleHDA.kext, aborting.\n");
+    EXPECT_EQ(o.err,
+              "quorvane patch: No AppleHDA.kext at /System/Library/Extensions/AppleHDA.kext, "
+              "aborting.\n");
     EXPECT_EQ(o.out, "") << "nothing is asked before the driver bundle is found";
 }
 
