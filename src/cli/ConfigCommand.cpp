@@ -133,8 +133,7 @@ void setup(CLI::App& app, int& exitStatus) {
         "check",
         "Report what in an OpenCore or Clover config.plist silences the patched audio driver or "
         "overrides its layout, and what to change (exit status 1 when anything is found, notes "
-        "apart, or "
-        "when the file cannot be read)");
+        "apart, or when the file cannot be read)");
     checkCommand->add_option("FILE", options->file, "The OpenCore or Clover config.plist")
         ->required()
         ->check(CLI::ExistingFile);

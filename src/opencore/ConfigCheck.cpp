@@ -175,7 +175,7 @@ bool notDisabled(const plist::Dictionary& entry) {
 
 // Devices → Audio → Inject "No": Clover gives the controller no layout, which is right where
 // something else gives it one.
-void checkInjectNo(const std::optional<std::int64_t>& expected, std::vector<Finding>& findings) {
+void noteInjectNo(const std::optional<std::int64_t>& expected, std::vector<Finding>& findings) {
     findings.push_back(
         {"inject-no", "Devices → Audio → Inject",
          "is No: Clover gives the audio controller no layout, which is right only where "
@@ -309,7 +309,7 @@ std::vector<Finding> checkCloverConfig(const plist::Dictionary& config,
     const plist::Value* inject = audio ? audio->find("Inject") : nullptr;
     const std::string* injectString = inject ? inject->string() : nullptr;
     if (injectString && isNo(*injectString)) {
-        checkInjectNo(context.expectedLayout, findings);
+        noteInjectNo(context.expectedLayout, findings);
     } else if (inject && context.expectedLayout) {
         const std::string named = injectText(*inject);
         const std::string expected = std::to_string(*context.expectedLayout);
