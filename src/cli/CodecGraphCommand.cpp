@@ -25,13 +25,14 @@ struct GraphOptions {
 int runGraph(const GraphOptions& options) {
     const std::optional<codec::GraphFormat> format = codec::graphFormatForPath(options.output);
     if (!format) {
-        std::fprintf(stderr, "%s: the picture's name must end in .svg, .png or .dot\n",
-                     options.output.c_str());
+        std::fprintf(
+            stderr, "quorvane codec graph: %s: the picture's name must end in .svg, .png or .dot\n",
+            options.output.c_str());
         return kUsage;
     }
     Result<CodecDump> dump = loadCodecDump(options.dump);
     if (!dump) {
-        std::fprintf(stderr, "%s\n", dump.error().c_str());
+        std::fprintf(stderr, "quorvane codec graph: %s\n", dump.error().c_str());
         return kFailure;
     }
     std::vector<std::vector<codec::NodeId>> chains;
@@ -39,21 +40,21 @@ int runGraph(const GraphOptions& options) {
         Result<std::vector<std::vector<codec::NodeId>>> read =
             codec::resourceChains(options.resources);
         if (!read) {
-            std::fprintf(stderr, "%s\n", read.error().c_str());
+            std::fprintf(stderr, "quorvane codec graph: %s\n", read.error().c_str());
             return kFailure;
         }
         chains = std::move(*read);
     }
     Result<codec::GraphPicture> picture = codec::drawCodecGraph(dump->codec(), *format, chains);
     if (!picture) {
-        std::fprintf(stderr, "%s\n", picture.error().c_str());
+        std::fprintf(stderr, "quorvane codec graph: %s\n", picture.error().c_str());
         return kFailure;
     }
     if (picture->simplification) {
         std::printf("Simplified: %s\n", picture->simplification->c_str());
     }
     if (Status written = files::writeTextAtomically(options.output, picture->bytes); !written) {
-        std::fprintf(stderr, "%s\n", written.error().c_str());
+        std::fprintf(stderr, "quorvane codec graph: %s\n", written.error().c_str());
         return kFailure;
     }
     std::printf("Wrote the graph of codec 0x%08x at address %u to %s\n", dump->codec().vendorId,

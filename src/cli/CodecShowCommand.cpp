@@ -19,7 +19,7 @@ struct ShowOptions {
 int runShow(const ShowOptions& options) {
     Result<CodecDump> dump = loadCodecDump(options.dump);
     if (!dump) {
-        std::fprintf(stderr, "%s\n", dump.error().c_str());
+        std::fprintf(stderr, "quorvane codec show: %s\n", dump.error().c_str());
         return kFailure;
     }
     const std::string text =

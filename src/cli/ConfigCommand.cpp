@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -34,9 +35,11 @@ const char* loaderName(opencore::ConfigKind kind) {
     return kind == opencore::ConfigKind::OpenCore ? "OpenCore" : "Clover";
 }
 
-int usageError(const std::string& message) {
+// A file that cannot be read as a configuration fails the command (exit status 1), as an
+// unreadable input does in every command.
+int unreadable(const std::string& message) {
     std::fprintf(stderr, "quorvane config check: %s\n", message.c_str());
-    return kUsage;
+    return kFailure;
 }
 
 void printJson(const ConfigOptions& options, opencore::ConfigKind kind,
@@ -53,14 +56,32 @@ void printJson(const ConfigOptions& options, opencore::ConfigKind kind,
                             .c_str());
 }
 
+// Findings under a heading, each a yellow line.
+void printGroup(const char* heading, const std::vector<opencore::Finding>& findings) {
+    if (findings.empty()) {
+        return;
+    }
+    std::printf("%s\n", heading);
+    std::fflush(stdout);
+    TerminalSink sink(stdout, stderr);
+    for (const opencore::Finding& finding : findings) {
+        sink.append({"- " + opencore::findingLine(finding) + "\n", Color::Yellow});
+    }
+}
+
 // The findings that silence the patched driver, then the kexts missing from Kexts/ under a
-// heading of their own: they stop OpenCore, not the audio.
+// heading of their own (they stop OpenCore, not the audio), then the notes on values that
+// matter only in some set-ups.
 void printText(const ConfigOptions& options, opencore::ConfigKind kind,
                const std::vector<opencore::Finding>& findings) {
     std::vector<opencore::Finding> silencing;
     std::vector<opencore::Finding> missing;
+    std::vector<opencore::Finding> notes;
     for (const opencore::Finding& finding : findings) {
-        (finding.check == "missing-kext" ? missing : silencing).push_back(finding);
+        (opencore::isNote(finding)         ? notes
+         : finding.check == "missing-kext" ? missing
+                                           : silencing)
+            .push_back(finding);
     }
     const std::string summary = silencing.empty()
                                     ? "nothing found that silences the patched audio driver."
@@ -73,25 +94,21 @@ void printText(const ConfigOptions& options, opencore::ConfigKind kind,
     for (const opencore::Finding& finding : silencing) {
         sink.append({"- " + opencore::findingLine(finding) + "\n", Color::Yellow});
     }
-    if (!missing.empty()) {
-        std::printf(
-            "Kexts Kernel → Add loads that are missing from Kexts/ (they do not silence "
-            "the audio driver, but OpenCore reports them):\n");
-        std::fflush(stdout);
-        for (const opencore::Finding& finding : missing) {
-            sink.append({"- " + opencore::findingLine(finding) + "\n", Color::Yellow});
-        }
-    }
+    printGroup(
+        "Kexts Kernel → Add loads that are missing from Kexts/ (they do not silence the "
+        "audio driver, but OpenCore reports them):",
+        missing);
+    printGroup("Notes (they matter only in some set-ups):", notes);
 }
 
 int check(const ConfigOptions& options) {
     auto config = plist::readDictionary(options.file);
     if (!config) {
-        return usageError(config.error());
+        return unreadable(config.error());
     }
     const opencore::ConfigKind kind = opencore::configKind(*config);
     if (kind == opencore::ConfigKind::Unknown) {
-        return usageError(options.file +
+        return unreadable(options.file +
                           " is neither an OpenCore nor a Clover configuration (its top-level "
                           "keys are neither boot loader's)");
     }
@@ -103,7 +120,9 @@ int check(const ConfigOptions& options) {
     } else {
         printText(options, kind, findings);
     }
-    return findings.empty() ? kSuccess : kFailure;
+    const bool found = std::any_of(findings.begin(), findings.end(),
+                                   [](const opencore::Finding& f) { return !opencore::isNote(f); });
+    return found ? kFailure : kSuccess;
 }
 
 void setup(CLI::App& app, int& exitStatus) {
@@ -114,7 +133,8 @@ void setup(CLI::App& app, int& exitStatus) {
     CLI::App* checkCommand = command->add_subcommand(
         "check",
         "Report what in an OpenCore or Clover config.plist silences the patched audio driver or "
-        "overrides its layout, and what to change (exit status 1 when anything is found)");
+        "overrides its layout, and what to change (exit status 1 when anything is found, notes "
+        "apart, or when the file cannot be read)");
     checkCommand->add_option("FILE", options->file, "The OpenCore or Clover config.plist")
         ->required()
         ->check(CLI::ExistingFile);

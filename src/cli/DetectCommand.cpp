@@ -228,7 +228,7 @@ std::optional<CodecPlace> placeOf(const DetectOptions& options, const Found& fou
 // The `quorvane patch` options for the proposed codec: the catalogue's entries for it, or, when
 // it has none, a run from its codec dump.
 std::string patchAdvice(const std::string& proposal, const std::optional<CodecPlace>& place) {
-    TerminalSession session;
+    TerminalSession session("quorvane detect");
     const plist::Dictionary catalogue = session.loadCatalogue();
     std::string entries;
     for (const auto& [section, option] :

@@ -33,7 +33,7 @@ int runEnabler(const EnablerOptions& options) {
             return kUsage;
         }
     }
-    TerminalSession session(options.output);
+    TerminalSession session("quorvane enabler", options.output);
     const Paths& paths = session.paths();
     if (paths.outputRootLacksDesktop()) {
         session.console().appendText(run::noDesktopMessage(paths.desktop.string()), Color::Red);

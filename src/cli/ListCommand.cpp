@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "catalogue/EntryLayouts.h"
 #include "catalogue/SectionNames.h"
 #include "catalogue/SupportedCodecTable.h"
 #include "cli/Command.h"
@@ -17,59 +20,25 @@ namespace qv::cli {
 
 namespace {
 
-// A layout of a catalogue entry with the devices its layout file names.
-struct EntryLayout {
-    int layout = 0;
-    std::vector<std::string> outputs;
-    std::vector<std::string> inputs;
-};
-
 // One row of a listing: the name to give, the codec ID and the patch codecs; for a catalogue
 // entry its layouts.
 struct Row {
     std::string name;
     std::string codecId;
     std::vector<std::string> patchCodecs;
-    std::vector<EntryLayout> layouts;
+    std::vector<catalogue::EntryLayout> layouts;
 };
 
 Row rowFor(std::string name, const selection::SupportedCodec* codec) {
     Row row{std::move(name), {}, {}, {}};
     if (codec) {
-        row.codecId = std::string(codec->codecId);
+        // The table spells some IDs in capitals; every listing spells them as Linux does.
+        for (char c : codec->codecId) {
+            row.codecId += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
         row.patchCodecs.assign(codec->patchCodecs.begin(), codec->patchCodecs.end());
     }
     return row;
-}
-
-std::vector<std::string> names(const plist::Array* values) {
-    std::vector<std::string> texts;
-    for (const plist::Value& value : values ? *values : plist::Array{}) {
-        if (const std::string* text = value.string()) {
-            texts.push_back(*text);
-        }
-    }
-    return texts;
-}
-
-// The layouts a run writes for the entry that it holds, with the devices of their first
-// PathMapRef entry.
-std::vector<EntryLayout> entryLayouts(const plist::Dictionary* entry,
-                                      patch::CatalogueSection section) {
-    std::vector<EntryLayout> layouts;
-    for (int layout : patch::sectionLayouts(section)) {
-        const plist::Value* value = patch::entryLayout(entry, layout);
-        const plist::Dictionary* file = value ? value->dict() : nullptr;
-        if (!file) {
-            continue;
-        }
-        const plist::Array* references = file->array("PathMapRef");
-        const plist::Dictionary* first =
-            references && !references->empty() ? references->front().dict() : nullptr;
-        layouts.push_back({layout, names(first ? first->array("Outputs") : nullptr),
-                           names(first ? first->array("Inputs") : nullptr)});
-    }
-    return layouts;
 }
 
 // The entries of a catalogue menu, with the codec of each entry's "codecs_map".
@@ -81,7 +50,7 @@ std::vector<Row> menuRows(const plist::Dictionary& catalogue, patch::CatalogueSe
         const plist::Dictionary* entry = entries ? entries->dict(name) : nullptr;
         const std::string* codec = entry ? entry->string("codecs_map") : nullptr;
         rows.push_back(rowFor(name, codec ? selection::codecNamed(*codec) : nullptr));
-        rows.back().layouts = entryLayouts(entry, section);
+        rows.back().layouts = catalogue::entryLayouts(entry, section);
     }
     return rows;
 }
@@ -94,21 +63,26 @@ std::vector<Row> supportedRows() {
     return rows;
 }
 
+// The name column is as wide as the longest name of the listing.
 void printRows(const char* heading, const std::vector<Row>& rows) {
-    std::printf("%s\n  %-24s %-10s %s\n", heading, "Name", "Codec ID", "Patch codec");
+    int width = 24;
+    for (const Row& row : rows) {
+        width = std::max(width, static_cast<int>(row.name.size()));
+    }
+    std::printf("%s\n  %-*s %-10s %s\n", heading, width, "Name", "Codec ID", "Patch codec");
     for (const Row& row : rows) {
         std::string patchCodecs;
         for (const auto& name : row.patchCodecs) {
             patchCodecs += (patchCodecs.empty() ? "" : " or ") + name;
         }
-        std::printf("  %-24s %-10s %s\n", row.name.c_str(), row.codecId.c_str(),
+        std::printf("  %-*s %-10s %s\n", width, row.name.c_str(), row.codecId.c_str(),
                     patchCodecs.empty() ? "(none)" : patchCodecs.c_str());
     }
 }
 
-std::string layoutsJson(const std::vector<EntryLayout>& layouts) {
+std::string layoutsJson(const std::vector<catalogue::EntryLayout>& layouts) {
     std::vector<std::string> values;
-    for (const EntryLayout& layout : layouts) {
+    for (const catalogue::EntryLayout& layout : layouts) {
         values.push_back(json::object({json::member("layout", std::to_string(layout.layout)),
                                        json::member("outputs", json::stringArray(layout.outputs)),
                                        json::member("inputs", json::stringArray(layout.inputs))}));
@@ -150,7 +124,7 @@ void printNames(const std::vector<Row>& rows) {
 }
 
 int runList(const ListOptions& options) {
-    TerminalSession session;
+    TerminalSession session("quorvane list");
     std::int64_t catalogueVersion = 0;
     const plist::Dictionary catalogue = session.loadCatalogue(&catalogueVersion);
     const auto desktops = menuRows(catalogue, patch::CatalogueSection::Desktops);

@@ -20,6 +20,7 @@
 #include "codec/CodecName.h"
 #include "codec/ResourceBuilder.h"
 #include "opencore/ConfigFile.h"
+#include "output/DriverBundleCheck.h"
 #include "output/DroppedFiles.h"
 #include "patch/ResourcePatcher.h"
 #include "platform/Files.h"
@@ -199,7 +200,8 @@ class PatchCommand {
   public:
     explicit PatchCommand(const PatchOptions& options)
         : options_(options),
-          session_(options.output ? std::optional<fs::path>(*options.output) : std::nullopt) {}
+          session_("quorvane patch",
+                   options.output ? std::optional<fs::path>(*options.output) : std::nullopt) {}
 
     int run() {
         const Paths& paths = session_.paths();
@@ -228,6 +230,10 @@ class PatchCommand {
             }
             codec = std::get<ChosenCodec>(std::move(chosen));
         }
+        // Every usage error is said before the files are looked at.
+        if (auto error = optionValueError(codec.has_value())) {
+            return usage(error->message);
+        }
         if (options_.openCoreConfig) {
             // Refused before anything is written.
             const std::string path = droppedPath(*options_.openCoreConfig).string();
@@ -239,9 +245,19 @@ class PatchCommand {
             request_.openCoreConfig = std::move(*config);
             request_.openCoreConfigFile = path;
         }
+        // A bundle named without its executable is refused before the files are taken.
+        for (const fs::path& bundle : namedDriverBundles()) {
+            if (auto problem = output::missingExecutableProblem(bundle)) {
+                say(*problem, Color::Red);
+                return kFailure;
+            }
+        }
+        if (codec && options_.fitDump && !takeFitDump(*codec)) {
+            return kFailure;
+        }
         takeFiles();
         if (options_.codecDump && !takeCodecDump()) {
-            return usage("the codec dump cannot be used (see above)");
+            return kFailure;
         }
         if (options_.openCoreConfig) {
             say("get user OpenCore config.plist at " +
@@ -253,6 +269,10 @@ class PatchCommand {
         }
         if (!files::exists(request_.driverBundle)) {
             say(run::noDriverBundleMessage(request_.driverBundle.string()), Color::Red);
+            return kFailure;
+        }
+        if (auto problem = output::missingExecutableProblem(request_.driverBundle)) {
+            say(*problem, Color::Red);
             return kFailure;
         }
         if (paths.outputRootLacksDesktop()) {
@@ -281,6 +301,20 @@ class PatchCommand {
         return run::outputRootProblem(where);
     }
 
+    // The driver bundles named on the command line: --kext and those among the files.
+    std::vector<fs::path> namedDriverBundles() const {
+        std::vector<fs::path> bundles;
+        if (options_.kext) {
+            bundles.push_back(droppedPath(*options_.kext));
+        }
+        for (const std::string& file : options_.dropped) {
+            if (output::droppedKind(file) == output::DroppedKind::DriverBundle) {
+                bundles.push_back(droppedPath(file));
+            }
+        }
+        return bundles;
+    }
+
     void say(const std::string& text, std::optional<Color> color = std::nullopt) {
         session_.console().appendText(text, color);
         session_.printLines();
@@ -307,6 +341,8 @@ class PatchCommand {
         }
         if (outcome.driverBundle) {
             request_.driverBundle = *outcome.driverBundle;
+            request_.driverBundleGiven =
+                request_.driverBundle != session_.paths().systemDriverBundle;
         }
         if (outcome.bootLoaderConfig) {
             request_.cloverConfig = plist::DictionaryFile{std::move(*outcome.bootLoaderConfig),
@@ -369,14 +405,6 @@ class PatchCommand {
                 catalogueChoice->name);
             request_.resources = run::CatalogueCodec{
                 laptop, entry ? std::optional<plist::Dictionary>(*entry) : std::nullopt};
-            if (options_.fitDump) {
-                auto board = fitDumpCodec(*options_.fitDump, catalogueChoice->targetId);
-                if (auto* error = std::get_if<UsageError>(&board)) {
-                    return *error;
-                }
-                request_.boardCodec = std::get<std::shared_ptr<const codec::Codec>>(board);
-                request_.boardCodecSource = *options_.fitDump;
-            }
             return apply(*catalogueChoice);
         }
         if (!options_.codecDump && !ownResources_) {
@@ -397,23 +425,45 @@ class PatchCommand {
         return apply(std::get<ChosenCodec>(typed));
     }
 
+    // The usage errors of option values that need the catalogue or the supported codec table:
+    // a catalogue codec's layout, the patch codec of a typed codec ID.
+    std::optional<UsageError> optionValueError(bool catalogueChoice) const {
+        if (catalogueChoice) {
+            auto layout = catalogueLayout(options_);
+            if (auto* error = std::get_if<UsageError>(&layout)) {
+                return *error;
+            }
+        } else if (options_.codecId) {
+            auto typed = typedCodec(*options_.codecId, options_);
+            if (auto* error = std::get_if<UsageError>(&typed)) {
+                return *error;
+            }
+        }
+        return std::nullopt;
+    }
+
     // The codec of the dump the chosen layout is checked against: the one with the entry's codec
-    // ID.
-    static std::variant<std::shared_ptr<const codec::Codec>, UsageError> fitDumpCodec(
-        const std::string& path, const std::optional<std::string>& targetId) {
+    // ID. A dump that cannot be read, or has no such codec, is said in red.
+    bool takeFitDump(const ChosenCodec& chosen) {
+        const std::string& path = *options_.fitDump;
         auto codecs = codec::readCodecFile(path);
         if (!codecs) {
-            return UsageError{"--fit-dump: " + codecs.error()};
+            say("Cannot use the --fit-dump " + codecs.error(), Color::Red);
+            return false;
         }
         for (codec::Codec& candidate : *codecs) {
             char id[9];
             std::snprintf(id, sizeof id, "%08x", candidate.vendorId);
-            if (targetId && selection::parseCodecId(*targetId) == std::string(id)) {
-                return std::make_shared<const codec::Codec>(std::move(candidate));
+            if (chosen.targetId && selection::parseCodecId(*chosen.targetId) == std::string(id)) {
+                request_.boardCodec = std::make_shared<const codec::Codec>(std::move(candidate));
+                request_.boardCodecSource = path;
+                return true;
             }
         }
-        return UsageError{"--fit-dump: " + path + " has no codec with the codec ID " +
-                          targetId.value_or("(null)") + " of the chosen entry"};
+        say("Cannot use the --fit-dump " + path + ": it has no codec with the codec ID " +
+                chosen.targetId.value_or("(null)") + " of the chosen entry",
+            Color::Red);
+        return false;
     }
 
     std::optional<UsageError> apply(const ChosenCodec& codec) {
@@ -430,6 +480,18 @@ class PatchCommand {
     bool ownResources_ = false;
     std::string dumpCodecId_;
 };
+
+// Why a path named AppleHDA.kext is no driver bundle: it is missing, or a file, not a folder.
+std::optional<std::string> notADriverBundle(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        return std::nullopt;
+    }
+    if (fs::exists(path, ec)) {
+        return "a file, not a driver bundle (a driver bundle is a folder)";
+    }
+    return "no such driver bundle";
+}
 
 // The files named on the command line, each checked as the window would take it, and what they
 // ask of the other options.
@@ -454,9 +516,8 @@ std::optional<std::string> checkFiles(const PatchOptions& options) {
         if (kext.filename() != "AppleHDA.kext") {
             return "--kext must name a driver bundle called AppleHDA.kext";
         }
-        std::error_code ec;
-        if (!fs::is_directory(kext, ec)) {
-            return "--kext " + *options.kext + ": no such driver bundle";
+        if (auto problem = notADriverBundle(kext)) {
+            return "--kext " + *options.kext + ": " + *problem;
         }
     }
     bool platform = false;
@@ -487,6 +548,10 @@ std::optional<std::string> checkFiles(const PatchOptions& options) {
                 layouts.push_back(path);
                 break;
             case output::DroppedKind::DriverBundle:
+                if (auto problem = notADriverBundle(path)) {
+                    return file + ": " + *problem;
+                }
+                break;
             case output::DroppedKind::Configuration:
                 break;
         }

@@ -37,11 +37,12 @@ int runPci(const PciOptions& options) {
     if (!options.database.empty()) {
         database = options.database;
     } else if (!database) {
-        std::fputs("No PCI ID database found: device names are unknown.\n", stderr);
+        std::fputs("quorvane pci: no PCI ID database found: device names are unknown.\n", stderr);
     }
     const std::vector<pciDevice> devices = pciDevice::readIDs(options.sysfsRoot, database);
     if (devices.empty()) {
-        std::fprintf(stderr, "No PCI devices found under %s.\n", options.sysfsRoot.c_str());
+        std::fprintf(stderr, "quorvane pci: no PCI devices found under %s.\n",
+                     options.sysfsRoot.c_str());
         return kFailure;
     }
     for (const pciDevice& d : devices) {

@@ -15,13 +15,14 @@ class TerminalSession::FailureWatch : public ConsoleSink {
     bool failed_ = false;
 };
 
-TerminalSession::TerminalSession(const std::optional<std::filesystem::path>& outputRoot)
+TerminalSession::TerminalSession(const std::string& command,
+                                 const std::optional<std::filesystem::path>& outputRoot)
     : paths_(defaultPaths()), failures_(std::make_shared<FailureWatch>()) {
     paths_.workArea = workArea_.path();
     if (outputRoot) {
         paths_.outputRoot = std::filesystem::absolute(*outputRoot).lexically_normal();
     }
-    console_.addSink(std::make_shared<TerminalSink>(stdout, stderr));
+    console_.addSink(std::make_shared<TerminalSink>(stdout, stderr, command + ": "));
     console_.addSink(failures_);
 }
 

@@ -20,7 +20,9 @@ namespace qv::cli {
 
 class TerminalSession {
   public:
-    explicit TerminalSession(const std::optional<std::filesystem::path>& outputRoot = {});
+    // command names the program in its error lines ("quorvane patch").
+    explicit TerminalSession(const std::string& command,
+                             const std::optional<std::filesystem::path>& outputRoot = {});
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;

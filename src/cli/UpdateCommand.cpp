@@ -32,20 +32,21 @@ int reportUpdate(const QVUpdateCodecs::Check& check, const QVUpdateCodecs::Insta
                 file.c_str());
             return kSuccess;
         case Installation::InvalidManifest:
-            std::fprintf(stderr,
-                         "Not installed: the manifest at %s (version %lld) holds no usable "
-                         "catalogue: %s.\n",
-                         address.c_str(), static_cast<long long>(check.remoteVersion.value_or(0)),
-                         install.problem.c_str());
+            std::fprintf(
+                stderr,
+                "quorvane update: not installed: the manifest at %s (version %lld) holds no usable "
+                "catalogue: %s.\n",
+                address.c_str(), static_cast<long long>(check.remoteVersion.value_or(0)),
+                install.problem.c_str());
             return kFailure;
         case Installation::WriteFailed:
-            std::fprintf(stderr, "Not installed: %s.\n", install.problem.c_str());
+            std::fprintf(stderr, "quorvane update: not installed: %s.\n", install.problem.c_str());
             return kFailure;
         case Installation::NoUpdate:
             break;
     }
     if (!check.problem.empty()) {
-        std::fprintf(stderr, "No update: %s.\n", check.problem.c_str());
+        std::fprintf(stderr, "quorvane update: no update: %s.\n", check.problem.c_str());
         return kFailure;
     }
     if (check.remoteVersion && *check.remoteVersion > currentVersion) {

@@ -98,6 +98,12 @@ int main(int argc, char** argv) {
         "error. Errors go to standard error; on a terminal errors show red and warnings yellow "
         "(not when NO_COLOR is set).");
 
+    // CLI11's own errors carry the program's name, as every other error line does.
+    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+        const std::string path = qv::cli::chosenCommand(*failed).second;
+        return path + ": " + error.what() + "\nRun " + path + " --help for more information.\n";
+    });
+
     int exitStatus = qv::cli::kSuccess;
     for (auto setup : qv::cli::commandSetups()) {
         setup(app, exitStatus);

@@ -1,6 +1,7 @@
 #include "opencore/ConfigCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <system_error>
 
@@ -118,13 +119,24 @@ std::string hexOf(const plist::Data& bytes) {
     return hex;
 }
 
-void checkDriverPatches(const plist::Dictionary* kernel, const std::vector<std::uint32_t>& known,
+// The boot loader's binary patches of the audio driver: where they are, which key names the
+// driver and what, how an entry is switched on, and how to switch one off.
+struct DriverPatches {
+    const plist::Array* entries;
+    const char* path;
+    const char* nameKey;
+    const char* driver;
+    bool (*enabled)(const plist::Dictionary&);
+    const char* switchOff;
+};
+
+// Each enabled patch of the audio driver whose Find holds no known codec ID.
+void checkDriverPatches(const DriverPatches& patches, const std::vector<std::uint32_t>& known,
                         std::vector<Finding>& findings) {
-    const plist::Array* patches = kernel ? kernel->array("Patch") : nullptr;
-    for (std::size_t i = 0; patches && i < patches->size(); ++i) {
-        const plist::Dictionary* entry = (*patches)[i].dict();
-        const std::string* identifier = entry ? entry->string("Identifier") : nullptr;
-        if (!identifier || *identifier != kDriverIdentifier || !isEnabled(*entry)) {
+    for (std::size_t i = 0; patches.entries && i < patches.entries->size(); ++i) {
+        const plist::Dictionary* entry = (*patches.entries)[i].dict();
+        const std::string* name = entry ? entry->string(patches.nameKey) : nullptr;
+        if (!name || *name != patches.driver || !patches.enabled(*entry)) {
             continue;
         }
         const plist::Data* find = entry->data("Find");
@@ -133,14 +145,33 @@ void checkDriverPatches(const plist::Dictionary* kernel, const std::vector<std::
         }
         const std::string* comment = entry->string("Comment");
         findings.push_back(
-            {"unknown-codec-patch", indexed("Kernel → Patch", i),
-             "patches " + std::string(kDriverIdentifier) + " with Find <" +
+            {"unknown-codec-patch", indexed(patches.path, i),
+             "patches " + std::string(patches.driver) + " with Find <" +
                  (find ? hexOf(*find) : std::string()) + ">" +
                  (comment && !comment->empty() ? " (\"" + *comment + "\")" : std::string()) +
                  ", which holds no codec ID known here, least significant byte first: it is "
-                 "made for another codec or driver; set its Enabled to false unless you know "
-                 "what it does."});
+                 "made for another codec or driver; " +
+                 patches.switchOff + " unless you know what it does."});
     }
+}
+
+// Clover applies a KextsToPatch entry unless its Disabled is true.
+bool notDisabled(const plist::Dictionary& entry) {
+    const plist::Value* disabled = entry.find("Disabled");
+    return !(disabled && disabled->boolean() && *disabled->boolean());
+}
+
+// Devices → Audio → Inject "No": Clover gives the controller no layout, which is right where
+// something else gives it one.
+void noteInjectNo(const std::optional<std::int64_t>& expected, std::vector<Finding>& findings) {
+    findings.push_back(
+        {"inject-no", "Devices → Audio → Inject",
+         "is No: Clover gives the audio controller no layout, which is right only where "
+         "something else gives it the layout: your DSDT patched with HDEF_Patch.txt, the "
+         "enabler DUVIdovezi.kext, or AppleALC with its layout in the device properties. If "
+         "none of them does, set it to " +
+             (expected ? std::to_string(*expected) : std::string("the layout number")) +
+             " (a string)."});
 }
 
 void checkKextsFolder(const std::vector<KextEntry>& kexts,
@@ -208,7 +239,19 @@ std::string injectText(const plist::Value& inject) {
     return plist::typeName(inject.type());
 }
 
+bool isNo(const std::string& text) {
+    std::string lower;
+    for (char c : text) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower == "no";
+}
+
 }  // namespace
+
+bool isNote(const Finding& finding) {
+    return finding.check == "inject-no";
+}
 
 std::string findingLine(const Finding& finding) {
     return finding.key + " " + finding.message;
@@ -227,7 +270,9 @@ std::vector<Finding> checkOpenCoreConfig(const plist::Dictionary& config,
     const std::vector<KextEntry> kexts = enabledKexts(kernel);
     checkRuntimePatcher(kexts, findings);
     checkLayoutIds(config, context.runDevicePath, findings);
-    checkDriverPatches(kernel, context.knownCodecIds, findings);
+    checkDriverPatches({kernel ? kernel->array("Patch") : nullptr, "Kernel → Patch", "Identifier",
+                        kDriverIdentifier, isEnabled, "set its Enabled to false"},
+                       context.knownCodecIds, findings);
     checkKextsFolder(kexts, context.configFolder, findings);
     return findings;
 }
@@ -239,10 +284,21 @@ std::vector<Finding> checkCloverConfig(const plist::Dictionary& config,
     checkAlcid(argumentsText(boot ? boot->find("Arguments") : nullptr), "Boot → Arguments",
                "Arguments", findings);
     checkCloverKexts(context.configFolder, findings);
+    if (context.mergedByRun) {
+        return findings;
+    }
+    const plist::Dictionary* patches = config.dict("KernelAndKextPatches");
+    checkDriverPatches(
+        {patches ? patches->array("KextsToPatch") : nullptr, "KernelAndKextPatches → KextsToPatch",
+         "Name", "AppleHDA", notDisabled, "set its Disabled to true"},
+        context.knownCodecIds, findings);
     const plist::Dictionary* devices = config.dict("Devices");
     const plist::Dictionary* audio = devices ? devices->dict("Audio") : nullptr;
     const plist::Value* inject = audio ? audio->find("Inject") : nullptr;
-    if (inject && context.expectedLayout) {
+    const std::string* injectString = inject ? inject->string() : nullptr;
+    if (injectString && isNo(*injectString)) {
+        noteInjectNo(context.expectedLayout, findings);
+    } else if (inject && context.expectedLayout) {
         const std::string named = injectText(*inject);
         const std::string expected = std::to_string(*context.expectedLayout);
         if (named != expected) {

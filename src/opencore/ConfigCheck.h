@@ -14,7 +14,8 @@ namespace qv::opencore {
 
 struct Finding {
     // Which check found it, for scripts: "alcid-boot-argument", "runtime-audio-patcher",
-    // "second-layout-id", "unknown-codec-patch", "missing-kext", "inject-other-layout".
+    // "second-layout-id", "unknown-codec-patch", "missing-kext", "inject-other-layout", and the
+    // note "inject-no".
     std::string check;
     // The key path of the value found, as "Kernel → Add[3]".
     std::string key;
@@ -22,6 +23,10 @@ struct Finding {
     std::string message;
     bool operator==(const Finding&) const = default;
 };
+
+// A note says when a value matters rather than that it is wrong ("inject-no"): it fails no
+// check.
+bool isNote(const Finding& finding);
 
 // The finding as one line for the console: key, then message.
 std::string findingLine(const Finding& finding);
@@ -39,6 +44,9 @@ struct CheckContext {
     // In a run, the controller the run gives its layout: the merge leaves it one layout-id, so a
     // second one is not a finding.
     std::optional<std::string> runDevicePath = {};
+    // In a run, Clover's configuration is the copy the run merges into, whose AppleHDA entries of
+    // KextsToPatch and whose Inject the merge replaces (and says so): they are not findings.
+    bool mergedByRun = false;
 };
 
 // An OpenCore configuration's findings, in this order:
@@ -55,9 +63,11 @@ std::vector<Finding> checkOpenCoreConfig(const plist::Dictionary& config,
                                          const CheckContext& context);
 
 // A Clover configuration's findings: "alcid=" in Boot → Arguments, the runtime audio patcher in
-// the kexts folders beside the configuration ("Other" and the version folders), and
-// Devices → Audio → Inject naming another layout than the expected one (only when one is
-// expected).
+// the kexts folders beside the configuration ("Other" and the version folders); unless the run
+// merges into it, each KernelAndKextPatches → KextsToPatch entry for AppleHDA not Disabled whose
+// Find holds no known codec ID (as for OpenCore's Kernel → Patch), and Devices → Audio → Inject:
+// "No" a note on where the layout must then come from, another layout than the expected one
+// (only when one is expected) a finding.
 std::vector<Finding> checkCloverConfig(const plist::Dictionary& config,
                                        const CheckContext& context);
 

@@ -1,9 +1,8 @@
 #include "opencore/ConfigMends.h"
 
-#include <cstdio>
-
 #include "opencore/BootArguments.h"
 #include "opencore/DevicePath.h"
+#include "opencore/ValueText.h"
 
 namespace qv::opencore {
 
@@ -11,16 +10,6 @@ namespace {
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
-}
-
-std::string dataText(const plist::Data& bytes) {
-    std::string hex = "<";
-    for (std::uint8_t b : bytes) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", b);
-        hex += digits;
-    }
-    return hex + ">";
 }
 
 bool isRuntimeAudioPatcher(const std::string& bundlePath) {
@@ -76,10 +65,8 @@ void removeSecondLayoutIds(plist::Dictionary& config, std::vector<Mend>& mends) 
             withLayout.push_back(entry.key);
             continue;
         }
-        const plist::Data* bytes = layout->data();
-        mends.push_back({"DeviceProperties → Add → " + entry.key + " → layout-id",
-                         bytes ? dataText(*bytes) : std::string(plist::typeName(layout->type())),
-                         ""});
+        mends.push_back(
+            {"DeviceProperties → Add → " + entry.key + " → layout-id", valueText(*layout), ""});
         device->erase("layout-id");
     }
 }

@@ -6,6 +6,7 @@
 
 #include "opencore/DevicePath.h"
 #include "opencore/SectionType.h"
+#include "opencore/ValueText.h"
 
 namespace qv::opencore {
 
@@ -169,15 +170,20 @@ std::vector<std::string> mergeControllerLayoutId(plist::Dictionary& devices,
             continue;
         }
         plist::Dictionary* properties = entry.value.dict();
-        if (properties && properties->erase("layout-id")) {
-            replaced.push_back(section + " → " + entry.key + " → layout-id");
+        const plist::Value* layout = properties ? properties->find("layout-id") : nullptr;
+        if (layout) {
+            replaced.push_back(section + " → " + entry.key + " → layout-id: " + valueText(*layout) +
+                               " removed");
+            properties->erase("layout-id");
         }
     }
     const std::string name = section + " → " + key.value_or(devicePath);
     plist::Dictionary& properties =
         sectionAt<plist::Dictionary>(devices, key.value_or(devicePath), name, replaced);
-    if (properties.contains("layout-id")) {
-        replaced.push_back(name + " → layout-id");
+    const plist::Value newLayout(layoutId);
+    if (const plist::Value* old = properties.find("layout-id"); old && !(*old == newLayout)) {
+        replaced.push_back(name + " → layout-id: " + valueText(*old) + " changed to " +
+                           valueText(newLayout));
     }
     properties.set("layout-id", layoutId);
     return replaced;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "opencore/SectionType.h"
+#include "opencore/ValueText.h"
 #include "patch/QVStringFormat.h"
 
 namespace qv::output {
@@ -110,19 +111,22 @@ std::optional<std::string> setAudioInject(plist::Dictionary& config, std::int64_
     const std::string inject = std::to_string(layout);
     std::optional<std::string> old;
     if (const plist::Value* value = audio.find("Inject")) {
-        if (const std::string* text = value->string()) {
-            old = *text;
-        } else if (const plist::Integer* number = value->integer()) {
-            old = std::to_string(number->asSigned());
-        } else {
-            old = "a value that is not a layout";
+        const std::string* text = value->string();
+        const plist::Integer* number = value->integer();
+        const bool same = (text && *text == inject) || (number && number->asSigned() == layout);
+        if (!same) {
+            old = opencore::valueText(*value);
         }
     }
     audio.set("Inject", inject);
-    return old && *old != inject ? old : std::nullopt;
+    return old;
 }
 
-std::string replacedPatchLine(const plist::Value& entry) {
+namespace {
+
+// A driver entry of "KextsToPatch" by its "Comment", or by its "Find" and "Replace" bytes in hex
+// when it has none.
+std::string patchEntryName(const plist::Value& entry) {
     const plist::Dictionary& patch = *entry.dict();
     const std::string* comment = patch.string("Comment");
     std::string what;
@@ -135,13 +139,32 @@ std::string replacedPatchLine(const plist::Value& entry) {
         };
         what = "Find " + hex("Find") + " Replace " + hex("Replace");
     }
-    return "Your config.plist's KextsToPatch entry for AppleHDA " + what +
+    return what;
+}
+
+}  // namespace
+
+std::string replacedPatchLine(const plist::Value& entry) {
+    return "Your config.plist's KextsToPatch entry for AppleHDA " + patchEntryName(entry) +
            " is replaced by this run's patches.";
 }
 
 std::string replacedInjectLine(const std::string& old, std::int64_t layout) {
-    return "Your config.plist's Devices/Audio/Inject " + old + " is replaced by " +
-           std::to_string(layout) + ".";
+    return "Your config.plist's Devices/Audio/Inject " + old + " is replaced by \"" +
+           std::to_string(layout) + "\".";
+}
+
+std::vector<std::string> cloverChanges(const MergedCloverConfig& merged, std::int64_t layout) {
+    std::vector<std::string> changes;
+    for (const plist::Value& removed : merged.removedPatches) {
+        changes.push_back("KernelAndKextPatches → KextsToPatch: the AppleHDA entry " +
+                          patchEntryName(removed) + " removed (this run's patches replace it)");
+    }
+    if (merged.replacedInject) {
+        changes.push_back("Devices → Audio → Inject: " + *merged.replacedInject + " changed to \"" +
+                          std::to_string(layout) + "\"");
+    }
+    return changes;
 }
 
 }  // namespace qv::output

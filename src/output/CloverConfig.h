@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Result.h"
 #include "plist/Codec.h"
@@ -45,14 +46,18 @@ plist::Array mergeKextPatches(plist::Dictionary& config, const plist::Array& pat
 
 // Sets "Devices" → "Audio" → "Inject" to the layout as decimal text, keeping the other keys of
 // both sections; sections of the wrong type are replaced by empty ones (mergeCloverConfig
-// refuses such a configuration first). Answers the value it
-// replaced (as text, a number written in decimal) when there was another.
+// refuses such a configuration first). Answers the value it replaced, as opencore::valueText
+// names it, when it named another layout or none.
 std::optional<std::string> setAudioInject(plist::Dictionary& config, std::int64_t layout);
 
 // The yellow line naming a removed "KextsToPatch" entry of the user's configuration: by its
 // "Comment", or by its "Find" and "Replace" bytes in hex when it has none.
 std::string replacedPatchLine(const plist::Value& entry);
-// The yellow line naming a replaced "Devices" → "Audio" → "Inject".
+// The yellow line naming a replaced "Devices" → "Audio" → "Inject" by its old value.
 std::string replacedInjectLine(const std::string& old, std::int64_t layout);
+
+// What the merge changed in the user's configuration, one text per change as the summary and
+// README.txt list them: each driver entry removed, and the "Inject" replaced by layout.
+std::vector<std::string> cloverChanges(const MergedCloverConfig& merged, std::int64_t layout);
 
 }  // namespace qv::output

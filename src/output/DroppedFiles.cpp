@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "opencore/ConfigKind.h"
+#include "output/DriverBundleCheck.h"
 #include "plist/Codec.h"
 
 namespace qv::output {
@@ -83,7 +84,11 @@ void checkConfiguration(const std::string& path, DropOutcome& outcome) {
 
 void takeDriverBundle(const std::string& path, DropOutcome& outcome) {
     outcome.driverBundle = path;
-    outcome.lines.push_back({usedLine("AppleHDA.kext", path), Color::White});
+    if (auto problem = missingExecutableProblem(path)) {
+        outcome.lines.push_back({*problem, Color::Yellow});
+    } else {
+        outcome.lines.push_back({usedLine("AppleHDA.kext", path), Color::White});
+    }
 }
 
 void classifyResourceDrop(const std::vector<Dropped>& dropped, const fs::path& systemDriverBundle,
@@ -209,12 +214,16 @@ DropOutcome classifyDrop(const std::vector<std::string>& paths, const fs::path& 
     const std::vector<Dropped> dropped = kindsOf(paths);
     if (dropped.size() == 1 && dropped[0].kind == DroppedKind::DriverBundle) {
         outcome.driverBundle = paths[0];
-        outcome.lines.push_back(
-            {paths[0] + (frontEnd == FrontEnd::Terminal
-                             ? " ready to be patched, for the codec --desktop, --laptop, "
-                               "--codec-id or --codec-dump names."
-                             : " ready to be patched, please choose a default codec.."),
-             Color::White});
+        if (auto problem = missingExecutableProblem(paths[0])) {
+            outcome.lines.push_back({*problem, Color::Yellow});
+        } else {
+            outcome.lines.push_back(
+                {paths[0] + (frontEnd == FrontEnd::Terminal
+                                 ? " ready to be patched, for the codec --desktop, --laptop, "
+                                   "--codec-id or --codec-dump names."
+                                 : " ready to be patched, please choose a default codec.."),
+                 Color::White});
+        }
     } else if (dropped.size() == 1 && dropped[0].kind == DroppedKind::Configuration) {
         checkConfiguration(paths[0], outcome);
     } else if (dropped.size() == 2 ||

@@ -34,8 +34,11 @@ std::string wholeBundleRoutes(const std::string& driverVersion, const std::strin
            "$ tar -cf AppleHDA.kext.tar -C '" +
            (bundleFolder.empty() ? std::string(".") : bundleFolder) +
            "' AppleHDA.kext\n"
-           "macOS up to 10.15: it replaces /System/Library/Extensions/AppleHDA.kext (on 10.15 "
-           "run sudo mount -uw / first):\n"
+           "macOS up to 10.15: it replaces /System/Library/Extensions/AppleHDA.kext. From 10.11, "
+           "System Integrity Protection blocks changing that folder and loading a driver whose "
+           "signature the patch broke: turn it off first, in Recovery:\n"
+           "$ csrutil disable\n"
+           "Then, in macOS (on 10.15 run sudo mount -uw / first):\n"
            "$ sudo rm -rf /System/Library/Extensions/AppleHDA.kext\n"
            "$ sudo cp -R AppleHDA.kext /System/Library/Extensions/\n"
            "$ sudo chown -R root:wheel /System/Library/Extensions/AppleHDA.kext\n"

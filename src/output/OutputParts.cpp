@@ -41,17 +41,17 @@ std::string readmeLines(const std::string& text) {
 
 // The changes made to the user's configuration, as lines for the part's text.
 std::string changesText(const std::vector<std::string>& changes, bool kept) {
+    std::string text;
+    if (!changes.empty()) {
+        text = "\nChanged from your file so that nothing overrides the patched driver:";
+        for (const std::string& change : changes) {
+            text += "\n- " + change;
+        }
+    }
     if (kept) {
-        return "\nYour values were kept as they are: whatever in them overrides the patched "
-               "driver (the run's yellow lines name it) stays, so change it before you use this "
-               "file.";
-    }
-    if (changes.empty()) {
-        return {};
-    }
-    std::string text = "\nChanged from your file so that nothing overrides the patched driver:";
-    for (const std::string& change : changes) {
-        text += "\n- " + change;
+        text += std::string(changes.empty() ? "\nYour" : "\nOtherwise your") +
+                " values were kept as they are: whatever in them overrides the patched driver "
+                "(the run's yellow lines name it) stays, so change it before you use this file.";
     }
     return text;
 }
@@ -85,7 +85,8 @@ OutputPart describeOutput(const fs::path& item, const OutputFacts& facts) {
         return {item, "the whole AppleHDA.kext, patched",
                 "The whole driver bundle with the patched executable and resources.\n" +
                     wholeBundleRoutes(facts.driverVersion, item.parent_path().string()),
-                "macOS up to 10.15: in /System/Library/Extensions; 11 to 15, and 26 from a "
+                "macOS up to 10.15: in /System/Library/Extensions, with SIP off; 11 to 15, and 26 "
+                "from a "
                 "macOS 15 driver: on the unsealed system volume only (see README.txt)"};
     }
     if (name == "aDummyHDA.kext") {
@@ -156,15 +157,25 @@ OutputPart describeOutput(const fs::path& item, const OutputFacts& facts) {
     }
     if (name == "DUVIdovezi.kext") {
         const std::string layout = enablerLayout(item);
+        // OpenCore's configuration always loads its copy, beside the layout-id it sets; Clover's
+        // sets the layout itself, so this one is for where nothing else does.
+        const std::string openCore =
+            " With OpenCore, its copy in the OpenCore folder goes to EFI/OC/Kexts: the OpenCore "
+            "configuration loads it (Kernel → Add) beside the layout-id it sets, the same "
+            "layout.";
+        std::string use;
+        if (facts.clover) {
+            use = (facts.openCore ? openCore + " With Clover, put this one"
+                                  : std::string(" Put it")) +
+                  " in EFI/CLOVER/kexts/Other on your EFI partition (or install it on macOS) only "
+                  "when neither config.plist nor a DSDT patch sets the layout.";
+        } else {
+            use = openCore +
+                  " Install this one on macOS only where you boot without that configuration and "
+                  "no DSDT patch sets the layout.";
+        }
         return {item, "the enabler kext for layout-id " + layout,
-                "An enabler kext that gives the audio controller layout-id " + layout +
-                    (facts.clover
-                         ? ". Put it in EFI/CLOVER/kexts/Other on your EFI partition (or install "
-                           "it on macOS) when neither config.plist nor a DSDT patch sets the "
-                           "layout."
-                         : ". The OpenCore folder holds a copy for EFI/OC/Kexts; install this one "
-                           "on macOS when neither the OpenCore configuration nor a DSDT patch "
-                           "sets the layout.")};
+                "An enabler kext that gives the audio controller layout-id " + layout + "." + use};
     }
     if (name == "HDEF_Patch.txt") {
         return {item, "the DSDT patch that sets the layout-id",

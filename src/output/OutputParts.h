@@ -19,8 +19,8 @@ struct OutputPart {
     // For the summary: which macOS versions it is for and where, when that matters; empty
     // otherwise.
     std::string forMacOS = {};
-    // What the run changed in the user's own configuration so that the patched driver works,
-    // one text per change (listed in the summary and in README.txt).
+    // What the run changed in the user's own configuration, one text per change with the old
+    // and the new value (listed in the summary and in README.txt).
     std::vector<std::string> changes = {};
     // Whether it replaced an item of that name that an earlier run left.
     bool replaces = false;

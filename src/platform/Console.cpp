@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace qv {
 
@@ -27,11 +28,12 @@ const char* colorName(Color color) {
 TerminalSink::TerminalSink(std::FILE* stream, bool colour)
     : stream_(stream), colour_(colour), errorStream_(stream), errorColour_(colour) {}
 
-TerminalSink::TerminalSink(std::FILE* stream, std::FILE* errorStream)
+TerminalSink::TerminalSink(std::FILE* stream, std::FILE* errorStream, std::string errorPrefix)
     : stream_(stream),
       colour_(wantsColour(stream)),
       errorStream_(errorStream),
-      errorColour_(wantsColour(errorStream)) {}
+      errorColour_(wantsColour(errorStream)),
+      errorPrefix_(std::move(errorPrefix)) {}
 
 bool TerminalSink::wantsColour(std::FILE* stream) {
     const char* noColor = std::getenv("NO_COLOR");
@@ -67,13 +69,19 @@ void TerminalSink::append(const ConsoleLine& line) {
     const bool error = line.color == Color::Red;
     std::FILE* stream = error ? errorStream_ : stream_;
     const char* code = (error ? errorColour_ : colour_) ? escapeCode(line.color) : nullptr;
+    std::string prefixed;
+    if (error && !errorPrefix_.empty()) {
+        const std::size_t start = std::min(line.text.find_first_not_of('\n'), line.text.size());
+        prefixed = line.text.substr(0, start) + errorPrefix_ + line.text.substr(start);
+    }
+    const std::string& whole = prefixed.empty() ? line.text : prefixed;
     if (!code) {
         // Written whole: a NUL in the text (a user's value the line names) does not end it.
-        std::fwrite(line.text.data(), 1, line.text.size(), stream);
+        std::fwrite(whole.data(), 1, whole.size(), stream);
     } else {
         // Colour each physical line on its own so that a line feed never carries the colour
         // into the terminal's next prompt.
-        std::string_view text = line.text;
+        std::string_view text = whole;
         while (!text.empty()) {
             auto nl = text.find('\n');
             std::string_view part = text.substr(0, nl);

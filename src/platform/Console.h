@@ -36,8 +36,10 @@ class TerminalSink : public ConsoleSink {
   public:
     // Every line to one stream.
     TerminalSink(std::FILE* stream, bool colour);
-    // Red lines to errorStream, the others to stream, each coloured when its stream wants it.
-    TerminalSink(std::FILE* stream, std::FILE* errorStream);
+    // Red lines to errorStream, the others to stream, each coloured when its stream wants it;
+    // a red line's text starts with errorPrefix (the program's name, "quorvane patch: "), after
+    // the line feeds it opens with.
+    TerminalSink(std::FILE* stream, std::FILE* errorStream, std::string errorPrefix = {});
     // Colour when the stream is a terminal and NO_COLOR is not set.
     static bool wantsColour(std::FILE* stream);
     void append(const ConsoleLine& line) override;
@@ -48,6 +50,7 @@ class TerminalSink : public ConsoleSink {
     bool colour_;
     std::FILE* errorStream_;
     bool errorColour_;
+    std::string errorPrefix_;
 };
 
 // Keeps the lines since the last clearing, as the console view shows them (for saving them, and

@@ -75,6 +75,13 @@ Status addPatch(RunContext& run, const plist::Array& patches) {
                        Color::Yellow);
     }
     sayMends(run, "config.plist", run.cloverMends);
+    // The merge's changes are listed with the mends in the summary and README.txt (an
+    // "Inject" is replaced only where the run sets a layout).
+    if (run.request.cloverConfig) {
+        for (std::string& change : output::cloverChanges(*merged, run._layoutChoosen.value_or(0))) {
+            run.cloverMends.push_back(std::move(change));
+        }
+    }
     run.CloverConfig = std::move(merged->file);
     return addLayoutId(run, run._layoutChoosen);
 }
@@ -136,8 +143,8 @@ Status checkUserConfigurations(RunContext& run) {
         if (mends) {
             run.cloverMends = mendTexts(opencore::mendCloverConfig(run.CloverConfig.root));
         }
-        const opencore::CheckContext context{output::knownCodecIds(),
-                                             folderOf(request.cloverConfigFile)};
+        opencore::CheckContext context{output::knownCodecIds(), folderOf(request.cloverConfigFile)};
+        context.mergedByRun = true;
         for (const auto& finding : opencore::checkConfig(run.CloverConfig.root, context)) {
             run.appendText("Your config.plist: " + opencore::findingLine(finding), Color::Yellow);
         }
@@ -200,6 +207,9 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
     sayMends(run, "OpenCore config.plist", run.openCoreMends);
     for (const std::string& replaced : merged->replaced) {
         run.appendText("OpenCore config.plist: replaced " + replaced, Color::Yellow);
+        if (request.openCoreConfig) {
+            run.openCoreMends.push_back(replaced);
+        }
     }
     const bool usersOwn = request.openCoreConfig.has_value();
     const std::string configName =

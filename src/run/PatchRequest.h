@@ -55,6 +55,9 @@ struct PatchRequest {
     // The window keeps this driver bundle for its next run, as the system has none of its own:
     // the run's last lines say so instead of the reset to the system's bundle.
     bool driverBundleKept = false;
+    // The user named the driver bundle (a terminal's --kext, or a bundle among its files): the
+    // terminal's last lines do not ask for one.
+    bool driverBundleGiven = false;
     // The codec's name (choosenCodec), its codec ID (target_id) and the ID of the codec of the
     // driver it takes the place of (patch_id); none stands for "(null)".
     std::optional<std::string> codecName;

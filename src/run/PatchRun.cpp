@@ -1,6 +1,7 @@
 #include "run/PatchRun.h"
 
 #include "output/CloverConfig.h"
+#include "output/DriverBundleCheck.h"
 #include "output/DummyKext.h"
 #include "output/OutputParts.h"
 #include "output/PatchedExecutable.h"
@@ -177,6 +178,10 @@ bool runSecondStage(RunContext& run) {
         run.appendText(*problem, Color::Red);
         return false;
     }
+    if (auto problem = output::missingExecutableProblem(request.driverBundle)) {
+        run.appendText(*problem, Color::Red);
+        return false;
+    }
     if (!said(run, checkUserConfigurations(run))) {
         return false;
     }
@@ -318,7 +323,9 @@ RunReport runPatch(const PatchRequest& request, Console& console) {
         if (placed) {
             cleanup::forget(run.staged.folder);
             run.area.clean();
-            run.appendText(driverBundleResetLine(request), Color::White);
+            if (const std::string reset = driverBundleResetLine(request); !reset.empty()) {
+                run.appendText(reset, Color::White);
+            }
             if (!placed->empty()) {
                 run.appendText(output::summaryText(request.outputRoot, *placed), Color::White);
             }

@@ -36,8 +36,8 @@ struct RunContext {
     plist::DictionaryFile CloverConfig;
     // The user's OpenCore configuration the run merges into, with its format.
     std::optional<plist::DictionaryFile> OpenCoreConfig;
-    // What the run changed in the copies of the user's configurations so that the patched driver
-    // works, one text per change.
+    // What the run changed in the copies of the user's configurations, one text per change: the
+    // mends that let the patched driver work, then the entries and values the merge replaced.
     std::vector<std::string> cloverMends;
     std::vector<std::string> openCoreMends;
     // The user's resource files, or those built from the codec dump.

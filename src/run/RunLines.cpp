@@ -1,34 +1,46 @@
 #include "run/RunLines.h"
 
+#include "catalogue/EntryLayouts.h"
+#include "entries/LayoutConventions.h"
 #include "run/PatchRun.h"
 
 namespace qv::run {
 
 namespace {
 
-const char* const kLayoutsNote =
-    "\nOstrel use layout-id 3 for laptop's codecs,\nInstead for Desktop's codecs:\n"
-    "layout-id 5 for 3 ports supported (Pink, Green, Blue).\n"
-    "layout-id 7 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue).\n"
-    "layout-id 9 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue, CodecAddress: "
-    "2).\n\n";
-
-const char* const kWindowActivation =
-    "Use that to activate  AppleHDA.kext using DSDT.aml, DUVIdovezi.kext, Clover patches or "
-    "Enoch embedded DUVIdovezi!";
-
 bool forTerminal(const PatchRequest& request) {
     return request.frontEnd == output::FrontEnd::Terminal;
 }
 
-// The ways the run's files activate the patched driver.
-std::string activation(const PatchRequest& request) {
-    if (!forTerminal(request) && writesClover(request.bootLoaders)) {
-        return kWindowActivation;
+// What each layout of the run's catalogue entry has, as its layout files name it.
+std::string entryLayoutsText(const PatchRequest& request) {
+    const auto* codec = std::get_if<CatalogueCodec>(&request.resources);
+    const auto section = codec && codec->laptop ? patch::CatalogueSection::Laptops
+                                                : patch::CatalogueSection::Desktops;
+    const plist::Dictionary* entry = codec && codec->entry ? &*codec->entry : nullptr;
+    std::string text;
+    for (const catalogue::EntryLayout& layout : catalogue::entryLayouts(entry, section)) {
+        unsigned address = 0;
+        for (const entries::LayoutConvention& convention : entries::sectionConventions(section)) {
+            if (convention.layout == layout.layout) {
+                address = convention.address;
+            }
+        }
+        text += catalogue::entryLayoutLine(layout, address) + "\n";
     }
-    std::string ways = "Use that to activate AppleHDA.kext using DSDT.aml, DUVIdovezi.kext";
+    return text.empty()
+               ? text
+               : "The layouts of " + request.codecName.value_or("this codec") + ":\n" + text;
+}
+
+// The ways the run's files give the patched driver its layout, those of the boot loaders it
+// wrote files for.
+std::string activation(const PatchRequest& request) {
+    std::string ways =
+        "Use that to activate AppleHDA.kext using your DSDT patched with HDEF_Patch.txt, "
+        "DUVIdovezi.kext";
     if (writesClover(request.bootLoaders)) {
-        ways += ", Clover patches";
+        ways += ", Clover's config.plist";
     }
     if (writesOpenCore(request.bootLoaders)) {
         ways += ", OpenCore's config.plist";
@@ -40,13 +52,17 @@ std::string activation(const PatchRequest& request) {
 }  // namespace
 
 std::string layoutNote(const PatchRequest& request) {
-    return kLayoutsNote + activation(request);
+    return "\nOstrel use layout-id 3 for laptop's codecs,\nInstead for Desktop's codecs: 5, 7 or "
+           "9.\n" +
+           entryLayoutsText(request) + "\n" + activation(request);
 }
 
 std::string driverBundleResetLine(const PatchRequest& request) {
     if (forTerminal(request)) {
-        return "\nFor further sessions, give --kext with your vanilla AppleHDA.kext to patch for "
-               "a specific version!";
+        return request.driverBundleGiven
+                   ? std::string()
+                   : "\nFor further sessions, give --kext with your vanilla AppleHDA.kext to "
+                     "patch for a specific version!";
     }
     return request.driverBundleKept ? driverBundleKeptMessage(request.driverBundle.string())
                                     : kDriverBundleResetMessage;

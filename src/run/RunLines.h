@@ -9,11 +9,13 @@
 // name only those the run wrote files for.
 namespace qv::run {
 
-// The note on the catalogue's layouts that follows the dummy kext in a standard run, ending
-// with the ways to activate the patched driver.
+// The note on the catalogue's layouts that follows the dummy kext in a standard run: what each
+// layout of the run's entry has, then the ways to activate the patched driver that the run
+// wrote files for.
 std::string layoutNote(const PatchRequest& request);
 
-// The white line a completed run says before its summary: what the next run starts from.
+// The white line a completed run says before its summary: what the next run starts from; none
+// in a terminal whose user named the driver bundle.
 std::string driverBundleResetLine(const PatchRequest& request);
 
 // The window's words or the terminal's, as the request's front end is. The window says where an

@@ -100,13 +100,51 @@ TEST(ConfigCheckCommand, ExitStatusSaysWhetherAnythingWasFound) {
         << "alcid= stays";
 }
 
-TEST(ConfigCheckCommand, FilesThatCannotBeCheckedAreUsageErrors) {
+// Clover's Inject "No" is a note under its own heading that fails nothing; an AppleHDA patch
+// for another codec is a finding, as OpenCore's Kernel → Patch is.
+TEST(ConfigCheckCommand, CloversInjectNoIsANoteAndItsPatchesAreChecked) {
+    qv::test::TemporaryFolder folder;
+    const fs::path file = folder / "config.plist";
+    Dictionary config{{"Boot", Dictionary{{"Arguments", "-v"}}},
+                      {"Devices", Dictionary{{"Audio", Dictionary{{"Inject", "No"}}}}},
+                      {"KernelAndKextPatches", Dictionary{}}};
+    ASSERT_TRUE(qv::plist::writeFile(file, config));
+    const auto note = qv::test::runQuorvane({"config", "check", file.string(), "--layout", "7"});
+    EXPECT_EQ(note.exitCode, 0) << note.output;
+    EXPECT_NE(note.output.find("nothing found that silences the patched audio driver.\nNotes "
+                               "(they matter only in some set-ups):\n- Devices → Audio → Inject "
+                               "is No: "),
+              std::string::npos)
+        << note.output;
+    config.dict("KernelAndKextPatches")
+        ->set("KextsToPatch",
+              Array{Dictionary{{"Name", "AppleHDA"}, {"Find", Data{0x20, 0x12, 0xab, 0x10}}}});
+    ASSERT_TRUE(qv::plist::writeFile(file, config));
+    const auto found = qv::test::runQuorvane({"config", "check", file.string()});
+    EXPECT_EQ(found.exitCode, 1) << found.output;
+    EXPECT_NE(found.output.find("- KernelAndKextPatches → KextsToPatch[0] patches AppleHDA with "
+                                "Find <2012ab10>"),
+              std::string::npos)
+        << found.output;
+}
+
+// A file the command line names that is missing is a usage error; one that is there but cannot
+// be read as a configuration fails the check, as unreadable input does in every command.
+TEST(ConfigCheckCommand, FilesThatCannotBeChecked) {
     qv::test::TemporaryFolder folder;
     ASSERT_TRUE(qv::files::writeTextAtomically(folder / "text.plist", "not a property list"));
     ASSERT_TRUE(qv::plist::writeFile(folder / "other.plist", Dictionary{{"CFBundleName", "x"}}));
-    for (const fs::path& file :
-         {folder / "missing.plist", folder / "text.plist", folder / "other.plist", folder.path()}) {
-        EXPECT_EQ(qv::test::runQuorvane({"config", "check", file.string()}).exitCode, 2) << file;
+    for (const fs::path& file : {folder / "missing.plist", folder.path()}) {
+        const auto run = qv::test::runQuorvane({"config", "check", file.string()}, {},
+                                               qv::test::StandardError::InOutput);
+        EXPECT_EQ(run.exitCode, 2) << file;
+        EXPECT_TRUE(run.output.starts_with("quorvane config check: ")) << run.output;
+    }
+    for (const fs::path& file : {folder / "text.plist", folder / "other.plist"}) {
+        const auto run = qv::test::runQuorvane({"config", "check", file.string()}, {},
+                                               qv::test::StandardError::InOutput);
+        EXPECT_EQ(run.exitCode, 1) << file;
+        EXPECT_TRUE(run.output.starts_with("quorvane config check: ")) << run.output;
     }
     EXPECT_EQ(qv::test::runQuorvane({"config", "check"}).exitCode, 2);
     EXPECT_EQ(qv::test::runQuorvane({"config"}).exitCode, 2);

@@ -107,7 +107,9 @@ TEST_F(Quorvane, PatchThatStopsWithARedLineExitsWithOneAndSaysSoOnStandardError)
     const Outcome o =
         run({"patch", "--desktop", "Realtek ALC887", "-o", (root / "results").string()});
     EXPECT_EQ(o.status, 1) << o.out << o.err;
-    EXPECT_EQ(o.err, "No AppleHDA.kext at /System/Library/Extensions/AppleHDA.kext, aborting.\n");
+    EXPECT_EQ(o.err,
+              "quorvane patch: No AppleHDA.kext at /System/Library/Extensions/AppleHDA.kext, "
+              "aborting.\n");
     EXPECT_EQ(o.out, "") << "nothing is asked before the driver bundle is found";
 }
 
@@ -227,11 +229,70 @@ TEST_F(Quorvane, PatchUsageErrorsExitWithTwo) {
     }
     ASSERT_TRUE(
         qv::plist::writeFile(root / "notes.plist", qv::plist::Dictionary{{"Note", "x"}}).ok());
+    fs::create_directories(root / "plain");
+    std::ofstream(root / "plain/AppleHDA.kext") << "not a bundle\n";
     for (const auto& arguments : cases) {
         const Outcome o = run(arguments);
         EXPECT_EQ(o.status, 2) << arguments.back() << "\n" << o.out << o.err;
-        EXPECT_FALSE(o.err.empty()) << arguments.back();
+        EXPECT_TRUE(o.err.starts_with("quorvane patch: ")) << arguments.back() << "\n" << o.err;
+        EXPECT_EQ(o.out.find("Scanning"), std::string::npos)
+            << "nothing is said before a usage error: " << o.out;
     }
+    // A plain file named like a driver bundle is said to be one.
+    for (const auto& arguments :
+         {std::vector<std::string>{"patch", "--kext", (root / "plain/AppleHDA.kext").string(),
+                                   "--desktop", "ALC887"},
+          std::vector<std::string>{"patch", "--desktop", "ALC887",
+                                   (root / "plain/AppleHDA.kext").string()}}) {
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find("a file, not a driver bundle"), std::string::npos) << o.err;
+    }
+}
+
+// What is wrong inside a file the command line names fails the command (exit 1), as in every
+// command; what is wrong with the command line is a usage error (exit 2).
+TEST_F(Quorvane, UnreadableInputExitsWithOne) {
+    const std::string bundle = sampleBundle().string();
+    std::ofstream(root / "garbage.txt") << "garbage\n";
+    std::ofstream(root / "garbage.plist") << "<plist\n";
+    const std::string dump = (root / "garbage.txt").string();
+    const std::string plist = (root / "garbage.plist").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"patch", "--kext", bundle, "--codec-dump", dump, "--layout", "7"},
+        {"patch", "--kext", bundle, "--desktop", "ALC887", "--fit-dump", dump},
+        {"patch", "--kext", bundle, "--desktop", "ALC887", "--opencore-config", plist},
+        {"config", "check", plist},
+        {"codec", "show", dump},
+        {"codec", "fit", dump},
+    };
+    for (const auto& arguments : cases) {
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 1) << arguments[1] << " " << arguments.back() << "\n" << o.err;
+        EXPECT_TRUE(o.err.starts_with("quorvane " + arguments[0] +
+                                      (arguments[0] == "patch" ? "" : " " + arguments[1]) + ": "))
+            << o.err;
+    }
+    EXPECT_FALSE(fs::exists(root / "home/Desktop/OstrelAudio"));
+}
+
+// A bundle as macOS 13 and later keep it on disk, without its executable, is refused before a
+// line says anything is made.
+TEST_F(Quorvane, PatchRefusesABundleWithoutItsExecutableFirst) {
+    const fs::path bundle = sampleBundle();
+    fs::remove_all(bundle / "Contents/MacOS");
+    for (const auto& arguments :
+         {std::vector<std::string>{"patch", "--kext", bundle.string(), "--desktop", "ALC887"},
+          std::vector<std::string>{"patch", "--desktop", "ALC887", bundle.string()}}) {
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_EQ(o.out, "") << "nothing is said to be ready or created";
+        EXPECT_TRUE(o.err.starts_with("quorvane patch: " + bundle.string() +
+                                      " has no executable (Contents/MacOS/AppleHDA)"))
+            << o.err;
+        EXPECT_NE(o.err.find("Kernel Debug Kit"), std::string::npos) << o.err;
+    }
+    EXPECT_FALSE(fs::exists(root / "home/Desktop/OstrelAudio"));
 }
 
 // Usage errors of every subcommand exit 2 with a message that says what to give instead, before
@@ -312,12 +373,30 @@ TEST_F(Quorvane, ListShowsNamesCodecIdsAndPatchCodecs) {
     ASSERT_EQ(o.status, 0) << o.err;
     for (const char* text :
          {"Desktop codecs (--desktop NAME):", "  Name                     Codec ID   Patch codec",
-          "  Realtek ALC887           10ec0887   ADI 1988B\n",
-          "Laptop codecs (--laptop NAME):", "  Realtek ALC269           10ec0269   ADI 1984\n",
+          "  Realtek ALC887           10ec0887   ADI 1988B\n", "Laptop codecs (--laptop NAME):",
           "Supported codecs (--codec-id HEX):", "  Realtek ALC898           10ec0899   ADI 1988B\n",
           "ALC 885 or ADI 1988B", "  ADI 1984                 11d41984   (none)\n"}) {
         EXPECT_NE(o.out.find(text), std::string::npos) << text << "\n" << o.out;
     }
+    // In each listing the codec ID column starts where its heading does, past the longest name,
+    // and every codec ID is in small letters.
+    std::istringstream lines(o.out);
+    std::size_t column = std::string::npos;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Codec ID") != std::string::npos) {
+            column = line.find("Codec ID");
+            continue;
+        }
+        if (line.empty() || !line.starts_with("  ") || column == std::string::npos) {
+            continue;
+        }
+        ASSERT_GT(line.size(), column + 8) << line;
+        EXPECT_EQ(line[column - 1], ' ') << line;
+        EXPECT_NE(line[column], ' ') << line;
+        const std::string id = line.substr(column, 8);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << line;
+    }
+    EXPECT_NE(o.out.find("Realtek ALC259, ALC269VB, ALC271X 10ec0269"), std::string::npos) << o.out;
     const Outcome json = run({"list", "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_TRUE(json.out.starts_with("{\"catalogueVersion\": ")) << json.out;

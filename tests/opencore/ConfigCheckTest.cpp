@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,20 @@ TEST(ConfigCheck, EachHazardIsFoundAtItsKey) {
          clover,
          [](Dictionary& c) { c.dict("Devices")->dict("Audio")->set("Inject", 7); },
          {}},
+        {"Clover driver patches: another codec's, a known one, one Disabled, another kext's",
+         clover,
+         [](Dictionary& c) {
+             auto entry = [](const char* name, Data find) {
+                 return Dictionary{{"Name", name}, {"Find", std::move(find)}, {"Replace", Data{}}};
+             };
+             Dictionary disabled = entry("AppleHDA", Data{0x20, 0x12, 0xec, 0x10});
+             disabled.set("Disabled", true);
+             c.dict("KernelAndKextPatches")
+                 ->set("KextsToPatch", Array{entry("AppleHDA", Data{0x20, 0x12, 0xec, 0x10}),
+                                             entry("AppleHDA", Data{0x92, 0x08, 0xec, 0x10}),
+                                             disabled, entry("AppleRTC", Data{1, 2, 3, 4})});
+         },
+         {"unknown-codec-patch at KernelAndKextPatches → KextsToPatch[0]"}},
     };
     for (const auto& c : cases) {
         Dictionary config = c.base();
@@ -173,12 +188,44 @@ TEST(ConfigCheck, FindingsSayWhatToChange) {
 // Without an expected layout, Clover's Inject is not judged: any value may be the one meant.
 TEST(ConfigCheck, InjectIsCheckedOnlyAgainstAnExpectedLayout) {
     Dictionary config = clover();
-    config.dict("Devices")->dict("Audio")->set("Inject", "No");
+    config.dict("Devices")->dict("Audio")->set("Inject", "12");
     EXPECT_TRUE(qv::opencore::checkConfig(config, CheckContext{kKnown, {}, {}}).empty());
     const auto findings = qv::opencore::checkConfig(config, CheckContext{kKnown, {}, 28});
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].message,
-              "is No, not the layout 28 the patched driver is made for: set it to 28.");
+              "is 12, not the layout 28 the patched driver is made for: set it to 28.");
+}
+
+// Inject "No" leaves the layout to the DSDT, the enabler or AppleALC: a note that says so, with
+// or without an expected layout, and never a finding.
+TEST(ConfigCheck, InjectNoIsANoteOnWhereTheLayoutComesFrom) {
+    Dictionary config = clover();
+    config.dict("Devices")->dict("Audio")->set("Inject", "No");
+    for (const std::optional<std::int64_t> layout : {std::optional<std::int64_t>{}, {7}}) {
+        const auto findings = qv::opencore::checkConfig(config, CheckContext{kKnown, {}, layout});
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_TRUE(qv::opencore::isNote(findings[0]));
+        EXPECT_EQ(findings[0].check, "inject-no");
+        for (const char* word : {"HDEF_Patch.txt", "DUVIdovezi.kext", "AppleALC"}) {
+            EXPECT_NE(findings[0].message.find(word), std::string::npos) << findings[0].message;
+        }
+        EXPECT_NE(findings[0].message.find(layout ? "set it to 7" : "set it to the layout number"),
+                  std::string::npos)
+            << findings[0].message;
+    }
+}
+
+// In a run, the merge replaces Clover's AppleHDA entries and Inject (and says so): the check of
+// the copy it merges into leaves them out.
+TEST(ConfigCheck, ARunsCloverMergeIsLeftToTheMerge) {
+    Dictionary config = clover();
+    config.dict("Devices")->dict("Audio")->set("Inject", "No");
+    config.dict("KernelAndKextPatches")
+        ->set("KextsToPatch", Array{Dictionary{{"Name", "AppleHDA"}, {"Find", Data{1, 2, 3, 4}}}});
+    CheckContext context{kKnown, {}, 7};
+    EXPECT_EQ(qv::opencore::checkConfig(config, context).size(), 2u);
+    context.mergedByRun = true;
+    EXPECT_TRUE(qv::opencore::checkConfig(config, context).empty());
 }
 
 TEST(ConfigCheck, KextsMustBeInTheKextsFolderWhenThereIsOne) {

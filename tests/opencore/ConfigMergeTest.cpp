@@ -84,7 +84,8 @@ TEST(OpenCoreMerge, UsersEntriesStayInOrderAndTheRunsReplaceTheirOwn) {
         {"Misc", Dictionary{}}};
     EXPECT_EQ(config, expected);
     EXPECT_EQ(replaced, (std::vector<std::string>{
-                            "DeviceProperties → Add → PCIROOT(0X0)/PCI(0X1F,0X3) → layout-id",
+                            "DeviceProperties → Add → PCIROOT(0X0)/PCI(0X1F,0X3) → layout-id: "
+                            "<01000000> changed to <07000000>",
                             "Kernel → Add entry DUVIdovezi.kext \"DUVIdovezi.kext\"",
                             "Kernel → Patch entry com.apple.driver.AppleHDA \"old two\"",
                             "Kernel → Patch entry com.apple.driver.AppleHDA \"old two again\""}));
@@ -161,6 +162,22 @@ TEST(OpenCoreMerge, ValuesOfTheWrongTypeAreRefusedByName) {
         qv::plist::Value(1));
 }
 
+// The controller's layout-id is named with its old and new value where it changes, and not at
+// all where the user's file already gives the run's.
+TEST(OpenCoreMerge, TheLayoutIdReplacedIsNamedWithItsValues) {
+    const auto merged = [](qv::plist::Value layout) {
+        Dictionary config{
+            {"DeviceProperties",
+             Dictionary{{"Add", Dictionary{{"PciRoot(0x0)/Pci(0x1f,0x3)",
+                                            Dictionary{{"layout-id", std::move(layout)}}}}}}}};
+        return qv::opencore::mergeAdditions(config, runAdditions());
+    };
+    EXPECT_EQ(merged(1), (std::vector<std::string>{
+                             "DeviceProperties → Add → PciRoot(0x0)/Pci(0x1f,0x3) → layout-id: "
+                             "integer 1 changed to <07000000>"}));
+    EXPECT_TRUE(merged(Data{7, 0, 0, 0}).empty());
+}
+
 // One controller, one layout-id: its first entry, in whatever spelling, gets the run's; other
 // spellings lose theirs and keep their other properties.
 TEST(OpenCoreMerge, OneControllerKeepsOneLayoutIdWhateverItsSpelling) {
@@ -172,8 +189,10 @@ TEST(OpenCoreMerge, OneControllerKeepsOneLayoutIdWhateverItsSpelling) {
                                         Dictionary{{"layout-id", Data{2}}, {"model", "HDA"}}}}}}}};
     const auto replaced = qv::opencore::mergeAdditions(config, runAdditions());
     EXPECT_EQ(replaced, (std::vector<std::string>{
-                            "DeviceProperties → Add → PciRoot(0x0)/Pci(0x1f,0x003) → layout-id",
-                            "DeviceProperties → Add → PciRoot(0x00)/Pci(0x1F,0x03) → layout-id"}));
+                            "DeviceProperties → Add → PciRoot(0x0)/Pci(0x1f,0x003) → layout-id: "
+                            "<02> removed",
+                            "DeviceProperties → Add → PciRoot(0x00)/Pci(0x1F,0x03) → layout-id: "
+                            "<01> changed to <07000000>"}));
     EXPECT_EQ(
         *config.dict("DeviceProperties")->dict("Add"),
         (Dictionary{{"PciRoot(0x00)/Pci(0x1F,0x03)", Dictionary{{"layout-id", Data{7, 0, 0, 0}}}},

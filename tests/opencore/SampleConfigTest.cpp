@@ -47,7 +47,8 @@ TEST(OpenCoreSample, MergedRunKeepsEveryKeyAndAddsValidEntries) {
     Dictionary merged = *original;
     const auto replaced = qv::opencore::mergeAdditions(merged, additions);
     EXPECT_EQ(replaced, std::vector<std::string>{
-                            "DeviceProperties → Add → PciRoot(0x0)/Pci(0x1b,0x0) → layout-id"});
+                            "DeviceProperties → Add → PciRoot(0x0)/Pci(0x1b,0x0) → layout-id: "
+                            "<01000000> changed to <07000000>"});
 
     const Dictionary& kernel = *merged.dict("Kernel");
     const Array& patches = *kernel.array("Patch");

@@ -82,8 +82,23 @@ TEST(CloverConfig, ReplacedEntriesAreNamedByCommentOrBytes) {
     EXPECT_EQ(qv::output::replacedPatchLine(kextPatch("AppleHDA", 0xab)),
               "Your config.plist's KextsToPatch entry for AppleHDA Find ab Replace 00 is "
               "replaced by this run's patches.");
-    EXPECT_EQ(qv::output::replacedInjectLine("1", 7),
-              "Your config.plist's Devices/Audio/Inject 1 is replaced by 7.");
+    EXPECT_EQ(qv::output::replacedInjectLine("integer 1", 7),
+              "Your config.plist's Devices/Audio/Inject integer 1 is replaced by \"7\".");
+}
+
+// An Inject replaced is named by its value, whatever its type.
+TEST(CloverConfig, TheInjectReplacedIsNamedByItsValue) {
+    const struct {
+        qv::plist::Value inject;
+        std::optional<std::string> named;
+    } cases[] = {
+        {"12", "\"12\""},     {"No", "\"No\""},    {1, "integer 1"},  {true, "boolean true"},
+        {Data{0x0c}, "<0c>"}, {"7", std::nullopt}, {7, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Dictionary config{{"Devices", Dictionary{{"Audio", Dictionary{{"Inject", c.inject}}}}}};
+        EXPECT_EQ(qv::output::setAudioInject(config, 7), c.named);
+    }
 }
 
 TEST(CloverConfig, SectionsOfTheWrongTypeAreReplaced) {
@@ -104,7 +119,7 @@ TEST(CloverConfig, SectionsOfTheWrongTypeAreReplaced) {
 TEST(CloverConfig, InjectKeepsTheOtherAudioSettings) {
     Dictionary config{
         {"Devices", Dictionary{{"Audio", Dictionary{{"ResetHDA", true}, {"Inject", 1}}}}}};
-    EXPECT_EQ(qv::output::setAudioInject(config, 7), "1") << "the value it replaced";
+    EXPECT_EQ(qv::output::setAudioInject(config, 7), "integer 1") << "the value it replaced";
     EXPECT_EQ(*config.dict("Devices")->dict("Audio"),
               (Dictionary{{"ResetHDA", true}, {"Inject", "7"}}));
     EXPECT_EQ(qv::output::setAudioInject(config, 7), std::nullopt) << "the same layout again";
@@ -152,10 +167,16 @@ TEST(CloverConfig, MergeAnswersWhatItReplacedInTheUsersFormat) {
     ASSERT_TRUE(merged) << merged.error();
     EXPECT_EQ(merged->file.format, qv::plist::Format::Binary);
     EXPECT_EQ(merged->removedPatches, Array{kextPatch("AppleHDA", 5)});
-    EXPECT_EQ(merged->replacedInject, "1");
+    EXPECT_EQ(merged->replacedInject, "\"1\"");
     EXPECT_EQ(kextsToPatch(merged->file.root),
               (Array{kextPatch("Other", 6), kextPatch("AppleHDA", 1)}));
     EXPECT_EQ(*merged->file.root.dict("Devices")->dict("Audio"), (Dictionary{{"Inject", "7"}}));
+    EXPECT_EQ(
+        qv::output::cloverChanges(*merged, 7),
+        (std::vector<std::string>{"KernelAndKextPatches → KextsToPatch: the AppleHDA entry "
+                                  "Find 05 Replace 00 removed (this run's patches replace it)",
+                                  "Devices → Audio → Inject: \"1\" changed to \"7\""}))
+        << "the summary and README.txt list both with their values";
 }
 
 }  // namespace

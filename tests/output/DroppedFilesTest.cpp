@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "output/DriverBundleCheck.h"
 #include "output/DroppedFiles.h"
 #include "platform/Files.h"
 #include "plist/Codec.h"
@@ -78,6 +81,32 @@ TEST_F(Drop, DriverBundleAloneIsReadyToBePatched) {
             {bundle + " ready to be patched, please choose a default codec..\n", Color::White}}));
     EXPECT_EQ(app->AppleHDApath, bundle);
     EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown());
+}
+
+// A bundle as macOS 13 and later keep it, without its executable, is not said to be ready: the
+// drop says why it cannot be patched, alone or with other files, in both front ends' words.
+TEST(DroppedFiles, ABundleWithoutItsExecutableIsNotReady) {
+    qv::test::TemporaryFolder folder;
+    const fs::path bundle = folder / "AppleHDA.kext";
+    fs::create_directories(bundle / "Contents");
+    ASSERT_TRUE(qv::plist::writeFile(bundle / "Contents/Info.plist",
+                                     Dictionary{{"CFBundleExecutable", "AppleHDA"}}));
+    const fs::path config = folder / "config.plist";
+    ASSERT_TRUE(qv::plist::writeFile(config, Dictionary{{"GUI", Dictionary{}}}));
+    for (const auto& drop : {std::vector<std::string>{bundle.string()},
+                             std::vector<std::string>{bundle.string(), config.string()}}) {
+        for (auto frontEnd : {qv::output::FrontEnd::Window, qv::output::FrontEnd::Terminal}) {
+            const auto outcome = qv::output::classifyDrop(drop, folder / "System.kext", frontEnd);
+            ASSERT_FALSE(outcome.lines.empty());
+            EXPECT_EQ(outcome.lines.front().text, *qv::output::missingExecutableProblem(bundle));
+            EXPECT_EQ(outcome.lines.front().color, Color::Yellow);
+            EXPECT_TRUE(outcome.lines.front().text.starts_with(
+                bundle.string() + " has no executable (Contents/MacOS/AppleHDA)"));
+        }
+    }
+    fs::create_directories(bundle / "Contents/MacOS");
+    std::ofstream(bundle / "Contents/MacOS/AppleHDA") << "code";
+    EXPECT_EQ(qv::output::missingExecutableProblem(bundle), std::nullopt);
 }
 
 // A dropped configuration comes with its file's format, so that its merge keeps it.

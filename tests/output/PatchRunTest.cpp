@@ -27,12 +27,15 @@ using qv::test::outputFixture;
 using qv::test::textOf;
 using qv::test::treeSnapshot;
 
+// What the ALC887 entry's layouts have, and the files the run wrote for both boot loaders.
 const char* const kLayoutNote =
-    "\nOstrel use layout-id 3 for laptop's codecs,\nInstead for Desktop's codecs:\nlayout-id 5 for "
-    "3 ports supported (Pink, Green, Blue).\nlayout-id 7 for 5/6 ports supported (Grey, Black, "
-    "Orange, Pink, Green, Blue).\nlayout-id 9 for 5/6 ports supported (Grey, Black, Orange, Pink, "
-    "Green, Blue, CodecAddress: 2).\n\nUse that to activate  AppleHDA.kext using DSDT.aml, "
-    "DUVIdovezi.kext, Clover patches or Enoch embedded DUVIdovezi!\n";
+    "\nOstrel use layout-id 3 for laptop's codecs,\nInstead for Desktop's codecs: 5, 7 or 9.\n"
+    "The layouts of Realtek ALC887:\n"
+    "layout-id 5 for 5 ports supported (LineOut, Headphone, ExtMic, LineIn, Mic).\n"
+    "layout-id 7 for 8 ports supported (4 LineOut, Headphone, ExtMic, LineIn, Mic).\n"
+    "layout-id 9 for 8 ports supported (4 LineOut, Headphone, ExtMic, LineIn, Mic, CodecAddress: "
+    "2).\n\nUse that to activate AppleHDA.kext using your DSDT patched with HDEF_Patch.txt, "
+    "DUVIdovezi.kext, Clover's config.plist or OpenCore's config.plist!\n";
 // Where the compiled DSDT goes, in the patch text of a run for both boot loaders.
 const std::string kBothPlacements = qv::output::dsdtPlacement(true, true);
 const ConsoleLine kRestored{
@@ -102,7 +105,9 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
             "layout-id on every version"
             "\n  10ec0887/2.4.1fc1/full Patched AppleHDA/AppleHDA.kext: the whole "
             "AppleHDA.kext, patched"
-            "\n    macOS up to 10.15: in /System/Library/Extensions; 11 to 15, and 26 from a "
+            "\n    macOS up to 10.15: in /System/Library/Extensions, with SIP off; 11 to 15, and "
+            "26 "
+            "from a "
             "macOS 15 driver: on the unsealed system volume only (see README.txt)"
             "\n  10ec0887/2.4.1fc1/Clover/aDummyHDA.kext: the dummy driver with the patched "
             "resources"

@@ -82,6 +82,22 @@ TEST_F(ConsoleTest, TerminalSinkSendsRedLinesToTheErrorStream) {
     EXPECT_STREQ(err, "red\n") << "no colour on a stream that is not a terminal";
 }
 
+// Red lines carry the program's name, after the line feeds they open with; others do not.
+TEST_F(ConsoleTest, TerminalSinkPrefixesErrorLines) {
+    char out[64] = {};
+    char err[96] = {};
+    std::FILE* outStream = fmemopen(out, sizeof out, "w");
+    std::FILE* errStream = fmemopen(err, sizeof err, "w");
+    qv::TerminalSink sink(outStream, errStream, "quorvane patch: ");
+    sink.append({"done\n", Color::Green});
+    sink.append({"\nNo codec!\n", Color::Red});
+    sink.append({"Problem\nsecond line\n", Color::Red});
+    std::fclose(outStream);
+    std::fclose(errStream);
+    EXPECT_STREQ(out, "done\n");
+    EXPECT_STREQ(err, "\nquorvane patch: No codec!\nquorvane patch: Problem\nsecond line\n");
+}
+
 // A line that names a user's value holding a NUL is written whole, coloured or not: the rest
 // of the line and its line feed are not lost.
 TEST_F(ConsoleTest, TerminalSinkWritesTextPastANul) {

@@ -305,8 +305,9 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
              }
              EXPECT_TRUE(saidIn(report, Color::Green, "AppleHDA.kext patched!"));
              EXPECT_NE(qv::test::describe(report.lines)
-                           .find("Use that to activate AppleHDA.kext using DSDT.aml, "
-                                 "DUVIdovezi.kext or OpenCore's config.plist!"),
+                           .find("Use that to activate AppleHDA.kext using your DSDT patched "
+                                 "with HDEF_Patch.txt, DUVIdovezi.kext or OpenCore's "
+                                 "config.plist!"),
                        std::string::npos)
                  << qv::test::describe(report.lines);
              // Its comments read as one line, whatever the wrapping.
@@ -430,6 +431,66 @@ TEST_F(PatchRequestTable, RequestsAndWhatTheOutputFolderThenHolds) {
                                    "changed to false"),
                        std::string::npos)
                  << readme;
+         }},
+        {"a driver bundle without its executable is refused before anything is said to be made",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.driverBundle =
+                 damagedBundle("<string>2.4.1fc1</string>", "<string>2.4.1fc1</string>");
+             fs::remove_all(request.driverBundle / "Contents/MacOS");
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_FALSE(report.completed);
+             const std::string said = qv::test::describe(report.lines);
+             EXPECT_TRUE(saidIn(report, Color::Red,
+                                (env.root / "damaged/AppleHDA.kext").string() +
+                                    " has no executable (Contents/MacOS/AppleHDA), so it cannot "
+                                    "be patched"))
+                 << said;
+             EXPECT_NE(said.find("Kernel Debug Kit"), std::string::npos) << said;
+             EXPECT_EQ(said.find("created"), std::string::npos) << said;
+             EXPECT_FALSE(fs::exists(env.paths.outputRoot));
+         }},
+        {"Clover's entries and Inject that the merge replaces are listed with their values, and a "
+         "terminal that named its bundle is not asked for one",
+         [&] {
+             PatchRequest request = catalogueRequest();
+             request.frontEnd = qv::output::FrontEnd::Terminal;
+             request.driverBundleGiven = true;
+             request.cloverConfig = qv::plist::DictionaryFile{Dictionary{
+                 {"Devices", Dictionary{{"Audio", Dictionary{{"Inject", 12}}}}},
+                 {"KernelAndKextPatches",
+                  Dictionary{{"KextsToPatch",
+                              qv::plist::Array{Dictionary{{"Name", "AppleHDA"},
+                                                          {"Comment", "ALC1220"},
+                                                          {"Find", qv::plist::Data{1, 2, 3, 4}},
+                                                          {"Replace", qv::plist::Data{}}}}}}}}};
+             return request;
+         },
+         [&](const RunReport& report) {
+             EXPECT_TRUE(report.succeeded()) << qv::test::describe(report.lines);
+             EXPECT_TRUE(saidIn(report, Color::Yellow,
+                                "Your config.plist's Devices/Audio/Inject integer 12 is replaced "
+                                "by \"7\"."));
+             for (const std::string change :
+                  {"KernelAndKextPatches → KextsToPatch: the AppleHDA entry \"ALC1220\" removed "
+                   "(this run's patches replace it)",
+                   "Devices → Audio → Inject: integer 12 changed to \"7\""}) {
+                 EXPECT_NE(report.lines.back().text.find("changed from your file: " + change),
+                           std::string::npos)
+                     << change << report.lines.back().text;
+             }
+             std::string readme;
+             std::istringstream words(textOf(env.paths.outputRoot / "README.txt"));
+             for (std::string word; words >> word;) {
+                 readme += word + " ";
+             }
+             EXPECT_NE(readme.find("- Devices → Audio → Inject: integer 12 changed to \"7\""),
+                       std::string::npos)
+                 << readme;
+             EXPECT_EQ(qv::test::describe(report.lines).find("For further sessions"),
+                       std::string::npos);
          }},
         {"a driver bundle whose description has a damaged XML declaration is refused before "
          "anything is written",
