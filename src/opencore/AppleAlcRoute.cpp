@@ -13,6 +13,7 @@
 #include "opencore/DevicePath.h"
 #include "opencore/Entries.h"
 #include "opencore/SectionType.h"
+#include "opencore/ValueText.h"
 
 namespace qv::opencore {
 
@@ -24,30 +25,16 @@ constexpr const char* kLilu = "Lilu.kext";
 constexpr const char* kAppleAlc = "AppleALC.kext";
 constexpr const char* kNone = "(none)";
 
-// A value as a change line shows it: a string quoted, data in hex between angle brackets.
+// A value as a change line shows it (ValueText.h), a Boolean as the mends of a patch run say it;
+// "(none)" where there is none.
 std::string valueText(const plist::Value* value) {
     if (!value) {
         return kNone;
     }
-    if (const std::string* text = value->string()) {
-        return "\"" + *text + "\"";
-    }
     if (const bool* flag = value->boolean()) {
         return *flag ? "true" : "false";
     }
-    if (const plist::Integer* number = value->integer()) {
-        return std::to_string(number->asSigned());
-    }
-    if (const plist::Data* bytes = value->data()) {
-        std::string hex = "<";
-        for (std::uint8_t b : *bytes) {
-            char digits[3];
-            std::snprintf(digits, sizeof digits, "%02x", b);
-            hex += digits;
-        }
-        return hex + ">";
-    }
-    return plist::typeName(value->type());
+    return opencore::valueText(*value);
 }
 
 bool isTrue(const plist::Dictionary& entry, const char* key) {
@@ -285,7 +272,8 @@ Result<AppleAlcConfig> cloverAppleAlcConfig(const plist::Dictionary& config,
     plist::Dictionary& audio = dictionaryAt(devices, "Audio");
     const plist::Value* inject = audio.find("Inject");
     if (!inject || !inject->string() || *inject->string() != "No") {
-        route.changes.push_back({"Devices → Audio → Inject", valueText(inject), "\"No\""});
+        route.changes.push_back(
+            {"Devices → Audio → Inject", valueText(inject), opencore::valueText("No")});
         audio.set("Inject", "No");
     }
     removeAlcid(root.dict("Boot"), "Arguments", "Boot → Arguments", route.changes);
