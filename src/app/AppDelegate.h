@@ -182,9 +182,7 @@ class AppDelegate {
         console.appendText(text, color);
     }
     // Sets what follows apart from the console's earlier lines, which stay.
-    void separateConsole() { appendText(kConsoleSeparator, qv::Color::White); }
-    static constexpr const char* kConsoleSeparator =
-        "────────────────────────────────────────────────────────";
+    void separateConsole() { console.separate(); }
     void button_setTextColor(qv::Button& button, qv::Color color);
     void CustomizepopupButton(qv::PopUpButton& popup);
 

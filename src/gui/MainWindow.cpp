@@ -78,6 +78,7 @@ MainWindow::MainWindow(AppDelegate& controller)
     resize(760, 520);
 
     sink_ = std::make_shared<ConsoleWidgetSink>(console_);
+    shownLines_ = std::make_shared<ShownConsoleLines>();
     controller.console.addSink(sink_);
     controller.console.addSink(shownLines_);
     controller.offerOutputFolderChoice = [this] { chooseOutputFolder(); };

@@ -92,7 +92,7 @@ class MainWindow : public QMainWindow {
     // Set when the user chose to stop the run and quit: the window closes when the run ends.
     bool closingAfterRun_ = false;
     // The lines the console shows, for Save Console….
-    std::shared_ptr<MemorySink> shownLines_ = std::make_shared<MemorySink>();
+    std::shared_ptr<MemorySink> shownLines_;
     std::unique_ptr<CodecGraphWindow> codecGraph_;
     std::shared_ptr<ConsoleWidgetSink> sink_;
 };

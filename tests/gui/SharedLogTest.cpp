@@ -9,8 +9,10 @@
 #include <string>
 
 #include "codec/SmallCodec.h"
+#include "gui/ConsoleWidgetSink.h"
 #include "gui/GuiTestSuites.h"
 #include "gui/LaunchedSession.h"
+#include "platform/ConsoleLog.h"
 #include "plist/Codec.h"
 
 namespace fs = std::filesystem;
@@ -85,7 +87,7 @@ class SharedLogTest : public QObject {
         const fs::path file = s.env.root / "console.txt";
         QVERIFY(s.window().saveConsole(file).ok());
         const std::string saved = contentOf(file);
-        const std::string separator = std::string("white: ") + AppDelegate::kConsoleSeparator;
+        const std::string separator = qv::consoleLogText(qv::gui::kSeparatorLine);
         const std::size_t failed = saved.find("red: You need to select a codec!");
         const std::size_t second = saved.find(separator, failed);
         const std::size_t first = saved.find("green: AppleHDA version: ", second);

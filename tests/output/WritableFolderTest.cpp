@@ -30,7 +30,7 @@ TEST(OutputFolderWriteProblem, NamesWhatStopsTheOutputs) {
     for (const auto& c : cases) {
         EXPECT_EQ(outputFolderWriteProblem(c.outputRoot), c.problem) << c.outputRoot;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), fs::directory_iterator()), 1)
         << "the check leaves nothing behind";
 }
 
