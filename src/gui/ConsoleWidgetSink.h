@@ -20,7 +20,8 @@ class ConsoleWidgetSink : public ConsoleSink {
     explicit ConsoleWidgetSink(QPlainTextEdit* view);
     void append(const ConsoleLine& line) override;
     void clear() override;
-    void separate() override { append(kSeparatorLine); }
+    // Nothing while the view is empty: there is nothing to set apart yet.
+    void separate() override;
 
     static QFont consoleFont();
 
@@ -32,7 +33,11 @@ class ConsoleWidgetSink : public ConsoleSink {
 // The lines the console view shows, separators included, for Save Console….
 class ShownConsoleLines : public MemorySink {
   public:
-    void separate() override { append(kSeparatorLine); }
+    void separate() override {
+        if (!lines().empty()) {
+            append(kSeparatorLine);
+        }
+    }
 };
 
 }  // namespace qv::gui

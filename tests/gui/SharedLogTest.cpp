@@ -94,7 +94,6 @@ class SharedLogTest : public QObject {
         QVERIFY2(failed != std::string::npos && second != std::string::npos &&
                      first != std::string::npos,
                  saved.c_str());
-        QVERIFY2(saved.find(separator) < failed, "the failed run began after a separator too");
     }
 
     // A start with a bundle, a configuration and a file of no use: the bundle and the
