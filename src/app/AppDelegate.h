@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CodecDumpFit.h"
 #include "platform/Console.h"
 #include "platform/Controls.h"
 #include "platform/Dispatch.h"
@@ -31,6 +32,10 @@ struct HardwareSources {
 };
 
 enum class RunState { Idle, Running, WaitingForSheet };
+
+// How files reached the window: dropped onto it, named on the command line, or chosen from its
+// File menu.
+enum class FilesFrom { Drop, CommandLine, OpenMenu };
 
 using run::BootLoaders;
 
@@ -95,6 +100,19 @@ class AppDelegate {
     qv::Window DUVIdoveziWindow{"DUVIdoveziWindow"};
     qv::Window AudioInfoWindow{"AudioInfoWindow"};
     qv::Window layoutIdChooserWindow{"layoutIdChooserWindow"};
+    // What a sheet refused, shown in the sheet itself (hidden while there is nothing to say).
+    qv::TextField layoutIdRefusalTextfield{"layoutIdRefusalTextfield"};
+    qv::TextField DUVIdoveziRefusalTextfield{"DUVIdoveziRefusalTextfield"};
+    // The multiple-codec sheet's words: which codec to replace is to be preferred, and why.
+    qv::TextField moreThanOneCodecInfoTextfield{"moreThanOneCodecInfoTextfield"};
+    // The sheet that follows an opened codec dump: which catalogue layout fits it, and the two
+    // ways on (that catalogue entry, or resources built for the board).
+    qv::Window codecDumpFitWindow{"codecDumpFitWindow"};
+    qv::TextView codecDumpFitTextView{"codecDumpFitTextView"};
+    qv::Button useCatalogueFitButton{"useCatalogueFitButton"};
+    qv::Button buildForBoardButton{"buildForBoardButton"};
+    // Where the next run writes, and whether that folder is missing.
+    qv::TextField outputFolderTextField{"outputFolderTextField"};
 
     // ---- catalogue ----
     qv::plist::Dictionary OstrelPlist;
@@ -129,8 +147,14 @@ class AppDelegate {
     // for the layout the user chooses. Opening resource files forgets it, and the reverse.
     std::shared_ptr<const qv::codec::Codec> codecDump;
     std::optional<std::string> codecDumpPath;
-    // A codec dump opened before any driver bundle: its codec entry opens once a bundle is given.
+    // A codec dump opened before any driver bundle: its fit sheet opens once a bundle is given.
     bool codecDumpAwaitsDriverBundle = false;
+    // The catalogue entry and layout that fit the codec dump best: the fit sheet offers it, and
+    // the layout chooser presets its layout when that entry is chosen.
+    std::optional<qv::app::CatalogueChoice> codecDumpFit;
+    // Whether the user chose the output folder (this session or an earlier one), rather than the
+    // default one in the Desktop folder.
+    bool outputFolderChosen = false;
 
     // ---- patch run state ----
     const qv::Control* theSender = nullptr;
@@ -144,6 +168,8 @@ class AppDelegate {
     // Set when the program quits: background work that can stop early (the update check's
     // download) does so.
     std::atomic<bool> terminating{false};
+    // Set to stop the run under way: it places none of its outputs, and ends.
+    std::atomic<bool> stopRequested{false};
 
     // ---- application shell ----
     void awakeFromNib();
@@ -155,6 +181,8 @@ class AppDelegate {
     void appendText(const std::string& text, std::optional<qv::Color> color = std::nullopt) {
         console.appendText(text, color);
     }
+    // Sets what follows apart from the console's earlier lines, which stay.
+    void separateConsole() { console.separate(); }
     void button_setTextColor(qv::Button& button, qv::Color color);
     void CustomizepopupButton(qv::PopUpButton& popup);
 
@@ -172,6 +200,11 @@ class AppDelegate {
     void controlTextDidChange(qv::TextField& field);
     void controlTextDidEndEditing(qv::TextField& field);
     void showLayoutIdChooserWindow();
+    // Shows a sheet's refusal in the sheet (an empty one hides it).
+    static void showSheetRefusal(qv::TextField& refusal, const std::string& text) {
+        refusal.setStringValue(text);
+        refusal.setHidden(text.empty());
+    }
     void layoutIdPopupPressed(const qv::Control* sender);
     void endLayoutIdChooserWindow(const qv::Control* sender);
     void showDUVIdoveziWindow(const qv::Control* sender);
@@ -183,11 +216,17 @@ class AppDelegate {
 
     // ---- files the user opens ----
     int draggingEntered() { return 4; }
-    bool prepareForDragOperation(const std::vector<std::string>& paths);
+    bool prepareForDragOperation(const std::vector<std::string>& paths,
+                                 qv::FilesFrom from = qv::FilesFrom::Drop);
     // Reads a codec dump, keeps its codec (the first at the address, if one is given, with
-    // wired analog pins) and opens the manual-entry sheet with its codec ID filled in; false (a
+    // wired analog pins), says which catalogue layout fits it and opens the fit sheet; false (a
     // red line) when the text is no codec dump or has no such codec.
     bool openCodecDump(const std::string& path, std::optional<unsigned> address = std::nullopt);
+    // The fit sheet of the codec dump: its catalogue fit, and the two ways on.
+    void showCodecDumpFitWindow();
+    // The catalogue entry that fits chooses it in its menu (its layout preset for Patch); build
+    // opens the manual-entry sheet with the dump's codec ID; anything else closes the sheet.
+    void endCodecDumpFitWindow(const qv::Control* sender);
     // The manual-entry sheet with the codec dump's codec ID filled in.
     void showCodecDumpEntry();
     // Says that a file the user opened before is no longer used, when another takes its place.
@@ -196,6 +235,10 @@ class AppDelegate {
     void setBootLoaders(qv::BootLoaders chosen);
     // The folder the next runs and enablers write into (an absolute path), from the window.
     void setOutputFolder(const std::string& folder);
+    // Shows the output folder in the window, and whether it is missing.
+    void showOutputFolder();
+    // Says, in yellow, that a folder the user chose is missing and that a run makes it again.
+    void announceMissingOutputFolder();
     // The HD Audio controller's device path OpenCore's entries name; empty: each run finds it.
     void setOpenCoreDevicePath(const std::string& devicePath);
 
@@ -207,6 +250,8 @@ class AppDelegate {
     // Refuses, with the run-under-way line, an action that would change what a run uses while
     // one is under way; answers whether it refused.
     bool refusedDuringRun();
+    // Asks the run under way to stop: it places none of its outputs and ends.
+    void stopRun();
     void clean();
     // Says that a run or an enabler has no Desktop folder to write into, and offers the choice
     // of another output folder.

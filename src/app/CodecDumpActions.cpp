@@ -1,5 +1,5 @@
-// A codec dump opened or dropped becomes a run of the user's files whose resources are built
-// from the dump.
+// A codec dump opened or dropped: the window says which catalogue layout fits its codec, and
+// offers that catalogue entry or a run whose resources are built from the dump.
 #include "app/AppDelegate.h"
 #include "app/CodecDumpId.h"
 #include "codec/CodecChoice.h"
@@ -7,6 +7,19 @@
 #include "codec/CodecName.h"
 #include "codec/ResourceBuilder.h"
 #include "platform/Files.h"
+#include "selection/Sheet.h"
+
+using qv::selection::beginSheet;
+using qv::selection::endSheet;
+
+namespace {
+
+constexpr const char* kDumpAwaitsBundleMessage =
+    "The codec dump is kept: open your vanilla AppleHDA.kext (File → Open Driver Bundle…, or "
+    "drop it onto this window) and the choice of the catalogue entry or of resources built for "
+    "this board opens.";
+
+}  // namespace
 
 bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned> address) {
     if (refusedDuringRun()) {
@@ -40,20 +53,58 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
     customUserFiles.reset();
     appendText("get codec dump at " + path + ": " + qv::codec::codecDisplayName(*codecDump) +
                    ", codec ID " + qv::app::codecDumpId(*codecDump) + " at address " +
-                   std::to_string(codecDump->address) +
-                   ",\nits resources will be built for the layout you choose!",
+                   std::to_string(codecDump->address) + ".",
                qv::Color::White);
-    // Its run patches a driver bundle: without one the codec entry would lead nowhere.
+    const qv::app::DumpFit fit = qv::app::fitOfCodecDump(OstrelPlist, *codecDump);
+    codecDumpFit = fit.best;
+    codecDumpFitTextView.setString(fit.text);
+    appendText(fit.text, qv::Color::White);
+    // Either way on patches a driver bundle: without one the sheet would lead nowhere.
     codecDumpAwaitsDriverBundle = !qv::files::exists(AppleHDApath);
     if (codecDumpAwaitsDriverBundle) {
-        appendText(
-            "The codec dump is kept: open your vanilla AppleHDA.kext (File → Open Driver "
-            "Bundle…, or drop it onto this window) and the codec entry opens.",
-            qv::Color::Yellow);
+        appendText(kDumpAwaitsBundleMessage, qv::Color::Yellow);
         return true;
     }
-    showCodecDumpEntry();
+    showCodecDumpFitWindow();
     return true;
+}
+
+void AppDelegate::showCodecDumpFitWindow() {
+    codecDumpAwaitsDriverBundle = false;
+    useCatalogueFitButton.setHidden(!codecDumpFit);
+    beginSheet(mainQueue, codecDumpFitWindow);
+}
+
+void AppDelegate::endCodecDumpFitWindow(const qv::Control* sender) {
+    endSheet(mainQueue, codecDumpFitWindow);
+    if ((sender != &useCatalogueFitButton && sender != &buildForBoardButton) ||
+        refusedDuringRun() || !codecDump) {
+        return;
+    }
+    if (sender == &useCatalogueFitButton && codecDumpFit) {
+        const bool desktop = codecDumpFit->section == qv::patch::CatalogueSection::Desktops;
+        qv::PopUpButton& menu = desktop ? codecsPopupDesktops : codecsPopupLaptops;
+        const int index = menu.indexOfItemWithTitle(codecDumpFit->entry);
+        if (index <= 0) {
+            return;
+        }
+        menu.selectItemAtIndex(index);
+        appendText("\"" + codecDumpFit->entry + "\" is chosen in the " +
+                       qv::app::sectionMenuTitle(codecDumpFit->section) + " menu" +
+                       (desktop ? ", with layout " + std::to_string(codecDumpFit->layout) +
+                                      " preset in the layout chooser"
+                                : std::string()) +
+                       ": press Patch to build it.",
+                   qv::Color::White);
+        popupPressed(&menu);
+        return;
+    }
+    if (!qv::files::exists(AppleHDApath)) {
+        codecDumpAwaitsDriverBundle = true;
+        appendText(kDumpAwaitsBundleMessage, qv::Color::Yellow);
+        return;
+    }
+    showCodecDumpEntry();
 }
 
 void AppDelegate::showCodecDumpEntry() {

@@ -5,15 +5,20 @@
 #include "app/AppDelegate.h"
 #include "app/PatchCodecChoice.h"
 #include "selection/CodecMenus.h"
+#include "selection/PatchCodecAdvice.h"
 #include "selection/Sheet.h"
 
 namespace qv::selection {
 
 bool choosePatchCodec(AppDelegate& app, const SupportedCodec* codec) {
     if (codec && codec->patchCodecs.size() > 1) {
+        const std::vector<std::string> names(codec->patchCodecs.begin(), codec->patchCodecs.end());
+        const std::string codecId(codec->codecId);
         app.moreThanOneCodecPopup.removeAllItems();
-        app.moreThanOneCodecPopup.addItemsWithTitles(
-            std::vector<std::string>(codec->patchCodecs.begin(), codec->patchCodecs.end()));
+        app.moreThanOneCodecPopup.addItemsWithTitles(names);
+        app.moreThanOneCodecPopup.selectItemAtIndex(
+            static_cast<int>(preferredPatchCodec(codecId, names)));
+        app.moreThanOneCodecInfoTextfield.setStringValue(patchCodecAdvice(codecId, names));
         app.showMultiplePatch_id_Window();
         return true;
     }

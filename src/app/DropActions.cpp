@@ -7,12 +7,16 @@
 // place: a driver bundle, a Clover configuration, an OpenCore configuration, and either their
 // own resource files or a codec dump. A drop changes what a run uses, so none is taken while a
 // run is under way.
-bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& dropped) {
+bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& dropped,
+                                          qv::FilesFrom from) {
     if (refusedDuringRun() || dropped.empty()) {
         return true;
     }
-    console.clear();
-    appendText("Scanning dragged files..");
+    separateConsole();
+    appendText(from == qv::FilesFrom::Drop ? "Scanning dragged files.."
+               : from == qv::FilesFrom::CommandLine
+                   ? "Scanning the files named on the command line.."
+                   : "Scanning the files opened..");
     std::vector<std::string> others;
     std::optional<std::string> dump;
     for (const std::string& path : dropped) {
@@ -57,6 +61,7 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
                 sayReplaced(codecDumpPath, "your own resource files");
                 codecDump.reset();
                 codecDumpPath.reset();
+                codecDumpFit.reset();
             }
             customUserFiles = std::move(outcome.userFiles);
         }
@@ -68,7 +73,7 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
         openCodecDump(*dump);
     } else if (codecDumpAwaitsDriverBundle && codecDump && qv::files::exists(AppleHDApath) &&
                !fullCodecsListWindow.isSheetShown()) {
-        showCodecDumpEntry();
+        showCodecDumpFitWindow();
     }
     return true;
 }

@@ -19,10 +19,12 @@ void AppDelegate::getcodecid() {
     // the window offers instead.
     hardwareDetectionInfoTextField.setStringValue(
         report.text != qv::hardware::kNoCodecsText ? report.text : kNoCodecsOnThisMachineText);
-    // The audio information sheet adds what to check on Linux when nothing was found.
-    HWInfotextView.setString(report.text != qv::hardware::kNoCodecsText
+    // The audio information sheet says what to check on Linux when nothing was found; a
+    // missing AppleHDA.kext is no reason there, where codecs are read from the kernel.
+    HWInfotextView.setString(report.text != qv::hardware::kNoCodecsText ? report.text
+                             : systemHasDriverBundle()
                                  ? report.text
-                                 : report.text + "\n\n" +
+                                 : std::string(kNoCodecsOnThisMachineText) + "\n\n" +
                                        qv::hardware::linuxNoCodecsHint(hardwareSources.sysfsRoot));
     if (report.proposal) {
         fullCodecsListTextField.setStringValue(*report.proposal);

@@ -9,6 +9,7 @@ using namespace qv::selection;
 
 void AppDelegate::showDUVIdoveziWindow(const qv::Control*) {
     DUVIdoveziTextField.setStringValue("");
+    showSheetRefusal(DUVIdoveziRefusalTextfield, {});
     beginSheet(mainQueue, DUVIdoveziWindow);
 }
 
@@ -23,7 +24,9 @@ void AppDelegate::endDUVIdoveziWindow(const qv::Control* sender) {
     const std::string& typed = DUVIdoveziTextField.stringValue();
     const auto layout = parseLayoutId(typed);
     if (!layout) {
-        appendText(typed.empty() ? kNoLayoutTypedMessage : layoutIdRefusal(typed), qv::Color::Red);
+        const std::string refusal = typed.empty() ? kNoLayoutTypedMessage : layoutIdRefusal(typed);
+        appendText(refusal, qv::Color::Red);
+        showSheetRefusal(DUVIdoveziRefusalTextfield, refusal);
         return;
     }
     endSheet(mainQueue, DUVIdoveziWindow);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/AppDelegate.h"
 #include "app/PatchRunStart.h"
 #include "output/DroppedFiles.h"
@@ -20,15 +22,25 @@ void AppDelegate::showLayoutIdChooserWindow() {
         const auto* own =
             pendingRun ? std::get_if<qv::run::OwnResources>(&pendingRun->resources) : nullptr;
         const auto typedDefault = own ? qv::output::defaultLayoutOf(own->files) : std::nullopt;
+        // The entry an opened codec dump fits best comes with the layout that fits it.
+        const bool fitted = desktop && codecDumpFit &&
+                            codecDumpFit->section == qv::patch::CatalogueSection::Desktops &&
+                            choosenCodec == codecDumpFit->entry;
+        const int preset =
+            fitted
+                ? std::max(layoutIdPopup.indexOfItemWithTitle(std::to_string(codecDumpFit->layout)),
+                           0)
+                : 0;
         layoutIdChooserTextfield.setStringValue(
-            desktop ? kDesktopLayouts.front()
+            desktop ? layoutIdPopup.itemTitles()[static_cast<std::size_t>(preset)]
                     : (typedDefault ? std::to_string(*typedDefault) : std::string()));
         // One control shows the layout: the menu in desktop mode, the field when it is typed.
         layoutIdChooserTextfield.setHidden(desktop);
         layoutIdInfoTextfield.setStringValue(desktop ? kDesktopLayoutText : kTypedLayoutText);
-        layoutIdPopup.selectItemAtIndex(0);
+        layoutIdPopup.selectItemAtIndex(preset);
         layoutIdPopup.setEnabled(desktop);
         layoutIdPopup.setHidden(!desktop);
+        showSheetRefusal(layoutIdRefusalTextfield, {});
         layoutIdChooserWindow.beginSheet();
     });
 }
@@ -56,6 +68,7 @@ void AppDelegate::endLayoutIdChooserWindow(const qv::Control* sender) {
     const auto layout = parseLayoutId(field);
     if (!layout) {
         appendText(chooserRefusal(field), qv::Color::Red);
+        showSheetRefusal(layoutIdRefusalTextfield, chooserRefusal(field));
         return;
     }
     endSheet(mainQueue, layoutIdChooserWindow);

@@ -4,6 +4,7 @@
 #include "app/PatchRunStart.h"
 #include "opencore/DevicePath.h"
 #include "output/Staging.h"
+#include "platform/Files.h"
 
 using namespace qv::selection;
 
@@ -18,9 +19,27 @@ void AppDelegate::setOutputFolder(const std::string& folder) {
         return;
     }
     paths.outputRoot = folder;
+    outputFolderChosen = true;
     // A run killed while it moved its outputs into this folder is finished or undone first.
     qv::output::recoverAbandonedRuns(paths.outputRoot);
     appendText("The next runs write into the output folder " + folder + ".", qv::Color::White);
+    showOutputFolder();
+}
+
+void AppDelegate::showOutputFolder() {
+    outputFolderTextField.setStringValue(
+        "Output folder: " + paths.outputRoot.string() +
+        (qv::files::exists(paths.outputRoot) ? "" : " (missing: the next run makes it)"));
+}
+
+// Callable from any thread: it only reads the folder and says a line.
+void AppDelegate::announceMissingOutputFolder() {
+    if (outputFolderChosen && !qv::files::exists(paths.outputRoot)) {
+        appendText("The output folder " + paths.outputRoot.string() +
+                       " you chose is missing: the next run makes it again (File → Output "
+                       "Folder… chooses another).",
+                   qv::Color::Yellow);
+    }
 }
 
 void AppDelegate::setOpenCoreDevicePath(const std::string& devicePath) {

@@ -2,6 +2,7 @@
 #include "app/CodecDumpId.h"
 #include "app/PatchRunStart.h"
 #include "output/WorkingArea.h"
+#include "output/WritableFolder.h"
 #include "patch/ResourcePatcher.h"
 #include "platform/Files.h"
 #include "run/PatchRun.h"
@@ -65,6 +66,12 @@ qv::run::PatchRequest AppDelegate::patchRequest(bool standardRun) const {
     return request;
 }
 
+void AppDelegate::stopRun() {
+    if (runState != qv::RunState::Idle) {
+        stopRequested = true;
+    }
+}
+
 bool AppDelegate::refusedDuringRun() {
     if (runState == qv::RunState::Idle) {
         return false;
@@ -85,49 +92,62 @@ void AppDelegate::create(const qv::Control* sender) {
     const bool standardRun = sender == &patchButton;
     const FirstStage stage = firstStageOf(standardRun, codecsPopupDesktops.indexOfSelectedItem(),
                                           codecsPopupLaptops.indexOfSelectedItem());
+    separateConsole();
     _layoutChoosen.reset();
+    stopRequested = false;
     theSender = sender;
     pendingRun = patchRequest(standardRun);
     if (stage == FirstStage::LaptopLayout) {
         _layoutChoosen = kLaptopLayout;
     }
-    globalQueue.async([this, stage, bundle = pendingRun->driverBundle] {
-        // Before any sheet asks for a codec's layout: a run without a driver bundle, or without
-        // a folder to write into, could not use it.
-        const bool hasBundle = qv::files::exists(bundle);
-        const bool lacksDesktop = hasBundle && paths.outputRootLacksDesktop();
-        std::optional<std::string> problem;
-        if (!hasBundle) {
-            problem = noDriverBundleMessage(bundle.string());
-        } else if (stage == FirstStage::NoCodecChosen && !lacksDesktop) {
-            problem = kNoCodecChosenMessage;
-        }
-        if (problem || lacksDesktop) {
-            if (problem) {
-                appendText(*problem, qv::Color::Red);
+    globalQueue.async(
+        [this, stage, bundle = pendingRun->driverBundle, outputRoot = pendingRun->outputRoot] {
+            // Before any sheet asks for a codec's layout: a run without a driver bundle, or without
+            // a folder it can write into, could not use it.
+            const bool hasBundle = qv::files::exists(bundle);
+            const bool lacksDesktop = hasBundle && paths.outputRootLacksDesktop();
+            const auto unwritable = hasBundle && !lacksDesktop
+                                        ? qv::output::outputFolderWriteProblem(outputRoot)
+                                        : std::nullopt;
+            std::optional<std::string> problem;
+            if (!hasBundle) {
+                problem = noDriverBundleMessage(bundle.string());
+            } else if (unwritable) {
+                problem = *unwritable +
+                          ", aborting: choose another output folder (File → Output "
+                          "Folder…).";
+            } else if (stage == FirstStage::NoCodecChosen && !lacksDesktop) {
+                problem = kNoCodecChosenMessage;
             }
-            mainQueue.async([this, lacksDesktop] {
-                if (lacksDesktop) {
-                    refuseMissingDesktop();
+            if (problem || lacksDesktop) {
+                if (problem) {
+                    appendText(*problem, qv::Color::Red);
                 }
-                pendingRun.reset();
-                lastRunCompleted = false;
-                runState = qv::RunState::Idle;
-            });
-            return;
-        }
-        switch (stage) {
-            case FirstStage::ChooseLayout:
-                runState = qv::RunState::WaitingForSheet;
-                showLayoutIdChooserWindow();
-                break;
-            case FirstStage::LaptopLayout:
-                mainQueue.async([this] { continueCreate(); });
-                break;
-            case FirstStage::NoCodecChosen:
-                break;
-        }
-    });
+                mainQueue.async([this, lacksDesktop, offerChoice = unwritable.has_value()] {
+                    if (lacksDesktop) {
+                        refuseMissingDesktop();
+                    } else if (offerChoice && offerOutputFolderChoice) {
+                        offerOutputFolderChoice();
+                    }
+                    pendingRun.reset();
+                    lastRunCompleted = false;
+                    runState = qv::RunState::Idle;
+                });
+                return;
+            }
+            announceMissingOutputFolder();
+            switch (stage) {
+                case FirstStage::ChooseLayout:
+                    runState = qv::RunState::WaitingForSheet;
+                    showLayoutIdChooserWindow();
+                    break;
+                case FirstStage::LaptopLayout:
+                    mainQueue.async([this] { continueCreate(); });
+                    break;
+                case FirstStage::NoCodecChosen:
+                    break;
+            }
+        });
 }
 
 void AppDelegate::continueCreate() {
@@ -139,7 +159,7 @@ void AppDelegate::continueCreate() {
     }
     pendingRun->layout = _layoutChoosen;
     globalQueue.async([this, request = std::move(*pendingRun)] {
-        qv::run::RunReport report = qv::run::runPatch(request, console);
+        qv::run::RunReport report = qv::run::runPatch(request, console, &stopRequested);
         mainQueue.async([this, report = std::move(report)]() mutable {
             if (report.completed) {
                 restoreDefaultAppleHDApath();
@@ -147,6 +167,7 @@ void AppDelegate::continueCreate() {
             lastRunCompleted = report.completed;
             lastReport = std::move(report);
             runState = qv::RunState::Idle;
+            showOutputFolder();
         });
     });
     pendingRun.reset();

@@ -22,6 +22,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     AppleHDApath = paths.systemDriverBundle.string();
     // A run killed while it moved its outputs into place is finished or undone first.
     qv::output::recoverAbandonedRuns(paths.outputRoot);
+    showOutputFolder();
+    announceMissingOutputFolder();
 
     mainQueue.async([this] {
         qv::fillMenu(codecsPopupDesktops,
@@ -46,9 +48,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 }
 
-// Linux has no system driver bundle: the window says so once, before any run could find out.
+// Linux has no system driver bundle: the window says so once, before any run could find out,
+// unless a bundle of the user's is in use already (named on the command line).
 void AppDelegate::announceMissingSystemDriverBundle() {
-    if (!qv::files::exists(paths.systemDriverBundle)) {
+    if (!qv::files::exists(paths.systemDriverBundle) && !qv::files::exists(AppleHDApath)) {
         appendText("No AppleHDA.kext at " + paths.systemDriverBundle.string() +
                        " on this machine: drop your vanilla AppleHDA.kext onto this window (or "
                        "open it from the File menu) before you patch.",

@@ -102,6 +102,12 @@ CodecGraphWindow::CodecGraphWindow(QWidget* parent) : QDialog(parent) {
     auto* zoomOut = toolButton("−", "zoomOut", "Zoom out (Ctrl+−, Ctrl+wheel)", this);
     auto* zoomIn = toolButton("+", "zoomIn", "Zoom in (Ctrl++, Ctrl+wheel)", this);
     auto* fit = toolButton("Fit", "fitToWindow", "Fit the graph to the window (Ctrl+0)", this);
+    auto* open = toolButton("Open Dump…", "openDump", "Show the codec graph of another dump", this);
+    build_ = toolButton("Build for This Board", "buildForBoard",
+                        "Build the driver's resources for the codec shown, as its dump describes "
+                        "it",
+                        this);
+    build_->setEnabled(false);
 
     pinTable_ = new QTableWidget(0, static_cast<int>(kPinColumns.size()));
     pinTable_->setObjectName("pinTable");
@@ -129,6 +135,8 @@ CodecGraphWindow::CodecGraphWindow(QWidget* parent) : QDialog(parent) {
     top->addWidget(zoomLabel_);
     top->addWidget(zoomIn);
     top->addWidget(fit);
+    top->addWidget(open);
+    top->addWidget(build_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
@@ -143,6 +151,12 @@ CodecGraphWindow::CodecGraphWindow(QWidget* parent) : QDialog(parent) {
         zoomLabel_->setText(QString("%1 %").arg(std::lround(zoom * 100)));
     });
     connect(codecChoice_, &QComboBox::currentIndexChanged, this, &CodecGraphWindow::showCodec);
+    connect(open, &QPushButton::clicked, this, &CodecGraphWindow::chooseDump);
+    connect(build_, &QPushButton::clicked, this, [this] {
+        if (auto address = shownCodecAddress()) {
+            emit buildForBoard(dumpPath_, *address);
+        }
+    });
 }
 
 QSvgWidget* CodecGraphWindow::picture() const {
@@ -159,8 +173,18 @@ void CodecGraphWindow::chooseDump() {
     raise();
 }
 
-bool CodecGraphWindow::openDump(const QString& path) {
+std::optional<unsigned> CodecGraphWindow::shownCodecAddress() const {
+    const int index = codecChoice_->currentIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= codecs_.size()) {
+        return std::nullopt;
+    }
+    return codecs_[static_cast<std::size_t>(index)].address;
+}
+
+bool CodecGraphWindow::openDump(const QString& path, std::optional<unsigned> address) {
     dumpPath_ = path;
+    codecs_.clear();
+    build_->setEnabled(false);
     codecChoice_->blockSignals(true);
     codecChoice_->clear();
     codecChoice_->blockSignals(false);
@@ -180,9 +204,12 @@ bool CodecGraphWindow::openDump(const QString& path) {
     codecChoice_->blockSignals(false);
     codecs_ = std::move(*codecs);
     codecChoice_->setVisible(codecs_.size() > 1);
-    const Result<std::size_t> chosen = codec::chooseCodec(codecs_, {});
+    const Result<std::size_t> chosen = codec::chooseCodec(codecs_, {std::nullopt, address});
+    codecChoice_->blockSignals(true);
     codecChoice_->setCurrentIndex(static_cast<int>(chosen ? *chosen : 0));
+    codecChoice_->blockSignals(false);
     showCodec(codecChoice_->currentIndex());
+    build_->setEnabled(true);
     return true;
 }
 

@@ -30,6 +30,12 @@ void ConsoleWidgetSink::append(const ConsoleLine& line) {
     bar->setValue(bar->maximum());
 }
 
+void ConsoleWidgetSink::separate() {
+    if (view_ && !view_->document()->isEmpty()) {
+        append(kSeparatorLine);
+    }
+}
+
 void ConsoleWidgetSink::clear() {
     if (view_) {
         view_->clear();

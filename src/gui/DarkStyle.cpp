@@ -41,9 +41,10 @@ void applyDarkStyle() {
                        "QLineEdit { background-color: %2; color: white; border: 1px solid "
                        "%3; border-radius: 4px; padding: 3px; }"
                        "QLineEdit:read-only { color: %3; }"
+                       "QLineEdit:focus { border: 1px solid %4; }"
                        "QPlainTextEdit { color: white; }"
                        "QLabel { color: white; }")
-            .arg(selected, bezel, outline));
+            .arg(selected, bezel, outline, focusColor().name()));
 }
 
 }  // namespace qv::gui

@@ -27,9 +27,13 @@ DesktopSession::~DesktopSession() {
     controller_.reset();
 }
 
-void DesktopSession::launch() {
+void DesktopSession::launch(const std::vector<std::string>& files) {
     controller_->awakeFromNib();
     controller_->applicationDidFinishLaunching();
+    if (!files.empty()) {
+        controller_->prepareForDragOperation(files, FilesFrom::CommandLine);
+    }
+    // Only where the files named gave no driver bundle of the user's.
     controller_->announceMissingSystemDriverBundle();
     window_->show();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class AppDelegate;
 
@@ -23,8 +25,9 @@ class DesktopSession {
     MainWindow& window() { return *window_; }
 
     // The controller styles the window and starts up (catalogue, hardware report, menus filled
-    // through the main queue, update check); then the window shows.
-    void launch();
+    // through the main queue, update check) and takes the files named on the command line;
+    // then the window shows.
+    void launch(const std::vector<std::string>& files = {});
     // The application is quitting: the controller cleans the working area.
     void terminate();
 

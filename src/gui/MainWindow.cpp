@@ -12,6 +12,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,12 +73,12 @@ MainWindow::MainWindow(AppDelegate& controller)
 
     setCentralWidget(buildContent());
     buildMenus();
-    buildSheets(controller, this);
-    // Every control stays in view however small the window is made.
-    setMinimumSize(minimumSizeHint());
+    buildSheets(controller, this, [this] { showCodecGraph(); });
+    updateMinimumSize();
     resize(760, 520);
 
     sink_ = std::make_shared<ConsoleWidgetSink>(console_);
+    shownLines_ = std::make_shared<ShownConsoleLines>();
     controller.console.addSink(sink_);
     controller.console.addSink(shownLines_);
     controller.offerOutputFolderChoice = [this] { chooseOutputFolder(); };
@@ -129,10 +133,13 @@ QWidget* MainWindow::buildContent() {
     info->setObjectName(toQString(c.infoButton.name()));
     info->setFixedSize(26, 26);
     info->setToolTip("Audio information");
-    info->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border-radius: 13px; "
-                                       "font-weight: bold; }"
-                                       "QToolButton:pressed { background-color: %2; }")
-                            .arg(darkGrayColor().name(), lightGrayColor().name()));
+    info->setFocusPolicy(Qt::StrongFocus);
+    info->setStyleSheet(
+        QStringLiteral("QToolButton { background-color: %1; border-radius: 13px; "
+                       "border: 2px solid transparent; font-weight: bold; }"
+                       "QToolButton:pressed { background-color: %2; }"
+                       "QToolButton:focus { border-color: %3; }")
+            .arg(darkGrayColor().name(), lightGrayColor().name(), focusColor().name()));
     bindButton(c.infoButton, info, [&c] { c.showAudioInfoWindow(&c.infoButton); });
     controls->addWidget(info, 0, 3, 2, 1, Qt::AlignTop);
     layout->addLayout(controls);
@@ -144,13 +151,48 @@ QWidget* MainWindow::buildContent() {
     bindLabel(c.hardwareDetectionInfoTextField, summary);
     layout->addWidget(summary);
 
+    // Where the next run writes, and, while one is under way, that it is working.
+    auto* where = new QHBoxLayout;
+    auto* outputFolder = new QLabel(content);
+    outputFolder->setObjectName(toQString(c.outputFolderTextField.name()));
+    outputFolder->setWordWrap(true);
+    outputFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outputFolder->setStyleSheet(QStringLiteral("color: %1;").arg(lightGrayColor().name()));
+    bindLabel(c.outputFolderTextField, outputFolder);
+    where->addWidget(outputFolder, 1);
+    auto* progress = new QProgressBar(content);
+    progress->setObjectName("runProgress");
+    progress->setRange(0, 0);  // busy: a run has no measure of how far it is
+    progress->setFormat("Patching…");
+    progress->setTextVisible(true);
+    progress->setFixedWidth(160);
+    progress->setToolTip("A patch run is under way");
+    progress->hide();
+    runProgress_ = progress;
+    where->addWidget(progress);
+    layout->addLayout(where);
+    // Longer texts wrap into more lines: the smallest window grows with them.
+    for (TextField* model : {&c.hardwareDetectionInfoTextField, &c.outputFolderTextField}) {
+        model->observe([self = QPointer<MainWindow>(this)] {
+            if (self) {
+                self->updateMinimumSize();
+            }
+        });
+    }
+
     console_ = new QPlainTextEdit(content);
     console_->setObjectName(toQString(c.textView.name()));
     console_->setReadOnly(true);
     console_->setAcceptDrops(false);  // files dropped onto the console go to the window
     console_->setFrameShape(QFrame::NoFrame);
     console_->setFont(ConsoleWidgetSink::consoleFont());
-    console_->setStyleSheet("QPlainTextEdit { background: transparent; }");
+    // A ring of the focus colour while the console has the focus, as every other stop has.
+    console_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; border: 2px solid transparent; "
+                       "border-radius: 4px; }"
+                       "QPlainTextEdit:focus { border-color: %1; }")
+            .arg(focusColor().name()));
+    console_->installEventFilter(this);
     console_->viewport()->setAutoFillBackground(false);
     console_->setMinimumHeight(120);
     layout->addWidget(console_, 1);
@@ -165,6 +207,7 @@ QWidget* MainWindow::buildContent() {
         "Drop AppleHDA.kext, a config.plist or your own resources (Platforms.xml, Info.plist, "
         "layout files) onto this window to use them.",
         content);
+    hint->setObjectName("dropHint");
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(lightGrayColor().name()));
     layout->addWidget(hint);
@@ -189,7 +232,7 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->addAction("Build &Enabler Kext…", this, [&c] { c.showDUVIdoveziWindow(nullptr); });
     tools->addAction("&Audio Information…", this, [&c] { c.showAudioInfoWindow(nullptr); });
-    tools->addAction("Codec &Graph…", this, [this] { codecGraphWindow()->chooseDump(); });
+    tools->addAction("Codec &Graph…", this, &MainWindow::showCodecGraph);
     buildBootLoaderMenu(*tools->addMenu("&Boot Loader Files"));
 
     QMenu* help = menuBar()->addMenu("&Help");
@@ -204,9 +247,43 @@ void MainWindow::buildMenus() {
 
 CodecGraphWindow* MainWindow::codecGraphWindow() {
     if (!codecGraph_) {
-        codecGraph_ = new CodecGraphWindow(this);
+        // A window of its own, not the main window's child: a sheet over the main window (the
+        // fit sheet that opens it) would block it as a child.
+        codecGraph_ = std::make_unique<CodecGraphWindow>();
+        // Build for This Board in the graph: the dump and codec it shows become the window's,
+        // and their resources are built as from the fit sheet.
+        connect(
+            codecGraph_.get(), &CodecGraphWindow::buildForBoard, this,
+            [this](const QString& path, unsigned address) {
+                AppDelegate& c = controller_;
+                const std::string dump = path.toStdString();
+                const bool open =
+                    c.codecDump && c.codecDumpPath == dump && c.codecDump->address == address;
+                if (!open && (!c.openCodecDump(dump, address) || c.codecDumpAwaitsDriverBundle)) {
+                    return;
+                }
+                c.endCodecDumpFitWindow(&c.buildForBoardButton);
+                raise();
+                activateWindow();
+            });
     }
-    return codecGraph_;
+    return codecGraph_.get();
+}
+
+void MainWindow::showCodecGraph() {
+    CodecGraphWindow* graph = codecGraphWindow();
+    const AppDelegate& c = controller_;
+    if (!c.codecDump || !c.codecDumpPath) {
+        graph->chooseDump();
+        return;
+    }
+    const QString dump = toQString(*c.codecDumpPath);
+    if (graph->dumpPath() != dump || graph->shownCodecAddress() != c.codecDump->address) {
+        graph->openDump(dump, c.codecDump->address);
+    }
+    graph->show();
+    graph->raise();
+    graph->activateWindow();
 }
 
 void MainWindow::buildBootLoaderMenu(QMenu& menu) {
@@ -239,8 +316,8 @@ void MainWindow::buildBootLoaderMenu(QMenu& menu) {
     menu.addAction("OpenCore &Device Path…", this, &MainWindow::chooseDevicePath);
 }
 
-void MainWindow::dropFiles(const std::vector<std::string>& paths) {
-    controller_.prepareForDragOperation(paths);
+void MainWindow::dropFiles(const std::vector<std::string>& paths, FilesFrom from) {
+    controller_.prepareForDragOperation(paths, from);
 }
 
 void MainWindow::chooseFiles() {
@@ -248,14 +325,14 @@ void MainWindow::chooseFiles() {
         this, "Files to use", QString(),
         "Driver resources and configuration (*.xml *.plist);;All files (*)");
     if (!files.isEmpty()) {
-        dropFiles(toPaths(files));
+        dropFiles(toPaths(files), FilesFrom::OpenMenu);
     }
 }
 
 void MainWindow::chooseDriverBundle() {
     const QString bundle = QFileDialog::getExistingDirectory(this, "AppleHDA.kext to patch");
     if (!bundle.isEmpty()) {
-        dropFiles({bundle.toStdString()});
+        dropFiles({bundle.toStdString()}, FilesFrom::OpenMenu);
     }
 }
 
@@ -330,12 +407,45 @@ void MainWindow::startPatch() {
 }
 
 void MainWindow::refreshPatchButton() {
-    const bool enabled =
-        controller_.patchButton.isEnabled() && controller_.runState.load() == RunState::Idle;
+    const RunState state = controller_.runState.load();
+    const bool enabled = controller_.patchButton.isEnabled() && state == RunState::Idle;
     patchButton_->setEnabled(enabled);
     if (patchAction_) {
         patchAction_->setEnabled(enabled);
     }
+    runProgress_->setVisible(state == RunState::Running);
+    if (closingAfterRun_ && state != RunState::Running) {
+        closingAfterRun_ = false;
+        close();
+    }
+}
+
+void MainWindow::updateMinimumSize() {
+    QLayout* content = centralWidget() ? centralWidget()->layout() : nullptr;
+    if (!content) {
+        return;
+    }
+    const int width = minimumSizeHint().width();
+    setMinimumSize(width, menuBar()->sizeHint().height() + content->totalHeightForWidth(width));
+}
+
+bool MainWindow::askToStopRun() {
+    QMessageBox box(this);
+    box.setObjectName("closeDuringRunBox");
+    box.setWindowTitle("Quorvane");
+    box.setIcon(QMessageBox::Question);
+    box.setText("A patch run is under way.");
+    box.setInformativeText(
+        "Stop it and quit: the run places none of its outputs, so the output folder stays as it "
+        "was. Or keep it running: the window stays open, and the run goes on to its end.");
+    QPushButton* stop = box.addButton("Stop the Run and Quit", QMessageBox::DestructiveRole);
+    stop->setObjectName("stopRunButton");
+    QPushButton* keep = box.addButton("Keep Running", QMessageBox::RejectRole);
+    keep->setObjectName("keepRunningButton");
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == stop;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -353,8 +463,35 @@ void MainWindow::paintEvent(QPaintEvent*) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (controller_.runState.load() == RunState::Running) {
+        event->ignore();
+        if (closingAfterRun_ || !askToStopRun()) {
+            return;
+        }
+        // The poll closes the window once the run has ended (at once if it ended meanwhile).
+        closingAfterRun_ = true;
+        controller_.stopRun();
+        controller_.appendText(
+            "Stopping the run: none of its outputs is placed, and the window closes when it has "
+            "ended.",
+            Color::White);
+        return;
+    }
     event->accept();
     emit closed();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == console_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier &&
+            (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            QScrollBar* bar = console_->verticalScrollBar();
+            bar->setValue(key->key() == Qt::Key_Home ? bar->minimum() : bar->maximum());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

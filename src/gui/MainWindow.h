@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "gui/Preferences.h"
 #include "platform/Console.h"
 #include "platform/Result.h"
 
-class AppDelegate;
 class QAction;
 class QMenu;
 class QPlainTextEdit;
@@ -33,10 +33,12 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     QPlainTextEdit* console() const { return console_; }
-    // Hands one drop of files to the controller.
-    void dropFiles(const std::vector<std::string>& paths);
+    // Hands one drop of files (or files chosen from the File menu) to the controller.
+    void dropFiles(const std::vector<std::string>& paths, FilesFrom from = FilesFrom::Drop);
     // The Codec Graph window of Tools -> Codec Graph…, made on first use.
     CodecGraphWindow* codecGraphWindow();
+    // Tools -> Codec Graph…: the graph of the codec dump already open, or of one chosen now.
+    void showCodecGraph();
     // Writes what the console shows into the file, each line with its colour as a word.
     Status saveConsole(const std::filesystem::path& file);
     // File -> Output Folder…: a folder chooser over the window; the folder chosen is used and
@@ -50,7 +52,11 @@ class MainWindow : public QMainWindow {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Closing while a run is under way asks first: the run goes on (the window stays), or it
+    // stops without placing its outputs and the window closes when it has ended.
     void closeEvent(QCloseEvent* event) override;
+    // Ctrl+Home and Ctrl+End scroll the console to its start and its end.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -68,17 +74,26 @@ class MainWindow : public QMainWindow {
     void chooseConsoleFile();
     // Presses Patch, when it can be pressed.
     void startPatch();
-    // Disabled while the model disables it or a run is under way.
+    // Disabled while the model disables it or a run is under way; the busy indicator shows
+    // while a run is under way, and a window waiting for its run to stop closes once it has.
     void refreshPatchButton();
+    // Asks whether to stop the run under way; answers true to stop it.
+    bool askToStopRun();
+    // The smallest size at which every label shows whole above the console, at the window's
+    // narrowest: the labels wrap and take more lines there.
+    void updateMinimumSize();
 
     AppDelegate& controller_;
     Preferences preferences_;
     QPlainTextEdit* console_ = nullptr;
     PushButton* patchButton_ = nullptr;
     QAction* patchAction_ = nullptr;
+    QWidget* runProgress_ = nullptr;
+    // Set when the user chose to stop the run and quit: the window closes when the run ends.
+    bool closingAfterRun_ = false;
     // The lines the console shows, for Save Console….
-    std::shared_ptr<MemorySink> shownLines_ = std::make_shared<MemorySink>();
-    CodecGraphWindow* codecGraph_ = nullptr;
+    std::shared_ptr<MemorySink> shownLines_;
+    std::unique_ptr<CodecGraphWindow> codecGraph_;
     std::shared_ptr<ConsoleWidgetSink> sink_;
 };
 

@@ -1,7 +1,9 @@
 #include "gui/PopUpButton.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "gui/FocusRing.h"
 #include "gui/Palette.h"
@@ -52,6 +54,35 @@ QSize PopUpButton::sizeHint() const {
 
 QSize PopUpButton::minimumSizeHint() const {
     return QSize(80, fontMetrics().height() + 12);
+}
+
+void PopUpButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (event->modifiers() & ~Qt::KeypadModifier) {
+                break;
+            }
+            showPopup();
+            return;
+        default:
+            // Typing looks for an item in the opened menu.
+            if (!event->text().isEmpty() && event->text().at(0).isLetterOrNumber() &&
+                !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                showPopup();
+                view()->keyboardSearch(event->text());
+                return;
+            }
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void PopUpButton::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }
 
 void PopUpButton::paintEvent(QPaintEvent*) {

@@ -3,7 +3,9 @@
 #include <QComboBox>
 
 // A pop-up button whose bezel QVPopupButtonCell paints, with its title in white. Its menu is
-// dark with white item titles once setDarkMenu is called.
+// dark with white item titles once setDarkMenu is called. A choice is made only when the user
+// confirms it in the open menu (a click, Return, Enter): the arrow keys and typing on the closed
+// button open the menu instead of choosing at every step, and the wheel leaves it alone.
 namespace qv::gui {
 
 class PopUpButton : public QComboBox {
@@ -17,6 +19,8 @@ class PopUpButton : public QComboBox {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace qv::gui

@@ -27,6 +27,7 @@ void Preferences::applyTo(AppDelegate& controller) const {
     const std::filesystem::path folder = settings_.value(kOutputFolderKey).toString().toStdString();
     if (folder.is_absolute()) {
         controller.paths.outputRoot = folder;
+        controller.outputFolderChosen = true;
     }
     const QString bootLoaders = settings_.value(kBootLoadersKey).toString();
     for (const auto& [value, name] : kBootLoaderNames) {

@@ -1,5 +1,6 @@
 #include "gui/SheetDialog.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QWindow>
@@ -36,6 +37,7 @@ void SheetDialog::showModel(const Window& model) {
         show();
         raise();
         activateWindow();
+        focusFirstControl();
     } else if (!model.isSheetShown() && isVisible()) {
         hide();
     }
@@ -54,9 +56,22 @@ void SheetDialog::answer(const std::function<void()>& action) {
         [self = QPointer<SheetDialog>(this)] {
             if (self && self->model_.isSheetShown()) {
                 self->answered_ = false;
+                self->focusFirstControl();
             }
         },
         Qt::QueuedConnection);
+}
+
+void SheetDialog::focusFirstControl() {
+    for (QWidget* control : focusOrder_) {
+        if (control->isVisibleTo(this) && control->isEnabled()) {
+            control->setFocus(Qt::OtherFocusReason);
+            if (auto* field = qobject_cast<QLineEdit*>(control)) {
+                field->selectAll();
+            }
+            return;
+        }
+    }
 }
 
 void SheetDialog::reject() {

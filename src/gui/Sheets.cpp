@@ -9,6 +9,7 @@
 
 #include "app/AppDelegate.h"
 #include "gui/Bindings.h"
+#include "gui/Palette.h"
 #include "gui/PopUpButton.h"
 #include "gui/PushButton.h"
 #include "gui/SheetDialog.h"
@@ -69,6 +70,26 @@ QHBoxLayout* buttonRow(std::initializer_list<PushButton*> buttons) {
     return row;
 }
 
+// A sheet's refusal of what was typed, in red above its buttons; hidden while there is none.
+QLabel* refusalLabel(TextField& model, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(toQString(model.name()));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(toQColor(Color::Red).name()));
+    model.setHidden(model.stringValue().empty());
+    bindLabel(model, label);
+    return label;
+}
+
+// A label showing a text field of the controller.
+QLabel* boundLabel(TextField& model, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(toQString(model.name()));
+    label->setWordWrap(true);
+    bindLabel(model, label);
+    return label;
+}
+
 SheetDialog* sheet(Window& model, QWidget* mainWindow, const QString& title,
                    std::function<void()> dismiss) {
     auto* dialog = new SheetDialog(model, mainWindow, std::move(dismiss));
@@ -81,13 +102,13 @@ void buildMultipleCodecsSheet(AppDelegate& c, QWidget* mainWindow) {
     auto cancel = [&c] { c.endMultipleCodecsWindow(&c.multipleCodecsCancelButton); };
     SheetDialog* s =
         sheet(c.multipleCodecsWindow, mainWindow, "Choose the codec to replace", cancel);
+    s->setMinimumWidth(520);
     auto* layout = new QVBoxLayout(s);
-    layout->addWidget(
-        staticText("Your codec can take the place of more than one codec of AppleHDA.kext.\n"
-                   "Choose the codec to replace:",
-                   s));
-    layout->addWidget(popUp(c.moreThanOneCodecPopup, s,
-                            [&c] { c.moreThanOneCodecPopupPressed(&c.moreThanOneCodecPopup); }));
+    layout->addWidget(boundLabel(c.moreThanOneCodecInfoTextfield, s));
+    PopUpButton* choice = popUp(c.moreThanOneCodecPopup, s,
+                                [&c] { c.moreThanOneCodecPopupPressed(&c.moreThanOneCodecPopup); });
+    layout->addWidget(choice);
+    s->setFocusOrder({choice});
     PushButton* ok = answerButton(s, "OK", nullptr,
                                   [&c] { c.endMultipleCodecsWindow(&c.moreThanOneCodecPopup); });
     ok->setObjectName("multipleCodecsOKButton");
@@ -109,6 +130,7 @@ void buildFullCodecsListSheet(AppDelegate& c, QWidget* mainWindow) {
     // A hint, not a codec ID: the field holds an ID only when one was found on this machine.
     field->setPlaceholderText("8 hex digits, vendor first");
     layout->addWidget(field);
+    s->setFocusOrder({field});
     layout->addLayout(buttonRow(
         {answerButton(s, "Abort", &c.abortButton, abort),
          answerButton(s, "Go", &c.goButton, [&c] { c.endfullCodecsListWindow(&c.goButton); })}));
@@ -128,10 +150,13 @@ void buildLayoutIdChooserSheet(AppDelegate& c, QWidget* mainWindow) {
     QLineEdit* field = textField(c, c.layoutIdChooserTextfield, s);
     field->setMaximumWidth(120);
     choice->addWidget(field);
-    choice->addWidget(
-        popUp(c.layoutIdPopup, s, [&c] { c.layoutIdPopupPressed(&c.layoutIdPopup); }));
+    PopUpButton* menu =
+        popUp(c.layoutIdPopup, s, [&c] { c.layoutIdPopupPressed(&c.layoutIdPopup); });
+    choice->addWidget(menu);
     choice->addStretch();
     layout->addLayout(choice);
+    layout->addWidget(refusalLabel(c.layoutIdRefusalTextfield, s));
+    s->setFocusOrder({field, menu});
     layout->addLayout(buttonRow({answerButton(s, "Cancel", &c.layoutIdChooserCancelButton, cancel),
                                  answerButton(s, "OK", &c.layoutIdChooserOKbutton, confirm)}));
 }
@@ -147,6 +172,8 @@ void buildDUVIdoveziSheet(AppDelegate& c, QWidget* mainWindow) {
     QLineEdit* field = textField(c, c.DUVIdoveziTextField, s);
     field->setMaximumWidth(120);
     layout->addWidget(field);
+    layout->addWidget(refusalLabel(c.DUVIdoveziRefusalTextfield, s));
+    s->setFocusOrder({field});
     PushButton* closeButton = answerButton(s, "Close", nullptr, close);
     closeButton->setObjectName("DUVIdoveziCloseButton");
     layout->addLayout(
@@ -171,14 +198,52 @@ void buildAudioInfoSheet(AppDelegate& c, QWidget* mainWindow) {
     layout->addLayout(buttonRow({closeButton}));
 }
 
+// Which catalogue layout fits an opened codec dump, and the two ways on: that entry, chosen in
+// its menu for Patch, or resources built for the board; the codec graph of the dump beside.
+void buildCodecDumpFitSheet(AppDelegate& c, QWidget* mainWindow,
+                            std::function<void()> showCodecGraph) {
+    auto close = [&c] { c.endCodecDumpFitWindow(nullptr); };
+    SheetDialog* s = sheet(c.codecDumpFitWindow, mainWindow, "Which layout fits", close);
+    s->setMinimumSize(640, 320);
+    auto* layout = new QVBoxLayout(s);
+    layout->addWidget(staticText(
+        "How each layout of the catalogue fits the codec of your dump, and the best; use that "
+        "catalogue entry, or build resources for this board from the dump:",
+        s));
+    auto* fit = new QPlainTextEdit(s);
+    fit->setObjectName(toQString(c.codecDumpFitTextView.name()));
+    fit->setReadOnly(true);
+    fit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    bindTextView(c.codecDumpFitTextView, fit);
+    layout->addWidget(fit, 1);
+    auto* graph = new PushButton("Codec Graph…", s);
+    graph->setObjectName("codecDumpGraphButton");
+    QObject::connect(graph, &QAbstractButton::clicked, s, std::move(showCodecGraph));
+    PushButton* cancel = answerButton(s, "Cancel", nullptr, close);
+    cancel->setObjectName("codecDumpFitCancelButton");
+    PushButton* build = answerButton(s, "Build for This Board", &c.buildForBoardButton,
+                                     [&c] { c.endCodecDumpFitWindow(&c.buildForBoardButton); });
+    PushButton* use = answerButton(s, "Use the Catalogue Entry", &c.useCatalogueFitButton,
+                                   [&c] { c.endCodecDumpFitWindow(&c.useCatalogueFitButton); });
+    QHBoxLayout* row = buttonRow({cancel, build, use});
+    row->insertWidget(0, graph);
+    layout->addLayout(row);
+    // Return presses the way on that has the focus: the catalogue entry when one fits.
+    build->setAutoDefault(true);
+    use->setAutoDefault(true);
+    s->setFocusOrder({use, build});
+}
+
 }  // namespace
 
-void buildSheets(AppDelegate& controller, QWidget* mainWindow) {
+void buildSheets(AppDelegate& controller, QWidget* mainWindow,
+                 std::function<void()> showCodecGraph) {
     buildMultipleCodecsSheet(controller, mainWindow);
     buildFullCodecsListSheet(controller, mainWindow);
     buildLayoutIdChooserSheet(controller, mainWindow);
     buildDUVIdoveziSheet(controller, mainWindow);
     buildAudioInfoSheet(controller, mainWindow);
+    buildCodecDumpFitSheet(controller, mainWindow, std::move(showCodecGraph));
 }
 
 }  // namespace qv::gui

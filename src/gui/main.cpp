@@ -66,10 +66,7 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&app, &QApplication::aboutToQuit, [&session] { session.terminate(); });
 
-    session.launch();
-    if (!options.files.empty()) {
-        window.dropFiles(options.files);
-    }
+    session.launch(options.files);
     if (!options.screenshot.isEmpty()) {
         new qv::gui::FirstPaint(&window, [&] {
             session.controller().mainQueue.drain();

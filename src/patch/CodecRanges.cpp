@@ -50,9 +50,6 @@ std::vector<std::string> rangeComparisonsBetween(const std::vector<std::string>&
 }  // namespace
 
 plist::Array findCodecRanges(const CodecRangeRequest& request, Console& console) {
-    // Everything logged before now disappears; the clearing goes through the main queue like
-    // the lines, so it falls exactly here.
-    console.clear();
     const std::string target = textOrNull(request.target_id);
     const std::string patch = textOrNull(request.patch_id);
     // A codec outside the supported table is patched in place of a default one: worth a look.

@@ -24,8 +24,9 @@ struct CodecRangeRequest {
     std::int64_t expected = 0;
 };
 
-// Clears the console, then builds the patch list (engine form): one zeroing patch for each
-// range comparison found between the IDs, then the ID patch. Never empty.
+// Builds the patch list (engine form): one zeroing patch for each range comparison found between
+// the IDs, then the ID patch, saying each on the console after what the run said before. Never
+// empty.
 plist::Array findCodecRanges(const CodecRangeRequest& request, Console& console);
 
 // The four two-digit groups of the first eight characters in reverse order: a codec ID's text

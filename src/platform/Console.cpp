@@ -143,6 +143,14 @@ void Console::clear() {
     });
 }
 
+void Console::separate() {
+    mainQueue_.async([this] {
+        for (const auto& sink : sinks_) {
+            sink->separate();
+        }
+    });
+}
+
 void Console::addSink(std::shared_ptr<ConsoleSink> sink) {
     sinks_.push_back(std::move(sink));
 }

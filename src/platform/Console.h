@@ -27,6 +27,9 @@ class ConsoleSink {
     virtual ~ConsoleSink() = default;
     virtual void append(const ConsoleLine& line) = 0;
     virtual void clear() = 0;
+    // A new piece of work (a run, a drop) begins: a view that keeps the lines of earlier ones
+    // may set it apart from them. Nothing by default.
+    virtual void separate() {}
 };
 
 // Writes lines to a terminal or a file. Progress and notices are plain text in the terminal's
@@ -92,6 +95,9 @@ class Console {
     void appendText(const std::string& text, std::optional<Color> color = std::nullopt);
     // Empties the console, through the main queue like the lines.
     void clear();
+    // Sets what follows apart from the lines before, which stay (see ConsoleSink::separate),
+    // through the main queue like the lines.
+    void separate();
 
     // Sinks are added and removed on the main thread.
     void addSink(std::shared_ptr<ConsoleSink> sink);

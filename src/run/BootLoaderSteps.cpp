@@ -96,10 +96,10 @@ Status addLayoutId(RunContext& run, std::optional<std::int64_t> layout) {
     if (auto copied = copyFileAtPath(run, file); !copied) {
         return copied;
     }
-    run.appendText(frontEndText(run.request,
-                                "config.plist created and copied to " +
-                                    outputFolderFor(run, "config.plist").string() + "/!",
-                                "config.plist created!"));
+    run.appendText(frontEndText(
+        run.request,
+        "config.plist created (for " + outputFolderFor(run, "config.plist").string() + "/)!",
+        "config.plist created!"));
     return createDUVIdoveziforLayout(run, layout.value_or(0));
 }
 
@@ -226,7 +226,7 @@ Status addOpenCore(RunContext& run, const plist::Array& patches) {
     const std::string folder = (outputFolderFor(run, "OpenCore") / "OpenCore").string();
     const std::string what = "(layout-id " + std::to_string(layout) + " at " + device.path +
                              ") and Kexts/DUVIdovezi.kext created" +
-                             frontEndText(request, " and copied to " + folder, "");
+                             frontEndText(request, " (for " + folder + ")", "");
     run.appendText(usersOwn ? "OpenCore config.plist " + what +
                                   ": they go to EFI/OC/config.plist and EFI/OC/Kexts/!"
                             : "OpenCore " + configName + " " + what +

@@ -7,6 +7,7 @@
 #include "output/PatchedExecutable.h"
 #include "output/Staging.h"
 #include "output/UserFileCodecs.h"
+#include "output/WritableFolder.h"
 #include "platform/ExitCleanup.h"
 #include "platform/Files.h"
 #include "run/RequestCheck.h"
@@ -147,7 +148,7 @@ bool deliverDummy(RunContext& run, bool built) {
         return false;
     }
     run.appendText(frontEndText(run.request,
-                                "aDummyHDA.kext generated successfully (copied to " +
+                                "aDummyHDA.kext generated successfully (for " +
                                     outputFolderFor(run, "aDummyHDA.kext").string() + "/)!",
                                 "aDummyHDA.kext generated successfully!"));
     return true;
@@ -172,6 +173,13 @@ bool runSecondStage(RunContext& run) {
     }
     if (auto problem = outputRootProblem(request)) {
         run.appendText(*problem, Color::Red);
+        return false;
+    }
+    if (auto problem = output::outputFolderWriteProblem(request.outputRoot)) {
+        run.appendText(*problem + ", aborting: " +
+                           frontEndText(request, "choose another output folder.",
+                                        "give another output folder with --output DIR."),
+                       Color::Red);
         return false;
     }
     if (auto problem = passedOnFileProblem(request)) {
@@ -216,7 +224,8 @@ bool runSecondStage(RunContext& run) {
         return false;
     }
     run.appendText(frontEndText(
-        request, "AppleHDA.kext copied to " + outputFolderFor(run, "AppleHDA.kext").string() + "/!",
+        request,
+        "AppleHDA.kext patched (for " + outputFolderFor(run, "AppleHDA.kext").string() + "/)!",
         "AppleHDA.kext patched!"));
     if (!deliverDummy(run, dummyBuilt)) {
         return false;
@@ -243,7 +252,8 @@ bool runSecondStage(RunContext& run) {
 // part replaces is worked out while the output folder is held for the move, after any move a
 // killed run left there is finished or undone, so that README.txt and the summary describe the
 // folder as the move finds it, whatever other runs into it do meanwhile.
-std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
+std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run,
+                                                            const std::atomic<bool>* stop) {
     output::StagedOutputs& staged = run.staged;
     const output::OutputFacts facts{writesClover(run.request.bootLoaders),
                                     run.request.cloverConfig.has_value(),
@@ -263,6 +273,10 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run) {
     parts.push_back(output::describeOutput("README.txt", facts));
     const output::OutputFolderHold held = output::holdOutputFolder(run.request.outputRoot);
     output::recoverAbandonedRuns(run.request.outputRoot, held);
+    if (stop && *stop) {
+        run.appendText("The run was stopped before it placed its outputs.", Color::White);
+        return std::nullopt;
+    }
     for (output::OutputPart& part : parts) {
         part.replaces = files::exists(run.request.outputRoot / part.where);
     }
@@ -301,7 +315,7 @@ RunContext::RunContext(const PatchRequest& r, Console& c)
     }
 }
 
-RunReport runPatch(const PatchRequest& request, Console& console) {
+RunReport runPatch(const PatchRequest& request, Console& console, const std::atomic<bool>* stop) {
     RunReport report;
     report.outputRoot = request.outputRoot;
     const Console::LinesOfThisThread lines;
@@ -311,7 +325,7 @@ RunReport runPatch(const PatchRequest& request, Console& console) {
         RunContext run(request, console);
         std::optional<std::vector<output::OutputPart>> placed;
         if (runSecondStage(run)) {
-            placed = placeOutputs(run);
+            placed = placeOutputs(run, stop);
         }
         if (!placed && !run.staged.folder.empty()) {
             files::discard(run.staged.folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/Console.h"
@@ -11,8 +12,10 @@ namespace qv::run {
 // Runs one patch request on the calling thread, from the working copy of the driver bundle to
 // the outputs in the output folder, and says every step on the console. The outputs are built
 // in a staging folder and reach the output folder only when the run goes through, all together;
-// a run that stops leaves the output folder exactly as it was.
-RunReport runPatch(const PatchRequest& request, Console& console);
+// a run that stops leaves the output folder exactly as it was. A run whose stop is set by the
+// time it would place its outputs places none of them.
+RunReport runPatch(const PatchRequest& request, Console& console,
+                   const std::atomic<bool>* stop = nullptr);
 
 // The white line a completed run ends with before its summary: the next run starts from the
 // system's driver bundle again.

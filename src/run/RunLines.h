@@ -18,9 +18,10 @@ std::string layoutNote(const PatchRequest& request);
 // in a terminal whose user named the driver bundle.
 std::string driverBundleResetLine(const PatchRequest& request);
 
-// The window's words or the terminal's, as the request's front end is. The window says where an
-// item was copied to as it is made and where to drop a file; a terminal is told the options,
-// and where everything went by the summary once it is there.
+// The window's words or the terminal's, as the request's front end is. The window says which
+// folder an item is for as it is made (it gets there when the run completes) and where to drop
+// a file; a terminal is told the options, and where everything went by the summary once it is
+// there.
 std::string frontEndText(const PatchRequest& request, const std::string& windowLine,
                          const std::string& terminalLine);
 

@@ -9,7 +9,7 @@ namespace qv::selection {
 
 inline constexpr const char* kNoCodecEnteredMessage =
     "You have not selected/entered any codec.\nType your codec ID (8 hex digits) or pick your "
-    "codec from the list, then press Go: your dragged files are kept.";
+    "codec from the list, then press Go: the files you gave are kept.";
 inline constexpr const char* kInvalidLengthMessage =
     "Entered codec has an invalid lenght, must be 8 gigits!";
 inline constexpr const char* kInvalidDigitsMessage =

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "output/PatchRunFixture.h"
+#include "output/Staging.h"
 #include "plist/Codec.h"
 #include "run/RunMessages.h"
 
@@ -93,6 +94,28 @@ TEST_F(RunUnderWay, EveryActionIsRefusedWhileTheChooserWaitsAndWhileTheWorkerRun
     EXPECT_FALSE(fs::exists(env.paths.outputRoot / "10ec0269"));
     EXPECT_EQ(app->AppleHDApath, source.string())
         << "a completed run keeps the driver bundle where the system has none";
+}
+
+// A run asked to stop (the window closed during it) places none of its outputs: the output
+// folder stays as it was, and the run ends without a red line.
+TEST_F(RunUnderWay, AStoppedRunPlacesNothing) {
+    app->create(&app->patchButton);
+    ASSERT_TRUE(
+        app->mainQueue.runUntil([this] { return app->layoutIdChooserWindow.isSheetShown(); }));
+    {
+        // Held, the output folder keeps the run from placing its outputs until it is let go.
+        const qv::output::OutputFolderHold held =
+            qv::output::holdOutputFolder(env.paths.outputRoot);
+        app->endLayoutIdChooserWindow(&app->layoutIdChooserOKbutton);
+        app->stopRun();
+    }
+    finishRun();
+    EXPECT_FALSE(app->lastRunCompleted);
+    EXPECT_FALSE(fs::exists(env.paths.outputRoot / "10ec0887"));
+    EXPECT_TRUE(logged("The run was stopped before it placed its outputs."))
+        << qv::test::describe(lines());
+    EXPECT_TRUE(redLines().empty()) << qv::test::describe(lines());
+    EXPECT_EQ(lines().back(), nothingWritten());
 }
 
 }  // namespace

@@ -238,7 +238,15 @@ TEST_F(StartupTest, AMissingSystemDriverBundleIsAnnouncedOnceInYellow) {
                        "open it from the File menu) before you patch.\n",
                    qv::Color::Yellow}}));
 
+    // A bundle of the user's in use already (named on the command line): nothing to announce.
     env.consoleLines->clear();
+    app->AppleHDApath = (env.root / "mine/AppleHDA.kext").string();
+    std::filesystem::create_directories(app->AppleHDApath);
+    app->announceMissingSystemDriverBundle();
+    app->mainQueue.drain();
+    EXPECT_TRUE(env.consoleLines->lines().empty());
+
+    app->AppleHDApath = env.paths.systemDriverBundle.string();
     std::filesystem::create_directories(env.paths.systemDriverBundle);
     app->announceMissingSystemDriverBundle();
     app->mainQueue.drain();

@@ -1,37 +1,116 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
 #include "codec/SmallCodec.h"
+#include "gui/CodecGraphWindow.h"
 #include "gui/GuiTestSuites.h"
 #include "gui/LaunchedSession.h"
 
 namespace fs = std::filesystem;
 using qv::test::shownLineStartingWith;
 
-// A codec dump dropped onto the window opens the manual entry with the dump's codec ID.
+namespace {
+
+// A dump of a codec the catalogue has no entry for (an ALC225).
+std::string unknownCodecText() {
+    std::string text(qv::codec::test::kSmallCodecText);
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"ALC269", "ALC225"}, {"0x10ec0269", "0x10ec0225"}}) {
+        text.replace(text.find(from), from.size(), to);
+    }
+    return text;
+}
+
+// A real board of a catalogue model, from the shared dumps.
+const fs::path kRealBoard =
+    fs::path(QV_SOURCE_DIR) / "../shared/codec-dumps/catalogue-codecs/alc892-asus-m488td-v.txt";
+
+}  // namespace
+
+// A codec dump dropped onto the window or opened from the File menu: the window says which
+// catalogue layout fits it and offers the catalogue entry or resources built for the board.
 class CodecDumpTest : public QObject {
     Q_OBJECT
   private slots:
-    void droppedDumpOpensTheManualEntryWithItsCodecId() {
+    // A board whose catalogue entry fits: the fit is said as `codec fit` says it, and Use the
+    // Catalogue Entry chooses the entry in its menu, its layout preset in the layout chooser.
+    void aFittingDumpOffersItsCatalogueEntry() {
+        if (!fs::exists(kRealBoard)) {
+            QSKIP("no ../shared/codec-dumps beside the source tree: no real board to fit");
+        }
+        qv::test::LaunchedSession s;
+        QVERIFY(s.menusFilled);
+        AppDelegate& c = s.controller();
+        QVERIFY(qv::test::dropFiles(&s.window(), {kRealBoard}));
+        QDialog* sheet = s.sheet("codecDumpFitWindow");
+        QTRY_VERIFY(sheet->isVisible());
+        const QString fit = s.widget<QPlainTextEdit>("codecDumpFitTextView")->toPlainText();
+        QVERIFY2(fit.contains("Desktop codecs \"Realtek ALC892\":\n"), qPrintable(fit));
+        QVERIFY2(fit.contains("  layout 7: fits, routes 8 of the 8 wired analog pins"),
+                 qPrintable(fit));
+        QVERIFY2(fit.contains("Best: \"Realtek ALC892\" of the Desktop codecs menu, layout 7."),
+                 qPrintable(fit));
+        QPlainTextEdit* console = s.window().console();
+        QTRY_COMPARE(shownLineStartingWith(console, "  layout 7: fits").color, QColor(Qt::white));
+        QAbstractButton* use = s.button("useCatalogueFitButton");
+        QVERIFY(use->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(use));
+        QVERIFY2(!s.sheet("fullCodecsListWindow")->isVisible(), "no manual entry on its own");
+
+        qv::test::click(use);
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(s.popUp("codecsPopupDesktops")->currentText(), QString("Realtek ALC892"));
+        QCOMPARE(c.target_id, std::optional<std::string>("10ec0892"));
+        // ALC892 can replace two codecs of the driver: that sheet says which to prefer.
+        QTRY_VERIFY(s.sheet("multipleCodecsWindow")->isVisible());
+        QVERIFY(s.widget<QLabel>("moreThanOneCodecInfoTextfield")
+                    ->text()
+                    .contains("Prefer ALC 885: its codec ID is below yours"));
+        qv::test::click(s.button("multipleCodecsOKButton"));
+        QTRY_VERIFY(!s.sheet("multipleCodecsWindow")->isVisible());
+
+        qv::test::click(s.button("patchButton"));
+        QDialog* chooser = s.sheet("layoutIdChooserWindow");
+        QTRY_VERIFY(chooser->isVisible());
+        QCOMPARE(s.popUp("layoutIdPopup")->currentText(), QString("7"));
+        qv::test::click(s.button("layoutIdChooserCancelButton"));
+        QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
+    }
+
+    // A codec the catalogue has no entry for: the sheet says so and offers only resources built
+    // for the board, which go through the codec entry; the run names the dump's codec.
+    void nothingFitsOffersTheBoardsOwnResources() {
         qv::test::LaunchedSession s;
         AppDelegate& c = s.controller();
         const fs::path dump = s.env.root / "codec.txt";
-        std::ofstream(dump) << qv::codec::test::kSmallCodecText;
+        std::ofstream(dump) << unknownCodecText();
         QVERIFY(qv::test::dropFiles(&s.window(), {dump}));
-
-        QDialog* sheet = s.sheet("fullCodecsListWindow");
+        QDialog* sheet = s.sheet("codecDumpFitWindow");
         QTRY_VERIFY(sheet->isVisible());
-        QTRY_COMPARE(s.widget<QLineEdit>("fullCodecsListTextField")->text(), QString("10ec0269"));
-        QVERIFY(c.codecDump != nullptr);
-        QVERIFY(!c.customUserFiles.has_value());
-        QPlainTextEdit* console = s.window().console();
-        QTRY_COMPARE(shownLineStartingWith(console, "get codec dump at").color, QColor(Qt::white));
+        const QString fit = s.widget<QPlainTextEdit>("codecDumpFitTextView")->toPlainText();
+        QVERIFY2(fit.contains("The catalogue has no entry for codec ID 10ec0225."),
+                 qPrintable(fit));
+        QVERIFY2(fit.contains("No layout of the catalogue fits this codec"), qPrintable(fit));
+        QVERIFY(!s.button("useCatalogueFitButton")->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget*>(s.button("buildForBoardButton")));
 
-        qv::test::click(s.button("abortButton"));
+        qv::test::click(s.button("buildForBoardButton"));
         QTRY_VERIFY(!sheet->isVisible());
+        QTRY_VERIFY(s.sheet("fullCodecsListWindow")->isVisible());
+        QCOMPARE(s.widget<QLineEdit>("fullCodecsListTextField")->text(), QString("10ec0225"));
+        QVERIFY(c.codecDump != nullptr);
+        qv::test::click(s.button("goButton"));
+        QTRY_VERIFY(s.sheet("layoutIdChooserWindow")->isVisible());
+        QCOMPARE(c.choosenCodec, std::optional<std::string>("Realtek ALC225"));
+        QCOMPARE(c.target_id, std::optional<std::string>("10ec0225"));
+        qv::test::click(s.button("layoutIdChooserCancelButton"));
+        QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
 
         // A drop that makes no resources of the user's own keeps the dump.
         const fs::path layout = s.env.root / "layout3.xml";
@@ -40,25 +119,34 @@ class CodecDumpTest : public QObject {
         QVERIFY(c.codecDump != nullptr);
     }
 
-    // A codec the patch catalogue does not know goes by the dump's name, not "Unknown".
-    void aRunOfAnUnknownCodecsDumpNamesItsCodec() {
+    // The codec graph opened from the fit sheet (or the Tools menu) shows the dump already open,
+    // and its Build for This Board opens the codec entry as the sheet's does.
+    void theCodecGraphShowsTheOpenDump() {
         qv::test::LaunchedSession s;
-        AppDelegate& c = s.controller();
-        std::string text(qv::codec::test::kSmallCodecText);
-        for (const auto& [from, to] : {std::pair<std::string, std::string>{"ALC269", "ALC225"},
-                                       {"0x10ec0269", "0x10ec0225"}}) {
-            text.replace(text.find(from), from.size(), to);
-        }
         const fs::path dump = s.env.root / "codec.txt";
-        std::ofstream(dump) << text;
+        std::ofstream(dump) << unknownCodecText();
         QVERIFY(qv::test::dropFiles(&s.window(), {dump}));
-        QTRY_COMPARE(s.widget<QLineEdit>("fullCodecsListTextField")->text(), QString("10ec0225"));
-        qv::test::click(s.button("goButton"));
-        QTRY_VERIFY(s.sheet("layoutIdChooserWindow")->isVisible());
-        QCOMPARE(c.choosenCodec, std::optional<std::string>("Realtek ALC225"));
-        QCOMPARE(c.target_id, std::optional<std::string>("10ec0225"));
-        qv::test::click(s.button("layoutIdChooserCancelButton"));
-        QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
+        QTRY_VERIFY(s.sheet("codecDumpFitWindow")->isVisible());
+        qv::test::click(s.button("codecDumpGraphButton"));
+        qv::gui::CodecGraphWindow* graph = s.window().codecGraphWindow();
+        QTRY_VERIFY(graph->isVisible());
+        QCOMPARE(graph->dumpPath(), QString::fromStdString(dump.string()));
+        QVERIFY(graph->status()->text().contains("Realtek ALC225"));
+        QVERIFY(s.sheet("codecDumpFitWindow")->isVisible());
+
+        qv::test::click(s.button("codecDumpFitCancelButton"));
+        QTRY_VERIFY(!s.sheet("codecDumpFitWindow")->isVisible());
+        QVERIFY(graph->buildButton()->isEnabled());
+        qv::test::click(graph->buildButton());
+        QTRY_VERIFY(s.sheet("fullCodecsListWindow")->isVisible());
+        QCOMPARE(s.widget<QLineEdit>("fullCodecsListTextField")->text(), QString("10ec0225"));
+        qv::test::click(s.button("abortButton"));
+        QTRY_VERIFY(!s.sheet("fullCodecsListWindow")->isVisible());
+
+        graph->hide();
+        qv::test::menuAction(s.window(), "Codec Graph…")->trigger();
+        QTRY_VERIFY(graph->isVisible());
+        QCOMPARE(graph->dumpPath(), QString::fromStdString(dump.string()));
     }
 };
 

@@ -1,11 +1,13 @@
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QTest>
 #include <filesystem>
 
 #include "gui/GuiTestSuites.h"
 #include "gui/LaunchedSession.h"
 #include "gui/Preferences.h"
+#include "support/UnwritableFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +77,74 @@ class OutputFolderTest : public QObject {
         choose(dialog, chosen);
         QCOMPARE(c.paths.outputRoot, chosen);
         QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
+        QTRY_VERIFY(s.button("patchButton")->isEnabled());
+        qv::test::click(s.button("patchButton"));
+        QTRY_VERIFY(s.sheet("layoutIdChooserWindow")->isVisible());
+        qv::test::click(s.button("layoutIdChooserCancelButton"));
+        QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
+    }
+
+    // The window shows where the next run writes; a chosen folder that has gone missing is said
+    // to be missing when Patch is pressed, before the run makes it again.
+    void theOutputFolderIsShownAndAMissingOneSaid() {
+        qv::test::LaunchedSession s;
+        QVERIFY(s.menusFilled);
+        AppDelegate& c = s.controller();
+        auto* shown = s.widget<QLabel>("outputFolderTextField");
+        QCOMPARE(shown->text(),
+                 QString::fromStdString("Output folder: " + s.env.paths.outputRoot.string() +
+                                        " (missing: the next run makes it)"));
+        QVERIFY(qv::test::chooseItem(s.popUp("codecsPopupDesktops"), "Realtek ALC887"));
+        const fs::path chosen = s.env.root / "patched";
+        fs::create_directories(chosen);
+        qv::test::menuAction(s.window(), "Output Folder…")->trigger();
+        QFileDialog* dialog = shownFolderChooser(s);
+        QVERIFY(dialog);
+        choose(dialog, chosen);
+        QCOMPARE(shown->text(), QString::fromStdString("Output folder: " + chosen.string()));
+
+        fs::remove_all(chosen);
+        qv::test::click(s.button("patchButton"));
+        QTRY_VERIFY2(s.sheet("layoutIdChooserWindow")->isVisible(),
+                     qPrintable(s.window().console()->toPlainText()));
+        QTRY_COMPARE(qv::test::shownLineStartingWith(
+                         s.window().console(),
+                         QString::fromStdString("The output folder " + chosen.string() +
+                                                " you chose is missing"))
+                         .color,
+                     QColor(Qt::yellow));
+        qv::test::click(s.button("layoutIdChooserCancelButton"));
+        QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
+    }
+
+    // An output folder nothing can be written into is refused when Patch is pressed, before
+    // the layout is asked for, and the folder chooser is offered.
+    void anUnwritableFolderIsRefusedBeforeTheRun() {
+        qv::test::LaunchedSession s;
+        QVERIFY(s.menusFilled);
+        AppDelegate& c = s.controller();
+        qv::test::UnwritableFolder locked(s.env.root / "locked");
+        if (!locked.made) {
+            QSKIP("this file system cannot make a folder immutable");
+        }
+        c.setOutputFolder(locked.path().string());
+        QVERIFY(qv::test::chooseItem(s.popUp("codecsPopupDesktops"), "Realtek ALC887"));
+        qv::test::click(s.button("patchButton"));
+        QFileDialog* dialog = shownFolderChooser(s);
+        QVERIFY(dialog);
+        const qv::test::ShownLine refused = qv::test::shownLineStartingWith(
+            s.window().console(),
+            QString::fromStdString("The output folder " + locked.path().string() +
+                                   " cannot be written: "));
+        QCOMPARE(refused.color, QColor(Qt::red));
+        QVERIFY(
+            refused.text.endsWith("aborting: choose another output folder (File → Output "
+                                  "Folder…)."));
+        QVERIFY(!s.sheet("layoutIdChooserWindow")->isVisible());
+        QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
+        const fs::path elsewhere = s.env.root / "elsewhere";
+        fs::create_directories(elsewhere);
+        choose(dialog, elsewhere);
         QTRY_VERIFY(s.button("patchButton")->isEnabled());
         qv::test::click(s.button("patchButton"));
         QTRY_VERIFY(s.sheet("layoutIdChooserWindow")->isVisible());

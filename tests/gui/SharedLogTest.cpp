@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <QPlainTextEdit>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
@@ -8,8 +9,10 @@
 #include <string>
 
 #include "codec/SmallCodec.h"
+#include "gui/ConsoleWidgetSink.h"
 #include "gui/GuiTestSuites.h"
 #include "gui/LaunchedSession.h"
+#include "platform/ConsoleLog.h"
 #include "plist/Codec.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +64,38 @@ class SharedLogTest : public QObject {
         QVERIFY(!s.window().saveConsole(s.env.root / "missing/console.txt").ok());
     }
 
+    // Each run and each drop starts after a separator: a failed run's red line stays, and Save
+    // Console… saves it with every line of the next run, its first included.
+    void theConsoleKeepsEarlierRuns() {
+        qv::test::LaunchedSession s;
+        QVERIFY(s.menusFilled);
+        AppDelegate& c = s.controller();
+        qv::test::click(s.button("patchButton"));
+        QPlainTextEdit* console = s.window().console();
+        QTRY_COMPARE(qv::test::shownLineStartingWith(console, "You need to select a codec!").color,
+                     QColor(Qt::red));
+        QTRY_VERIFY(s.button("patchButton")->isEnabled());
+        QVERIFY(qv::test::chooseItem(s.popUp("codecsPopupDesktops"), "Realtek ALC887"));
+        qv::test::click(s.button("patchButton"));
+        QTRY_VERIFY(s.sheet("layoutIdChooserWindow")->isVisible());
+        qv::test::click(s.button("layoutIdChooserOKbutton"));
+        QTRY_VERIFY_WITH_TIMEOUT(c.runState == qv::RunState::Idle && c.lastRunCompleted, 60000);
+        c.mainQueue.drain();
+
+        QCOMPARE(qv::test::shownLineStartingWith(console, "You need to select a codec!").color,
+                 QColor(Qt::red));
+        const fs::path file = s.env.root / "console.txt";
+        QVERIFY(s.window().saveConsole(file).ok());
+        const std::string saved = contentOf(file);
+        const std::string separator = qv::consoleLogText(qv::gui::kSeparatorLine);
+        const std::size_t failed = saved.find("red: You need to select a codec!");
+        const std::size_t second = saved.find(separator, failed);
+        const std::size_t first = saved.find("green: AppleHDA version: ", second);
+        QVERIFY2(failed != std::string::npos && second != std::string::npos &&
+                     first != std::string::npos,
+                 saved.c_str());
+    }
+
     // A start with a bundle, a configuration and a file of no use: the bundle and the
     // configuration are used, the other file gets its own line, and nothing is refused.
     void aStartWithFilesIsLogged() {
@@ -82,7 +117,8 @@ class SharedLogTest : public QObject {
                  0);
         const std::string text = contentOf(log);
         for (const std::string& line :
-             {"white: get user AppleHDA.kext at " + bundle.string() +
+             {std::string("green: Scanning the files named on the command line..\n"),
+              "white: get user AppleHDA.kext at " + bundle.string() +
                   ",\nwhite: that will be used!\n",
               "white: get user config.plist at " + config.string() + ",\n",
               "yellow: " + notes.string() +
@@ -91,7 +127,30 @@ class SharedLogTest : public QObject {
             QVERIFY2(text.find(line) != std::string::npos, (line + "\nnot in:\n" + text).c_str());
         }
         QVERIFY2(text.find("red:") == std::string::npos, text.c_str());
+        QVERIFY2(text.find("No AppleHDA.kext at") == std::string::npos,
+                 "no notice of a missing system bundle when one was given");
         QVERIFY(fs::exists(root / "shot.png"));
+    }
+
+    // An output folder chosen in an earlier session that has gone missing is said at start-up.
+    void aChosenFolderGoneMissingIsSaidAtStart() {
+        qv::test::TemporaryFolder root;
+        const fs::path home = root / "home";
+        fs::create_directories(home / "Desktop");
+        fs::create_directories(home / ".local/share/Quorvane");
+        const fs::path gone = root / "usb/patched";
+        std::ofstream(home / ".local/share/Quorvane/quorvane-gui.conf")
+            << "[General]\noutputFolder=" << gone.string() << "\n";
+        const fs::path log = root / "console.log";
+        QCOMPARE(runWindowProgram(
+                     home, "--log " + quoted(log) + " --screenshot " + quoted(root / "shot.png")),
+                 0);
+        const std::string text = contentOf(log);
+        QVERIFY2(
+            text.find("yellow: The output folder " + gone.string() +
+                      " you chose is missing: the next run makes it again") != std::string::npos,
+            text.c_str());
+        QVERIFY(!fs::exists(gone));
     }
 
     // A codec dump opened with no driver bundle says first that one is needed, and is kept.
@@ -111,6 +170,7 @@ class SharedLogTest : public QObject {
         QVERIFY2(text.find("yellow: The codec dump is kept: open your vanilla AppleHDA.kext") !=
                      std::string::npos,
                  text.c_str());
+        QVERIFY2(text.find("yellow: No AppleHDA.kext at") != std::string::npos, text.c_str());
         QVERIFY2(text.find("red:") == std::string::npos, text.c_str());
     }
 };

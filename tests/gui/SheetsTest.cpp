@@ -1,4 +1,5 @@
 #include <sys/wait.h>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -132,7 +133,9 @@ class SheetsTest : public QObject {
         QTRY_VERIFY(sheet->isVisible());
         auto* field = s.widget<QLineEdit>("DUVIdoveziTextField");
         QCOMPARE(field->text(), QString());
-        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+        auto* refusal = s.widget<QLabel>("DUVIdoveziRefusalTextfield");
+        QVERIFY(!refusal->isVisible());
         QTest::keyClicks(field, "2x8");
         QCOMPARE(field->text(), QString("2x8"));
         qv::test::click(s.button("genEnablerButton"));
@@ -140,9 +143,13 @@ class SheetsTest : public QObject {
         QTRY_COMPARE(shownLineStartingWith(console, "\"2x8\" is not a layout id").color,
                      QColor(Qt::red));
         QVERIFY(sheet->isVisible());
-
-        field->clear();
+        // The refusal in the sheet, and the typing back in the field, replacing what was refused.
+        QTRY_VERIFY(refusal->isVisible());
+        QVERIFY(refusal->text().startsWith("\"2x8\" is not a layout id"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+        QCOMPARE(field->selectedText(), QString("2x8"));
         QTest::keyClicks(field, "28");
+        QCOMPARE(field->text(), QString("28"));
         qv::test::click(s.button("genEnablerButton"));
         QTRY_VERIFY(!sheet->isVisible());
         QTRY_COMPARE(
@@ -150,15 +157,58 @@ class SheetsTest : public QObject {
             QColor(Qt::green));
         QVERIFY(fs::is_directory(s.env.paths.outputRoot / "DUVIdovezi28" / "DUVIdovezi.kext"));
 
-        // Opened again, the field is empty; closing builds nothing.
+        // Opened again, the field is empty and nothing is refused; closing builds nothing.
         open->trigger();
         QTRY_VERIFY(sheet->isVisible());
         QCOMPARE(field->text(), QString());
+        QVERIFY(!refusal->isVisible());
         QTest::keyClicks(field, "3");
         qv::test::click(s.button("DUVIdoveziCloseButton"));
         QTRY_VERIFY(!sheet->isVisible());
         QTest::qWait(50);
         QVERIFY(!fs::exists(s.env.paths.outputRoot / "DUVIdovezi3"));
+    }
+
+    // The layout id sheet of a run of the user's files: the focus starts in its field, a
+    // refusal is said in the sheet, and the next typing replaces what was refused.
+    void theLayoutIdSheetKeepsTheTypingInItsField() {
+        qv::test::LaunchedSession s;
+        AppDelegate& c = s.controller();
+        const fs::path files = s.env.root / "mine";
+        const std::vector<fs::path> dropped = {files / "Platforms.xml", files / "Info.plist",
+                                               files / "layout3.xml"};
+        for (const auto& f : dropped) {
+            writeFile(f, "<plist/>");
+        }
+        QVERIFY(qv::test::dropFiles(&s.window(), dropped));
+        QTRY_VERIFY(s.sheet("fullCodecsListWindow")->isVisible());
+        auto* codecId = s.widget<QLineEdit>("fullCodecsListTextField");
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(codecId));
+        QTest::keyClicks(codecId, "10ec0887");
+        qv::test::click(s.button("goButton"));
+
+        QDialog* chooser = s.sheet("layoutIdChooserWindow");
+        QTRY_VERIFY(chooser->isVisible());
+        auto* field = s.widget<QLineEdit>("layoutIdChooserTextfield");
+        QCOMPARE(field->text(), QString("3"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+        QCOMPARE(field->selectedText(), QString("3"));
+        auto* refusal = s.widget<QLabel>("layoutIdRefusalTextfield");
+        QVERIFY(!refusal->isVisible());
+
+        QTest::keyClicks(field, "0");
+        QCOMPARE(field->text(), QString("0"));
+        qv::test::click(s.button("layoutIdChooserOKbutton"));
+        QTRY_VERIFY(refusal->isVisible());
+        QVERIFY(refusal->text().startsWith("\"0\" is not a layout id"));
+        QVERIFY(chooser->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+        QCOMPARE(field->selectedText(), QString("0"));
+        QTest::keyClicks(field, "12");
+        QCOMPARE(field->text(), QString("12"));
+
+        qv::test::click(s.button("layoutIdChooserCancelButton"));
+        QTRY_COMPARE(c.runState.load(), qv::RunState::Idle);
     }
 
     // Help → About names the version, the catalogue in use and the licence.

@@ -145,8 +145,9 @@ TEST(Getcodecid, ClearsAnEarlierProposalWhenNoCodecIsFound) {
     EXPECT_EQ(app->hardwareDetectionInfoTextField.stringValue(),
               "No audio codecs found on this machine. Choose your codec from the menus above, or "
               "open a codec dump (File → Open Codec Dump…) taken where the codec is.");
+    // The audio information says what to check on Linux, not that AppleHDA.kext is missing.
     EXPECT_EQ(app->HWInfotextView.string(),
-              std::string(qv::hardware::kNoCodecsText) +
+              app->hardwareDetectionInfoTextField.stringValue() +
                   "\n\nOn Linux: check that the snd_hda_intel driver is loaded (lsmod | grep "
                   "snd_hda); codecs are read from " +
                   env.sysfsRoot.string() + "/class/sound/hwC*D*/vendor_id.");

@@ -64,21 +64,27 @@ struct Drop : ::testing::Test {
         EXPECT_TRUE(qv::plist::writeFile(path, content).ok());
         return path.string();
     }
+    // The lines the drop said; the console keeps those before it.
     std::vector<ConsoleLine> drop(const std::vector<std::string>& paths) {
+        const std::size_t before = env.consoleLines->lines().size();
         EXPECT_TRUE(app->prepareForDragOperation(paths));
         app->mainQueue.drain();
-        return env.consoleLines->lines();
+        const auto& lines = env.consoleLines->lines();
+        return {lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()};
     }
 };
 
 TEST_F(Drop, DriverBundleAloneIsReadyToBePatched) {
     app->console.appendText("an earlier line");
+    app->mainQueue.drain();
     const std::string bundle = (env.root / "AppleHDA.kext").string();
     EXPECT_EQ(
         drop({bundle}),
         (std::vector<ConsoleLine>{
             {"Scanning dragged files..\n", Color::Green},
             {bundle + " ready to be patched, please choose a default codec..\n", Color::White}}));
+    EXPECT_EQ(env.consoleLines->lines().front(), (ConsoleLine{"an earlier line\n", Color::Green}))
+        << "a drop keeps the console's earlier lines";
     EXPECT_EQ(app->AppleHDApath, bundle);
     EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown());
 }

@@ -118,17 +118,17 @@ TEST_F(PatchRun, DesktopCodecGoesThroughTheChooserIntoTheOutputFolder) {
             "\n  README.txt: what each of these is for\n",
         Color::White};
     EXPECT_TRUE(inOrder(
-        lines(),
-        {green("config.plist created and copied to " + (version / "Clover").string() + "/!"),
-         green("\nDUVIdovezi.kext created with layout-id 7!"),
-         green("AppleHDA binary succesfully patched!"),
-         green("AppleHDAHardwareConfigDriver.kext/Contents/Info.plist patched!"),
-         green("AppleHDA.kext copied to " + (version / "full Patched AppleHDA").string() + "/!"),
-         green("aDummyHDA.kext generated successfully (copied to " + (version / "Clover").string() +
-               "/)!"),
-         {kLayoutNote, Color::Green},
-         keptLine(source),
-         summary}))
+        lines(), {green("config.plist created (for " + (version / "Clover").string() + "/)!"),
+                  green("\nDUVIdovezi.kext created with layout-id 7!"),
+                  green("AppleHDA binary succesfully patched!"),
+                  green("AppleHDAHardwareConfigDriver.kext/Contents/Info.plist patched!"),
+                  green("AppleHDA.kext patched (for " +
+                        (version / "full Patched AppleHDA").string() + "/)!"),
+                  green("aDummyHDA.kext generated successfully (for " +
+                        (version / "Clover").string() + "/)!"),
+                  {kLayoutNote, Color::Green},
+                  keptLine(source),
+                  summary}))
         << qv::test::describe(lines());
     EXPECT_EQ(lines().back(), summary) << "a run ends with what it wrote where";
     EXPECT_EQ(app->AppleHDApath, source.string()) << "the next run patches the same bundle";
@@ -401,11 +401,15 @@ TEST_F(PatchRun, UnwritableOutputFolderStopsTheRunWithOneRedLine) {
     app->create(&app->patchButton);
     finishRun("5");
 
+    // Refused when Patch is pressed, before the layout is asked for.
+    EXPECT_FALSE(chooserShown);
     EXPECT_FALSE(app->lastRunCompleted);
     ASSERT_EQ(redLines().size(), 1u) << qv::test::describe(lines());
-    EXPECT_TRUE(redLines()[0].text.starts_with("Error copying config.plist to " +
-                                               (env.root / "a file/OstrelAudio").string()))
-        << redLines()[0].text;
+    EXPECT_EQ(redLines()[0].text, "The output folder " +
+                                      (env.root / "a file/OstrelAudio").string() +
+                                      " cannot be made: " + (env.root / "a file").string() +
+                                      " is not a folder, aborting: choose another output folder "
+                                      "(File → Output Folder…).\n");
     EXPECT_EQ(lines().back(), redLines()[0]);
     EXPECT_EQ(textOf(env.root / "a file"), "kept");
 }

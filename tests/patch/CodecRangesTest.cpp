@@ -51,12 +51,12 @@ TEST_F(CodecRangesTest, WorkedExampleZeroesTheComparisonBetweenTheIdsThenPatches
               (Array{record("8408ec10", "00000000", "Zeroing 10ec0884 codec", 2),
                      record("8508ec10", "6902ec10", "Patching 10ec0885 with 10ec0269 codec", 2)}));
     EXPECT_EQ(texts(capture.lines()),
-              (std::vector<std::string>{"Choosen codec is ALC269",
+              (std::vector<std::string>{"AppleHDA version: 2.4.1fc1", "Choosen codec is ALC269",
                                         "Checking 18 range comparisons between 10ec0885 and "
                                         "10ec0269",
                                         "Found range comparison 10ec0884",
                                         "1 codec range comparison(s) to patch"}))
-        << "the console is cleared first, the version line included";
+        << "the lines before, the version line among them, stay";
 }
 
 TEST_F(CodecRangesTest, ScanStopsAtTheFirstEntryEqualToEitherId) {

@@ -61,7 +61,7 @@ TEST_F(DriverSteps, MissingBundleVersionIsShownAsNull) {
     EXPECT_EQ(consoleTexts(harness), std::vector<std::string>{"AppleHDA version: (null)"});
 }
 
-TEST_F(DriverSteps, PatchListComesFromTheVersionReadAndClearsTheConsole) {
+TEST_F(DriverSteps, PatchListComesFromTheVersionReadAndKeepsItsLine) {
     writeInfo({{"CFBundleShortVersionString", "2.2.5"}, {"CFBundleVersion", "2.2.5a3"}});
     ASSERT_TRUE(qv::run::determineRangesArrayByDriverAtPath(run, bundle));
     EXPECT_EQ(run.HDAversion, "2.2.5a3");
@@ -73,10 +73,10 @@ TEST_F(DriverSteps, PatchListComesFromTheVersionReadAndClearsTheConsole) {
                                                  {"Comment", "Patching (null) with 10ec0269 codec"},
                                                  {"Occurrences", 4}}}))
         << "an absent patch codec reads as (null) and cannot be reversed into an ID";
-    EXPECT_EQ(
-        consoleTexts(harness),
-        (std::vector<std::string>{"Choosen codec is (null)", "No codec range comparisons to check",
-                                  "No codec range comparisons require patching"}));
+    EXPECT_EQ(consoleTexts(harness),
+              (std::vector<std::string>{"AppleHDA version: 2.2.5a3", "Choosen codec is (null)",
+                                        "No codec range comparisons to check",
+                                        "No codec range comparisons require patching"}));
 }
 
 }  // namespace

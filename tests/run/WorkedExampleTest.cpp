@@ -98,7 +98,7 @@ TEST_F(WorkedExampleTest, EveryPlantedIdIsRewrittenAndNothingElse) {
 
     const auto lines = consoleTexts();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "Choosen codec is ALC269") << "the version line was cleared";
+    EXPECT_EQ(lines.front(), "AppleHDA version: 2.4.1fc1") << "the version line stays";
     EXPECT_EQ(lines.back(), "\toccurrences 2 of 2 expected patched!");
 }
 

@@ -73,7 +73,7 @@ TEST_F(ManualEntry, EachRefusalIsOneRedLineAndTheSheetStaysOpenWithTheFiles) {
     const Case cases[] = {
         {"",
          "You have not selected/entered any codec.\nType your codec ID (8 hex digits) or pick "
-         "your codec from the list, then press Go: your dragged files are kept."},
+         "your codec from the list, then press Go: the files you gave are kept."},
         {"10ec089", "Entered codec has an invalid lenght, must be 8 gigits!"},
         {"10ec08g2", "Entered codec is invalid, please use only hex digits!"},
         {"0000abcd", "Vendor ID part (first 4 digits) is invalid, please type a valid one!"},

@@ -48,7 +48,7 @@ TEST(ManualEntryCheck, AnEmptyEntrySaysWhatIsMissingAndKeepsTheFiles) {
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->message,
               "You have not selected/entered any codec.\nType your codec ID (8 hex digits) or pick "
-              "your codec from the list, then press Go: your dragged files are kept.");
+              "your codec from the list, then press Go: the files you gave are kept.");
 }
 
 TEST(ManualEntryCheck, AValidEntryIsTakenInLowerCase) {

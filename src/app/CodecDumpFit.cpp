@@ -1,0 +1,46 @@
+#include "app/CodecDumpFit.h"
+
+#include "app/CodecDumpId.h"
+#include "entries/CatalogueFit.h"
+#include "entries/FitText.h"
+
+namespace qv::app {
+
+const char* sectionMenuTitle(patch::CatalogueSection section) {
+    return section == patch::CatalogueSection::Desktops ? "Desktop codecs" : "Laptop codecs";
+}
+
+DumpFit fitOfCodecDump(const plist::Dictionary& catalogue, const codec::Codec& codec) {
+    const std::vector<entries::EntryFit> fits = entries::fitCatalogue(catalogue, codec);
+    const std::optional<entries::BestFit> best = entries::bestFit(fits);
+    DumpFit fit;
+    if (fits.empty()) {
+        fit.text = "The catalogue has no entry for codec ID " + codecDumpId(codec) + ".\n";
+    }
+    for (const entries::EntryFit& entry : fits) {
+        fit.text += std::string(sectionMenuTitle(entry.section)) + " \"" + entry.name + "\":\n";
+        for (std::size_t i = 0; i < entry.layouts.size(); ++i) {
+            const entries::LayoutFit& layout = entry.layouts[i];
+            fit.text += "  " + entries::layoutFitText(layout, entry.best == i) + "\n";
+            if (!layout.fits()) {
+                fit.text += "    " + entries::firstFitError(layout) + "\n";
+            }
+        }
+        for (const std::string& problem : entry.unreadable) {
+            fit.text += "  " + problem + "\n";
+        }
+    }
+    if (best) {
+        const entries::EntryFit& entry = fits[best->entry];
+        fit.best = CatalogueChoice{entry.name, entry.section, entry.layouts[best->layout].layout};
+        fit.text += "Best: \"" + entry.name + "\" of the " + sectionMenuTitle(entry.section) +
+                    " menu, layout " + std::to_string(fit.best->layout) + ".";
+    } else {
+        fit.text +=
+            "No layout of the catalogue fits this codec: its resources can be built for "
+            "this board instead.";
+    }
+    return fit;
+}
+
+}  // namespace qv::app
