@@ -19,15 +19,8 @@ DumpFit fitOfCodecDump(const plist::Dictionary& catalogue, const codec::Codec& c
     }
     for (const entries::EntryFit& entry : fits) {
         fit.text += std::string(sectionMenuTitle(entry.section)) + " \"" + entry.name + "\":\n";
-        for (std::size_t i = 0; i < entry.layouts.size(); ++i) {
-            const entries::LayoutFit& layout = entry.layouts[i];
-            fit.text += "  " + entries::layoutFitText(layout, entry.best == i) + "\n";
-            if (!layout.fits()) {
-                fit.text += "    " + entries::firstFitError(layout) + "\n";
-            }
-        }
-        for (const std::string& problem : entry.unreadable) {
-            fit.text += "  " + problem + "\n";
+        for (const std::string& line : entries::entryFitLines(codec, entry)) {
+            fit.text += line + "\n";
         }
     }
     if (best) {

@@ -10,6 +10,7 @@
 #include "codec/CodecName.h"
 #include "entries/AppleAlcFit.h"
 #include "entries/CatalogueFit.h"
+#include "entries/FitText.h"
 
 // `quorvane codec fit`: which layouts of the catalogue, or of AppleALC's tree, fit the codec of a
 // dump.
@@ -39,14 +40,6 @@ std::vector<std::string> nodeTexts(const std::vector<codec::NodeId>& nodes) {
         texts.push_back(codec::nodeIdText(nid));
     }
     return texts;
-}
-
-std::string joined(const std::vector<std::string>& texts, const char* separator) {
-    std::string text;
-    for (const std::string& part : texts) {
-        text += (text.empty() ? "" : separator) + part;
-    }
-    return text;
 }
 
 std::string entryHeading(const entries::EntryFit& entry) {
@@ -85,33 +78,6 @@ std::string noFitLine(const FitOptions& options) {
            dump + " --layout N -o DIR, or patch with quorvane patch --codec-dump " + dump;
 }
 
-void printLayout(const codec::Codec& codec, const entries::LayoutFit& layout, bool best) {
-    const std::size_t errors = layout.report.count(codec::Finding::Severity::Error);
-    const std::string routed = layout.routedPins.empty()
-                                   ? std::string()
-                                   : " (" + joined(nodeTexts(layout.routedPins), " ") + ")";
-    std::printf(
-        "  layout %d: %s, routes %zu of the %zu wired analog pins%s%s\n", layout.layout,
-        errors == 0 ? "fits"
-                    : (std::to_string(errors) + " error" + (errors == 1 ? "" : "s")).c_str(),
-        layout.routedPins.size(), layout.wiredPins.size(), routed.c_str(), best ? ", best" : "");
-    if (errors > 0) {
-        for (const std::string& line : codec::reportLines(layout.report)) {
-            if (line.starts_with("error")) {
-                std::printf("    %s\n", line.c_str());
-                break;
-            }
-        }
-    }
-    std::vector<std::string> unrouted;
-    for (codec::NodeId pin : layout.unroutedPins()) {
-        unrouted.push_back(entries::pinText(codec, pin));
-    }
-    if (!unrouted.empty()) {
-        std::printf("    not routed: %s\n", joined(unrouted, ", ").c_str());
-    }
-}
-
 void printText(const codec::Codec& codec, const std::vector<entries::EntryFit>& fits,
                const std::optional<entries::BestFit>& best, const FitOptions& options) {
     std::printf("%s, codec ID %s at address %u\n", codec::codecDisplayName(codec).c_str(),
@@ -134,11 +100,8 @@ void printText(const codec::Codec& codec, const std::vector<entries::EntryFit>& 
     }
     for (const entries::EntryFit& entry : fits) {
         std::printf("%s:\n", entryHeading(entry).c_str());
-        for (std::size_t i = 0; i < entry.layouts.size(); ++i) {
-            printLayout(codec, entry.layouts[i], entry.best == i);
-        }
-        for (const std::string& problem : entry.unreadable) {
-            std::printf("  %s\n", problem.c_str());
+        for (const std::string& line : entries::entryFitLines(codec, entry)) {
+            std::printf("%s\n", line.c_str());
         }
     }
     if (best) {

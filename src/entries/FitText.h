@@ -1,10 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "entries/LayoutFit.h"
+#include "entries/EntryFit.h"
 
-// The words of a layout's fit to a board's codec, as a reader of either face sees them.
+// The words of layouts' fit to a board's codec, as a reader of either face sees them.
 namespace qv::entries {
 
 // "layout 7: fits, routes 5 of the 5 wired analog pins (0x14 0x15 0x18 0x19 0x1a)", or with the
@@ -14,5 +15,14 @@ std::string layoutFitText(const LayoutFit& layout, bool best);
 // The first error of a layout that does not fit, as the check report words it; empty when the
 // layout fits.
 std::string firstFitError(const LayoutFit& layout);
+
+// The board's wired pins the layout leaves out, each with its kind and place
+// ("0x18 (Mic at Ext Rear), 0x19 (Mic at Ext Front)"); empty when it routes them all.
+std::string unroutedPinsText(const codec::Codec& board, const LayoutFit& layout);
+
+// The lines below an entry's heading: each layout's line, then, indented further, its first
+// error where it does not fit and the pins it leaves out ("not routed: ..."); last, what of the
+// entry could not be read.
+std::vector<std::string> entryFitLines(const codec::Codec& board, const EntryFit& entry);
 
 }  // namespace qv::entries

@@ -2,7 +2,7 @@
 
 #include "codec/CodecName.h"
 #include "codec/ProcAsound.h"
-#include "entries/LayoutFit.h"
+#include "entries/FitText.h"
 #include "run/RunContext.h"
 
 namespace qv::run {
@@ -63,11 +63,8 @@ void sayCatalogueFit(RunContext& run) {
         run.appendText(what + " fits: it routes " + std::to_string(fit->routedPins.size()) +
                        " of the board's " + std::to_string(fit->wiredPins.size()) +
                        " wired analog pins.");
-        std::string unrouted;
-        for (codec::NodeId pin : fit->unroutedPins()) {
-            unrouted += (unrouted.empty() ? "" : ", ") + entries::pinText(board->codec, pin);
-        }
-        if (!unrouted.empty()) {
+        if (const std::string unrouted = entries::unroutedPinsText(board->codec, *fit);
+            !unrouted.empty()) {
             run.appendText("Not routed by layout " + std::to_string(layout) + ": " + unrouted +
                                "; nothing plays or records through them.",
                            Color::Yellow);
