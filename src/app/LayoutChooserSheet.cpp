@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/PatchRunStart.h"
+#include "entries/EntryLayoutLines.h"
 #include "output/DroppedFiles.h"
 #include "selection/LayoutChooser.h"
 #include "selection/Sheet.h"
@@ -36,7 +37,16 @@ void AppDelegate::showLayoutIdChooserWindow() {
                     : (typedDefault ? std::to_string(*typedDefault) : std::string()));
         // One control shows the layout: the menu in desktop mode, the field when it is typed.
         layoutIdChooserTextfield.setHidden(desktop);
-        layoutIdInfoTextfield.setStringValue(desktop ? kDesktopLayoutText : kTypedLayoutText);
+        std::string layouts = kDesktopLayoutText;
+        for (const std::string& line : qv::entries::entryLayoutLines(
+                 choosenCodec
+                     ? qv::patch::codecEntry(OstrelPlist, qv::patch::CatalogueSection::Desktops,
+                                             *choosenCodec)
+                     : nullptr,
+                 qv::patch::CatalogueSection::Desktops)) {
+            layouts += line + "\n";
+        }
+        layoutIdInfoTextfield.setStringValue(desktop ? layouts : kTypedLayoutText);
         layoutIdPopup.selectItemAtIndex(preset);
         layoutIdPopup.setEnabled(desktop);
         layoutIdPopup.setHidden(!desktop);

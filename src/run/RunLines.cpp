@@ -1,7 +1,6 @@
 #include "run/RunLines.h"
 
-#include "catalogue/EntryLayouts.h"
-#include "entries/LayoutConventions.h"
+#include "entries/EntryLayoutLines.h"
 #include "run/PatchRun.h"
 
 namespace qv::run {
@@ -19,14 +18,8 @@ std::string entryLayoutsText(const PatchRequest& request) {
                                                 : patch::CatalogueSection::Desktops;
     const plist::Dictionary* entry = codec && codec->entry ? &*codec->entry : nullptr;
     std::string text;
-    for (const catalogue::EntryLayout& layout : catalogue::entryLayouts(entry, section)) {
-        unsigned address = 0;
-        for (const entries::LayoutConvention& convention : entries::sectionConventions(section)) {
-            if (convention.layout == layout.layout) {
-                address = convention.address;
-            }
-        }
-        text += catalogue::entryLayoutLine(layout, address) + "\n";
+    for (const std::string& line : entries::entryLayoutLines(entry, section)) {
+        text += line + "\n";
     }
     return text.empty()
                ? text

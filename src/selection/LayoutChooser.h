@@ -9,10 +9,9 @@
 // and in the enabler sheet.
 namespace qv::selection {
 
+// Heads the lines of what each of the desktop entry's layouts has.
 inline constexpr const char* kDesktopLayoutText =
-    "Ostrel use for Desktop's codec these layouts:\n\n5 for 3 ports supported (Pink, Green, "
-    "Blue).\n7 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue).\n9 for 5/6 "
-    "ports supported (Grey, Black, Orange, Pink, Green, Blue, CodecAddress: 2).";
+    "Ostrel use for Desktop's codec these layouts:\n\n";
 inline constexpr const char* kTypedLayoutText = "type the layout id number you want to use:";
 // Item 0 stands for the desktop default.
 inline constexpr std::array<const char*, 3> kDesktopLayouts = {"5", "7", "9"};

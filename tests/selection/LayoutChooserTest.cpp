@@ -54,10 +54,10 @@ TEST_F(LayoutChooser, ADesktopCodecOpensTheDesktopMode) {
     EXPECT_FALSE(app->layoutIdChooserTextfield.isEditable());
     EXPECT_TRUE(app->layoutIdChooserTextfield.isHidden()) << "the menu alone shows the layout";
     EXPECT_EQ(app->layoutIdInfoTextfield.stringValue(),
-              "Ostrel use for Desktop's codec these layouts:\n\n5 for 3 ports supported (Pink, "
-              "Green, Blue).\n7 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, "
-              "Blue).\n9 for 5/6 ports supported (Grey, Black, Orange, Pink, Green, Blue, "
-              "CodecAddress: 2).");
+              "Ostrel use for Desktop's codec these layouts:\n\nlayout-id 5 for 5 ports supported "
+              "(LineOut, Headphone, ExtMic, LineIn, Mic).\nlayout-id 7 for 8 ports supported (4 "
+              "LineOut, Headphone, ExtMic, LineIn, Mic).\nlayout-id 9 for 8 ports supported (4 "
+              "LineOut, Headphone, ExtMic, LineIn, Mic, CodecAddress: 2).\n");
     EXPECT_TRUE(app->layoutIdPopup.isEnabled());
     EXPECT_FALSE(app->layoutIdPopup.isHidden());
     EXPECT_EQ(app->layoutIdPopup.itemTitles(), (std::vector<std::string>{"5", "7", "9"}));
