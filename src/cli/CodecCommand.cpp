@@ -71,23 +71,24 @@ void addAppleAlcOption(CLI::App& command, std::optional<std::string>& folder,
         ->check(CLI::ExistingDirectory.description(""));
 }
 
-Result<applealc::Tree> loadAppleAlcTree(const std::string& folder) {
+Result<applealc::Tree> loadAppleAlcTree(const std::string& folder, const std::string& command) {
     Result<applealc::Tree> tree = applealc::readTree(folder);
     if (!tree) {
         return tree;
     }
     TerminalSink sink(stderr, TerminalSink::wantsColour(stderr));
     for (const std::string& problem : tree->problems) {
-        sink.append({"warning: " + problem + " (passed over)\n", Color::Yellow});
+        sink.append(
+            {"quorvane " + command + ": warning: " + problem + " (passed over)\n", Color::Yellow});
     }
     return tree;
 }
 
-std::optional<plist::Dictionary> loadRunCatalogue() {
+std::optional<plist::Dictionary> loadRunCatalogue(const std::string& command) {
     dispatch::MainQueue mainQueue;
     dispatch::GlobalQueue globalQueue;
     Console console(mainQueue);
-    console.addSink(std::make_shared<TerminalSink>(stderr, false));
+    console.addSink(std::make_shared<TerminalSink>(stderr, stderr, "quorvane " + command + ": "));
     auto loaded = catalogue::loadStartupCatalogue(defaultPaths(), globalQueue, console);
     mainQueue.drain();
     if (!loaded) {

@@ -42,15 +42,17 @@ struct CodecDump {
 Result<CodecDump> loadCodecDump(const CodecDumpOptions& options);
 
 // The catalogue a patch run would read (the updated one, else the shipped one), its notices on
-// standard error; nothing when neither can be read.
-std::optional<plist::Dictionary> loadRunCatalogue();
+// standard error, red ones as lines of the subcommand `command`; nothing when neither can be
+// read.
+std::optional<plist::Dictionary> loadRunCatalogue(const std::string& command);
 
 // --applealc DIR: AppleALC's Resources folder, or the source folder above it.
 void addAppleAlcOption(CLI::App& command, std::optional<std::string>& folder,
                        const std::string& purpose);
 
-// Reads AppleALC's tree; what in it cannot be read goes to standard error as yellow warnings.
-// An error, saying what is missing, when the folder is not such a tree.
-Result<applealc::Tree> loadAppleAlcTree(const std::string& folder);
+// Reads AppleALC's tree; what in it cannot be read goes to standard error as yellow warnings of
+// the subcommand `command` ("codec fit"). An error, saying what is missing, when the folder is
+// not such a tree.
+Result<applealc::Tree> loadAppleAlcTree(const std::string& folder, const std::string& command);
 
 }  // namespace qv::cli

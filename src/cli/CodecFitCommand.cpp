@@ -164,13 +164,13 @@ void printJson(const codec::Codec& codec, const std::vector<entries::EntryFit>& 
 Result<std::vector<entries::EntryFit>> fitsOf(const FitOptions& options,
                                               const codec::Codec& codec) {
     if (options.appleAlc) {
-        Result<applealc::Tree> tree = loadAppleAlcTree(*options.appleAlc);
+        Result<applealc::Tree> tree = loadAppleAlcTree(*options.appleAlc, "codec fit");
         if (!tree) {
             return Error{tree.error()};
         }
         return entries::fitAppleAlc(*tree, codec);
     }
-    std::optional<plist::Dictionary> catalogue = loadRunCatalogue();
+    std::optional<plist::Dictionary> catalogue = loadRunCatalogue("codec fit");
     if (!catalogue) {
         return Error{"the catalogue cannot be read"};
     }

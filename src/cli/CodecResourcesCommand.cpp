@@ -35,7 +35,7 @@ int writeAppleAlcOverlay(const ResourcesOptions& options, const CodecDump& dump,
         console.append({"quorvane codec resources: " + reason + "\n", Color::Red});
         return status;
     };
-    Result<applealc::Tree> tree = loadAppleAlcTree(*options.appleAlc);
+    Result<applealc::Tree> tree = loadAppleAlcTree(*options.appleAlc, "codec resources");
     if (!tree) {
         return refuse(tree.error(), kUsage);
     }

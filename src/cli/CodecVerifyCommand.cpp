@@ -30,7 +30,7 @@ int usage(const std::string& message) {
 
 Result<codec::ResourceSet> resourcesToCheck(const VerifyOptions& options) {
     if (options.entry) {
-        std::optional<plist::Dictionary> catalogue = loadRunCatalogue();
+        std::optional<plist::Dictionary> catalogue = loadRunCatalogue("codec verify");
         if (!catalogue) {
             return Error{"the catalogue cannot be read"};
         }

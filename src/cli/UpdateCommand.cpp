@@ -68,7 +68,7 @@ int update(const UpdateOptions& options) {
     catalogue::makeSupportFolder(paths);
     dispatch::MainQueue mainQueue;
     Console console(mainQueue);
-    console.addSink(std::make_shared<TerminalSink>(stderr, TerminalSink::wantsColour(stderr)));
+    console.addSink(std::make_shared<TerminalSink>(stderr, stderr, "quorvane update: "));
     dispatch::GlobalQueue globalQueue;
     std::optional<catalogue::LoadedCatalogue> inUse =
         catalogue::loadStartupCatalogue(paths, globalQueue, console);
