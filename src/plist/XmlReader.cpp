@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +26,7 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool isSpace(char c) {
+inline bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
@@ -67,19 +69,30 @@ enum class Kind {
     Unknown
 };
 
-Kind kindOf(std::string_view name) {
-    static constexpr std::pair<std::string_view, Kind> kKinds[] = {
-        {"plist", Kind::Plist}, {"dict", Kind::Dict},     {"key", Kind::Key},
-        {"array", Kind::Array}, {"string", Kind::String}, {"integer", Kind::Integer},
-        {"real", Kind::Real},   {"true", Kind::True},     {"false", Kind::False},
-        {"date", Kind::Date},   {"data", Kind::Data},
-    };
+constexpr std::pair<std::string_view, Kind> kKinds[] = {
+    {"plist", Kind::Plist}, {"dict", Kind::Dict},     {"key", Kind::Key},
+    {"array", Kind::Array}, {"string", Kind::String}, {"integer", Kind::Integer},
+    {"real", Kind::Real},   {"true", Kind::True},     {"false", Kind::False},
+    {"date", Kind::Date},   {"data", Kind::Data},
+};
+
+// The kind of an element by its name (the reader meets one per element, so it looks once).
+Kind kindOf(const char* name) {
     for (const auto& [n, k] : kKinds) {
-        if (n == name) {
+        if (n[0] == name[0] && std::strcmp(n.data(), name) == 0) {
             return k;
         }
     }
     return Kind::Unknown;
+}
+
+std::string nameOf(Kind kind) {
+    for (const auto& [n, k] : kKinds) {
+        if (k == kind) {
+            return std::string(n);
+        }
+    }
+    return {};
 }
 
 bool isValue(Kind kind) {
@@ -90,27 +103,43 @@ bool holdsValues(Kind kind) {
     return kind == Kind::Plist || kind == Kind::Dict || kind == Kind::Array;
 }
 
-// An element being read: its text (a key or a scalar value) or the values it holds so far.
+// An element being read.
 struct Open {
+    Open(Kind k, std::size_t start) : kind(k), at(start) {
+        if (k == Kind::Dict) {
+            value = Dictionary();
+        } else if (k == Kind::Array) {
+            value = Array();
+        }
+    }
+
     Kind kind;
-    std::string name;
-    XML_Size line;
+    // Where its start tag is, for the line of a message.
+    std::size_t at;
+    // A key's or a scalar value's text.
     std::string text;
-    Array items;
-    Dictionary entries;
-    // A <dict>'s key still waiting for its value, and its line.
-    std::optional<std::string> key;
-    XML_Size keyLine = 0;
-    // A <plist>'s value.
-    std::optional<Value> value;
+    // A <dict>'s or an <array>'s values so far; a <plist>'s value.
+    Value value;
+    // A <dict>'s key waiting for its value, and where it is.
+    std::string key;
+    bool hasKey = false;
+    std::size_t keyAt = 0;
 };
+
+// The thread's parser, reset for another text: making a parser costs more than reading a small
+// property list. Null when there is no memory for one.
+XML_Parser resetParser() {
+    thread_local const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreate("UTF-8"), &XML_ParserFree);
+    if (parser && !XML_ParserReset(parser.get(), "UTF-8")) {
+        return nullptr;
+    }
+    return parser.get();
+}
 
 class XmlReader {
   public:
-    explicit XmlReader(std::string_view text) : text_(text), parser_(XML_ParserCreate("UTF-8")) {}
-    ~XmlReader() { XML_ParserFree(parser_); }
-    XmlReader(const XmlReader&) = delete;
-    XmlReader& operator=(const XmlReader&) = delete;
+    explicit XmlReader(std::string_view text) : text_(text), parser_(resetParser()) {}
 
     Result<Value> read() {
         if (!parser_) {
@@ -135,10 +164,10 @@ class XmlReader {
         if (!parseAll()) {
             return Error{error_ ? *error_ : expatError()};
         }
-        if (!root_) {
+        if (root_.isNone()) {
             return Error{"the XML ends before the property list does"};
         }
-        return std::move(*root_);
+        return std::move(root_);
     }
 
   private:
@@ -158,28 +187,48 @@ class XmlReader {
 
     static XmlReader& self(void* data) { return *static_cast<XmlReader*>(data); }
 
-    // "line N (key path): what"
-    std::string located(XML_Size line, const std::string& what) const {
-        const std::string path = keyPathText(path_);
-        return "line " + std::to_string(line) + (path.empty() ? "" : " (" + path + ")") + ": " +
-               what;
-    }
-    void failAt(XML_Size line, const std::string& what) {
-        if (!error_) {
-            error_ = located(line, what);
-        }
-        XML_StopParser(parser_, XML_FALSE);
-    }
-    void fail(const std::string& what) { failAt(XML_GetCurrentLineNumber(parser_), what); }
-    bool stopped() const { return error_.has_value(); }
-
-    // ---- what expat refuses, in the words the reader uses ----
-
-    // Where expat stopped, as an offset in the text.
-    std::size_t errorOffset() const {
+    // Where expat is, as an offset in the text.
+    std::size_t offset() const {
         const XML_Index at = XML_GetCurrentByteIndex(parser_);
         return at < 0 ? text_.size() : std::min(static_cast<std::size_t>(at), text_.size());
     }
+
+    std::size_t lineAt(std::size_t at) const {
+        return 1 + static_cast<std::size_t>(std::count(
+                       text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    }
+
+    // Where the reader is in the values, such as "Kernel → Add[2] → Comment": the keys whose
+    // values are open, and the index of each array's open item (or of the item starting).
+    std::string where() const {
+        std::vector<std::string> parts;
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            const Open& o = open_[i];
+            if (o.kind == Kind::Dict && o.hasKey) {
+                parts.push_back(clipped(o.key));
+            } else if (o.kind == Kind::Array && (i + 1 < open_.size() || starting_)) {
+                parts.push_back("[" + std::to_string(o.value.array()->size()) + "]");
+            }
+        }
+        return keyPathText(parts);
+    }
+
+    // "line N (key path): what"
+    std::string located(std::size_t at, const std::string& what) const {
+        const std::string path = where();
+        return "line " + std::to_string(lineAt(at)) + (path.empty() ? "" : " (" + path + ")") +
+               ": " + what;
+    }
+    void failAt(std::size_t at, const std::string& what) {
+        if (!error_) {
+            error_ = located(at, what);
+        }
+        XML_StopParser(parser_, XML_FALSE);
+    }
+    void fail(const std::string& what) { failAt(offset(), what); }
+    bool stopped() const { return error_.has_value(); }
+
+    // ---- what expat refuses, in the words the reader uses ----
 
     static std::string nameAt(std::string_view text) {
         std::size_t end = 0;
@@ -237,55 +286,56 @@ class XmlReader {
 
     std::string expatError() const {
         const XML_Error code = XML_GetErrorCode(parser_);
-        const XML_Size line = XML_GetCurrentLineNumber(parser_);
-        const std::size_t offset = errorOffset();
+        const std::size_t offset = this->offset();
         const std::string_view at = text_.substr(offset);
         const std::string reference(at.substr(0, at.find(';') + 1));
         switch (code) {
             case XML_ERROR_PARTIAL_CHAR:
-                return located(line, "the text is not UTF-8");
+                return located(offset, "the text is not UTF-8");
             case XML_ERROR_UNCLOSED_TOKEN:
             case XML_ERROR_UNCLOSED_CDATA_SECTION:
-                return located(line, "the XML ends before the property list does");
+                return located(offset, "the XML ends before the property list does");
             case XML_ERROR_INVALID_TOKEN:
                 if (auto what = badToken(offset)) {
-                    return located(line, *what);
+                    return located(offset, *what);
                 }
                 break;
             case XML_ERROR_BAD_CHAR_REF:
-                return located(line,
+                return located(offset,
                                "the reference " + reference + " names a character XML cannot hold");
             case XML_ERROR_UNDEFINED_ENTITY:
-                return located(line, "the reference " + reference + " is not one XML knows");
+                return located(offset, "the reference " + reference + " is not one XML knows");
             case XML_ERROR_TAG_MISMATCH:
                 // Expat stops at the end tag's name.
                 if (!open_.empty()) {
-                    return located(line, "</" + nameAt(at.starts_with("</") ? at.substr(2) : at) +
-                                             "> where </" + open_.back().name + "> belongs");
+                    return located(offset, "</" + nameAt(at.starts_with("</") ? at.substr(2) : at) +
+                                               "> where </" + nameOf(open_.back().kind) +
+                                               "> belongs");
                 }
                 break;
             case XML_ERROR_NO_ELEMENTS:
                 if (!open_.empty()) {
-                    return located(open_.back().line, "<" + open_.back().name + "> is not closed");
+                    return located(open_.back().at,
+                                   "<" + nameOf(open_.back().kind) + "> is not closed");
                 }
                 break;
             case XML_ERROR_MISPLACED_XML_PI:
-                return located(line, "an XML declaration that is not at the start of the text");
+                return located(offset, "an XML declaration that is not at the start of the text");
             case XML_ERROR_XML_DECL:
-                return located(line, "the XML declaration is malformed");
+                return located(offset, "the XML declaration is malformed");
             case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
-                return located(line, "content after the end of the property list");
+                return located(offset, "content after the end of the property list");
             case XML_ERROR_DUPLICATE_ATTRIBUTE:
                 if (const std::size_t tag = text_.rfind('<', offset);
                     tag != std::string_view::npos) {
-                    return located(line, "the tag <" + nameAt(text_.substr(tag + 1)) +
-                                             "> has the attribute " + nameAt(at) + " twice");
+                    return located(offset, "the tag <" + nameAt(text_.substr(tag + 1)) +
+                                               "> has the attribute " + nameAt(at) + " twice");
                 }
                 break;
             default:
                 break;
         }
-        return located(line, std::string("the XML is malformed: ") + XML_ErrorString(code));
+        return located(offset, std::string("the XML is malformed: ") + XML_ErrorString(code));
     }
 
     // ---- the XML declaration and the document type ----
@@ -332,58 +382,61 @@ class XmlReader {
     static void onStart(void* data, const XML_Char* name, const XML_Char**) {
         XmlReader& r = self(data);
         if (!r.stopped()) {
+            r.starting_ = true;
             r.start(name);
+            r.starting_ = false;
         }
     }
 
-    void start(std::string name) {
+    void start(const char* name) {
         const Kind kind = kindOf(name);
-        const XML_Size line = XML_GetCurrentLineNumber(parser_);
         if (open_.empty()) {
             // The driver's own resource files hold a bare value, <dict> most often; the kernel's
             // reader and the platform's take it as they take a <plist> that holds it.
             if (kind == Kind::Unknown || kind == Kind::Key) {
-                return fail("not a property list: its root element is <" + name +
+                return fail("not a property list: its root element is <" + std::string(name) +
                             ">, neither <plist> nor a value");
             }
         } else {
-            Open& parent = open_.back();
+            const Open& parent = open_.back();
             switch (parent.kind) {
                 case Kind::Dict:
-                    if (!parent.key && kind != Kind::Key) {
-                        return fail("<" + name + "> in a <dict> where a <key> belongs");
+                    if (!parent.hasKey && kind != Kind::Key) {
+                        return fail("<" + std::string(name) +
+                                    "> in a <dict> where a <key> belongs");
                     }
-                    if (parent.key && !isValue(kind)) {
-                        return fail("<" + name + "> where a value belongs");
+                    if (parent.hasKey && !isValue(kind)) {
+                        return fail("<" + std::string(name) + "> where a value belongs");
                     }
                     break;
                 case Kind::Array:
-                    path_.push_back("[" + std::to_string(parent.items.size()) + "]");
                     if (!isValue(kind)) {
-                        return fail("<" + name + "> where a value belongs");
+                        return fail("<" + std::string(name) + "> where a value belongs");
                     }
                     break;
                 case Kind::Plist:
-                    if (parent.value) {
+                    if (!parent.value.isNone()) {
                         return fail("a second value in the <plist>, which holds one");
                     }
                     if (!isValue(kind)) {
-                        return fail("<" + name + "> where a value belongs");
+                        return fail("<" + std::string(name) + "> where a value belongs");
                     }
                     break;
                 default:
-                    return fail("<" + name + "> inside <" + parent.name +
+                    return fail("<" + std::string(name) + "> inside <" + nameOf(parent.kind) +
                                 ">, which holds text only");
             }
         }
-        if (isValue(kind) && openValues_ > kMaxNesting) {
-            error_ =
-                "the property list nests deeper than " + std::to_string(kMaxNesting) + " levels";
-            XML_StopParser(parser_, XML_FALSE);
-            return;
+        if (isValue(kind)) {
+            if (openValues_ > kMaxNesting) {
+                error_ = "the property list nests deeper than " + std::to_string(kMaxNesting) +
+                         " levels";
+                XML_StopParser(parser_, XML_FALSE);
+                return;
+            }
+            ++openValues_;
         }
-        openValues_ += isValue(kind) ? 1 : 0;
-        open_.push_back(Open{kind, std::move(name), line, {}, {}, {}, {}, 0, {}});
+        open_.emplace_back(kind, offset());
     }
 
     static void onText(void* data, const XML_Char* text, int length) {
@@ -392,18 +445,17 @@ class XmlReader {
             return;
         }
         Open& open = r.open_.back();
-        const std::string_view piece(text, static_cast<std::size_t>(length));
         if (!holdsValues(open.kind)) {
-            open.text += piece;
-        } else if (!std::all_of(piece.begin(), piece.end(), isSpace)) {
-            r.fail("text inside <" + open.name + ">, where only values belong");
+            open.text.append(text, static_cast<std::size_t>(length));
+        } else if (!std::all_of(text, text + length, [](char c) { return isSpace(c); })) {
+            r.fail("text inside <" + nameOf(open.kind) + ">, where only values belong");
         }
     }
 
     static void onCdata(void* data) {
         XmlReader& r = self(data);
         if (!r.stopped() && !r.open_.empty() && holdsValues(r.open_.back().kind)) {
-            r.fail("text inside <" + r.open_.back().name + ">, where only values belong");
+            r.fail("text inside <" + nameOf(r.open_.back().kind) + ">, where only values belong");
         }
     }
 
@@ -415,70 +467,69 @@ class XmlReader {
     }
 
     void end() {
-        Open closed = std::move(open_.back());
-        open_.pop_back();
-        openValues_ -= isValue(closed.kind) ? 1 : 0;
+        Open& closed = open_.back();
         if (closed.kind == Kind::Key) {
+            std::string key = std::move(closed.text);
+            const std::size_t at = closed.at;
+            open_.pop_back();
             Open& dict = open_.back();
-            path_.push_back(clipped(closed.text));
-            dict.key = std::move(closed.text);
-            dict.keyLine = closed.line;
+            dict.key = std::move(key);
+            dict.hasKey = true;
+            dict.keyAt = at;
             return;
         }
         if (closed.kind == Kind::Plist) {
-            if (!closed.value) {
-                return failAt(closed.line, "the <plist> holds no value");
+            if (closed.value.isNone()) {
+                return failAt(closed.at, "the <plist> holds no value");
             }
-            root_ = std::move(*closed.value);
+            root_ = std::move(closed.value);
+            open_.pop_back();
             return;
         }
-        std::optional<Value> value = valueOf(closed);
-        if (!value) {
+        // Read while the element is still open, so that a message names its place.
+        Value value = valueOf(closed);
+        if (value.isNone()) {
             return;
         }
+        open_.pop_back();
+        --openValues_;
         if (open_.empty()) {
-            root_ = std::move(*value);
+            root_ = std::move(value);
             return;
         }
         Open& parent = open_.back();
-        switch (parent.kind) {
-            case Kind::Dict:
-                path_.pop_back();
-                parent.entries.set(std::move(*parent.key), std::move(*value));
-                parent.key.reset();
-                break;
-            case Kind::Array:
-                path_.pop_back();
-                parent.items.push_back(std::move(*value));
-                break;
-            default:
-                parent.value = std::move(*value);
-                break;
+        if (parent.kind == Kind::Dict) {
+            parent.value.dict()->set(std::move(parent.key), std::move(value));
+            parent.hasKey = false;
+        } else if (parent.kind == Kind::Array) {
+            parent.value.array()->push_back(std::move(value));
+        } else {
+            parent.value = std::move(value);
         }
     }
 
-    // The value of a closed element; nothing (and the reader stopped) when its text is not one.
-    std::optional<Value> valueOf(Open& closed) {
+    // The value of an element being closed; none (and the reader stopped) when its text is not
+    // one.
+    Value valueOf(Open& closed) {
         const std::string& text = closed.text;
-        const auto refuse = [&](const std::string& what) -> std::optional<Value> {
-            failAt(closed.line, what);
-            return std::nullopt;
+        const auto refuse = [&](const std::string& what) {
+            failAt(closed.at, what);
+            return Value();
         };
         switch (closed.kind) {
             case Kind::Dict:
-                if (closed.key) {
-                    const std::string key = *closed.key;
-                    path_.pop_back();
-                    failAt(closed.keyLine, "the key " + shown(key) + " has no value");
-                    return std::nullopt;
+                if (closed.hasKey) {
+                    closed.hasKey = false;
+                    failAt(closed.keyAt, "the key " + shown(closed.key) + " has no value");
+                    return Value();
                 }
-                return Value(std::move(closed.entries));
+                return std::move(closed.value);
             case Kind::Array:
-                return Value(std::move(closed.items));
+                return std::move(closed.value);
             case Kind::True:
             case Kind::False:
                 if (!trimmed(text).empty()) {
-                    return refuse("<" + closed.name + "> holds text");
+                    return refuse("<" + nameOf(closed.kind) + "> holds text");
                 }
                 return Value(closed.kind == Kind::True);
             case Kind::String:
@@ -507,7 +558,7 @@ class XmlReader {
                 }
                 return refuse("<data>" + clipped(text) + "</data> is not base64");
             default:
-                return refuse("<" + closed.name + "> where a value belongs");
+                return refuse("<" + nameOf(closed.kind) + "> where a value belongs");
         }
     }
 
@@ -516,9 +567,9 @@ class XmlReader {
     std::vector<Open> open_;
     // How many of the open elements are values: the nesting, bounded by kMaxNesting.
     std::size_t openValues_ = 0;
-    // Where the reader is in the values: the key path, such as "Kernel → Add[2] → Comment".
-    std::vector<std::string> path_;
-    std::optional<Value> root_;
+    // Whether an element is starting (its place in an array is then a place of the path).
+    bool starting_ = false;
+    Value root_;
     std::optional<std::string> error_;
 };
 
