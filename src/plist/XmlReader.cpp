@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,13 +128,19 @@ struct Open {
 };
 
 // The thread's parser, reset for another text: making a parser costs more than reading a small
-// property list. Null when there is no memory for one.
+// property list. Its hash tables take one salt drawn for the process, where expat would draw
+// one from the system for every text. Null when there is no memory for one.
 XML_Parser resetParser() {
     thread_local const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
         XML_ParserCreate("UTF-8"), &XML_ParserFree);
-    if (parser && !XML_ParserReset(parser.get(), "UTF-8")) {
+    static const unsigned long salt = [] {
+        std::random_device random;
+        return (static_cast<unsigned long>(random()) << 32 | random()) | 1;
+    }();
+    if (!parser || !XML_ParserReset(parser.get(), "UTF-8")) {
         return nullptr;
     }
+    XML_SetHashSalt(parser.get(), salt);
     return parser.get();
 }
 
