@@ -22,7 +22,7 @@ if [ "${1:-}" = --list ]; then
     exit 0
 fi
 if [ $# -lt 2 ] || ! [[ $2 =~ ^[0-9]+$ ]] || ! targets | grep -x -- "$1" > /dev/null; then
-    echo "usage: scripts/fuzz.sh TARGET SECONDS, TARGET one of:" $(targets) >&2
+    echo "usage: scripts/fuzz.sh TARGET SECONDS [LIBFUZZER OPTION...], TARGET one of:" $(targets) >&2
     exit 2
 fi
 target=$1
