@@ -25,6 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QV_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The XML reader's parser; dpkg-shlibdeps finds it too, with the version the build linked.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libexpat1)
 # Names the PCI devices in the hardware report.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS pci.ids)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -6,7 +6,8 @@ packages=(
     cmake g++ make pkg-config ccache
     zlib1g-dev libcurl4-openssl-dev qt6-base-dev libcli11-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev pci.ids
-    libgraphviz-dev qt6-svg-dev
+    libgraphviz-dev qt6-svg-dev libexpat1-dev nlohmann-json3-dev
+    clang libclang-rt-dev
     python3 perl xauth time
     librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian zsh fish
 )

@@ -6,11 +6,11 @@
 
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
-#include "cli/Json.h"
 #include "codec/CodecName.h"
 #include "entries/AppleAlcFit.h"
 #include "entries/CatalogueFit.h"
 #include "entries/FitText.h"
+#include "platform/JsonText.h"
 
 // `quorvane codec fit`: which layouts of the catalogue, or of AppleALC's tree, fit the codec of a
 // dump.
@@ -121,43 +121,38 @@ std::string sectionName(const entries::EntryFit& entry) {
 
 void printJson(const codec::Codec& codec, const std::vector<entries::EntryFit>& fits,
                const std::optional<entries::BestFit>& best) {
-    std::vector<std::string> entryValues;
+    json::Value entryValues = json::Value::array();
     for (const entries::EntryFit& entry : fits) {
-        std::vector<std::string> layoutValues;
+        json::Value layoutValues = json::Value::array();
         for (const entries::LayoutFit& layout : entry.layouts) {
-            layoutValues.push_back(json::object(
-                {json::member("layout", std::to_string(layout.layout)),
-                 json::member("fits", layout.fits() ? "true" : "false"),
-                 json::member("errors",
-                              std::to_string(layout.report.count(codec::Finding::Severity::Error))),
-                 json::member("warnings", std::to_string(layout.report.count(
-                                              codec::Finding::Severity::Warning))),
-                 json::member("wiredPins", json::stringArray(nodeTexts(layout.wiredPins))),
-                 json::member("routedPins", json::stringArray(nodeTexts(layout.routedPins))),
-                 json::member("problems", json::stringArray(codec::reportLines(layout.report)))}));
+            layoutValues.push_back(
+                json::Value{{"layout", layout.layout},
+                            {"fits", layout.fits()},
+                            {"errors", layout.report.count(codec::Finding::Severity::Error)},
+                            {"warnings", layout.report.count(codec::Finding::Severity::Warning)},
+                            {"wiredPins", nodeTexts(layout.wiredPins)},
+                            {"routedPins", nodeTexts(layout.routedPins)},
+                            {"problems", codec::reportLines(layout.report)}});
         }
-        entryValues.push_back(json::object(
-            {json::member("name", json::string(entry.name)),
-             json::member("section", json::string(sectionName(entry))),
-             json::member("layouts", json::array(layoutValues)),
-             json::member("bestLayout",
-                          entry.best ? std::to_string(entry.layouts[*entry.best].layout) : "null"),
-             json::member("unreadable", json::stringArray(entry.unreadable))}));
+        entryValues.push_back(json::Value{
+            {"name", entry.name},
+            {"section", sectionName(entry)},
+            {"layouts", std::move(layoutValues)},
+            {"bestLayout", entry.best ? json::Value(entry.layouts[*entry.best].layout) : nullptr},
+            {"unreadable", entry.unreadable}});
     }
-    std::string bestValue = "null";
+    json::Value bestValue = nullptr;
     if (best) {
         const entries::EntryFit& entry = fits[best->entry];
-        bestValue = json::object(
-            {json::member("name", json::string(entry.name)),
-             json::member("layout", std::to_string(entry.layouts[best->layout].layout))});
+        bestValue =
+            json::Value{{"name", entry.name}, {"layout", entry.layouts[best->layout].layout}};
     }
-    std::printf("%s\n", json::object(
-                            {json::member("codec", json::string(codec::codecDisplayName(codec))),
-                             json::member("codecId", json::string(hex32(codec.vendorId).substr(2))),
-                             json::member("address", std::to_string(codec.address)),
-                             json::member("entries", json::array(entryValues)),
-                             json::member("best", bestValue)})
-                            .c_str());
+    const json::Value report{{"codec", codec::codecDisplayName(codec)},
+                             {"codecId", hex32(codec.vendorId).substr(2)},
+                             {"address", codec.address},
+                             {"entries", std::move(entryValues)},
+                             {"best", std::move(bestValue)}};
+    std::printf("%s\n", json::text(report).c_str());
 }
 
 // The fit over the layouts the options name: AppleALC's tree, else the catalogue.

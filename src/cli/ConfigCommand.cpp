@@ -9,12 +9,12 @@
 
 #include "cli/Command.h"
 #include "cli/ConfigAppleAlcCommand.h"
-#include "cli/Json.h"
 #include "cli/LayoutOption.h"
 #include "opencore/ConfigCheck.h"
 #include "opencore/ConfigKind.h"
 #include "output/KnownCodecs.h"
 #include "platform/Console.h"
+#include "platform/JsonText.h"
 #include "plist/Codec.h"
 
 // `quorvane config check`: what in a boot loader's configuration silences a patched audio
@@ -44,16 +44,14 @@ int unreadable(const std::string& message) {
 
 void printJson(const ConfigOptions& options, opencore::ConfigKind kind,
                const std::vector<opencore::Finding>& findings) {
-    std::vector<std::string> items;
+    json::Value items = json::Value::array();
     for (const opencore::Finding& finding : findings) {
-        items.push_back(json::object({json::member("check", json::string(finding.check)),
-                                      json::member("key", json::string(finding.key)),
-                                      json::member("message", json::string(finding.message))}));
+        items.push_back(json::Value{
+            {"check", finding.check}, {"key", finding.key}, {"message", finding.message}});
     }
-    std::printf("%s\n", json::object({json::member("file", json::string(options.file)),
-                                      json::member("bootLoader", json::string(loaderName(kind))),
-                                      json::member("findings", json::array(items))})
-                            .c_str());
+    const json::Value report{
+        {"file", options.file}, {"bootLoader", loaderName(kind)}, {"findings", items}};
+    std::printf("%s\n", json::text(report).c_str());
 }
 
 // Findings under a heading, each a yellow line.

@@ -11,7 +11,6 @@
 
 #include "catalogue/SectionNames.h"
 #include "cli/Command.h"
-#include "cli/Json.h"
 #include "cli/SysfsOption.h"
 #include "cli/TerminalSession.h"
 #include "codec/CodecName.h"
@@ -20,6 +19,7 @@
 #include "hardware/Getcodecid.h"
 #include "hardware/HDA.h"
 #include "hardware/HardwareReport.h"
+#include "platform/JsonText.h"
 #include "selection/CodecMenus.h"
 
 // `quorvane detect`: the hardware report of the start-up screen over the codecs of sysfs, of
@@ -143,53 +143,50 @@ std::string sourcesLine(const DetectOptions& options, const Found& found) {
     return line;
 }
 
-std::string codecJson(const Found& found, const std::string& key,
+json::Value codecJson(const Found& found, const std::string& key,
                       const qv::hardware::CodecRecord& record) {
-    using namespace json;
-    return object({member("codecId", string(key)), member("name", string(record.model)),
-                   member("revision", stringOrNull(record.revisionid)),
-                   member("controller", string(record.device)),
-                   member("subsystem", string(record.subdevice)),
-                   member("driver", stringOrNull(record.driver)),
-                   member("modem", record.modem ? "true" : "false"),
-                   member("source", string(sourceOf(found, key)))});
+    return json::Value{{"codecId", key},
+                       {"name", record.model},
+                       {"revision", json::stringOrNull(record.revisionid)},
+                       {"controller", record.device},
+                       {"subsystem", record.subdevice},
+                       {"driver", json::stringOrNull(record.driver)},
+                       {"modem", record.modem},
+                       {"source", sourceOf(found, key)}};
 }
 
-std::string procCodecJson(const qv::codec::ProcCodec& entry) {
-    using namespace json;
-    std::vector<std::string> members{member("card", std::to_string(entry.card)),
-                                     member("file", string(entry.file.string()))};
+json::Value procCodecJson(const qv::codec::ProcCodec& entry) {
+    json::Value value{{"card", entry.card}, {"file", entry.file.string()}};
     if (!entry.codec) {
-        members.push_back(member("error", string(entry.codec.error())));
-        return object(members);
+        value["error"] = entry.codec.error();
+        return value;
     }
     char id[16];
     std::snprintf(id, sizeof id, "0x%08X", entry.codec->vendorId);
-    members.push_back(member("address", std::to_string(entry.codec->address)));
-    members.push_back(member("codecId", string(id)));
-    members.push_back(member("name", string(qv::codec::codecDisplayName(*entry.codec))));
-    members.push_back(member("modem", entry.groups.isModemOnly() ? "true" : "false"));
-    return object(members);
+    value["address"] = entry.codec->address;
+    value["codecId"] = id;
+    value["name"] = qv::codec::codecDisplayName(*entry.codec);
+    value["modem"] = entry.groups.isModemOnly();
+    return value;
 }
 
 void printJson(const Found& found, const qv::hardware::HardwareReport& report,
                const std::optional<std::string>& devicePath, const std::string& sources) {
-    using namespace json;
-    std::vector<std::string> codecs;
+    json::Value codecs = json::Value::array();
     for (const auto& [key, record] : found.merged) {
         codecs.push_back(codecJson(found, key, record));
     }
-    std::vector<std::string> procFiles;
+    json::Value procFiles = json::Value::array();
     for (const qv::codec::ProcCodec& entry : found.procFiles) {
         procFiles.push_back(procCodecJson(entry));
     }
-    std::printf("%s\n",
-                object({member("codecs", array(codecs)),
-                        member("proposedCodecId", stringOrNull(report.proposal)),
-                        member("audioControllerDevicePath", stringOrNull(devicePath)),
-                        member("report", string(report.text)), member("sources", string(sources)),
-                        member("procCodecFiles", array(procFiles))})
-                    .c_str());
+    const json::Value detected{{"codecs", codecs},
+                               {"proposedCodecId", json::stringOrNull(report.proposal)},
+                               {"audioControllerDevicePath", json::stringOrNull(devicePath)},
+                               {"report", report.text},
+                               {"sources", sources},
+                               {"procCodecFiles", procFiles}};
+    std::printf("%s\n", json::text(detected).c_str());
 }
 
 // Where a codec sits: its card and its address on the card's HD Audio link.

@@ -9,10 +9,10 @@
 #include "catalogue/SectionNames.h"
 #include "catalogue/SupportedCodecTable.h"
 #include "cli/Command.h"
-#include "cli/Json.h"
 #include "cli/NameMatching.h"
 #include "cli/TerminalSession.h"
 #include "patch/ResourcePatcher.h"
+#include "platform/JsonText.h"
 
 // `quorvane list`: the catalogue's codecs, as the two menus show them, and the codecs a patch
 // can be made for, each with its codec ID and patch codec.
@@ -80,30 +80,27 @@ void printRows(const char* heading, const std::vector<Row>& rows) {
     }
 }
 
-std::string layoutsJson(const std::vector<catalogue::EntryLayout>& layouts) {
-    std::vector<std::string> values;
+json::Value layoutsJson(const std::vector<catalogue::EntryLayout>& layouts) {
+    json::Value values = json::Value::array();
     for (const catalogue::EntryLayout& layout : layouts) {
-        values.push_back(json::object({json::member("layout", std::to_string(layout.layout)),
-                                       json::member("outputs", json::stringArray(layout.outputs)),
-                                       json::member("inputs", json::stringArray(layout.inputs))}));
+        values.push_back(json::Value{
+            {"layout", layout.layout}, {"outputs", layout.outputs}, {"inputs", layout.inputs}});
     }
-    return json::array(values);
+    return values;
 }
 
 // Catalogue entries carry their layouts; rows of the supported codec table have none.
-std::string rowsJson(const std::vector<Row>& rows, bool withLayouts) {
-    std::vector<std::string> values;
+json::Value rowsJson(const std::vector<Row>& rows, bool withLayouts) {
+    json::Value values = json::Value::array();
     for (const Row& row : rows) {
-        std::vector<std::string> members = {
-            json::member("name", json::string(row.name)),
-            json::member("codecId", json::string(row.codecId)),
-            json::member("patchCodecs", json::stringArray(row.patchCodecs))};
+        json::Value value{
+            {"name", row.name}, {"codecId", row.codecId}, {"patchCodecs", row.patchCodecs}};
         if (withLayouts) {
-            members.push_back(json::member("layouts", layoutsJson(row.layouts)));
+            value["layouts"] = layoutsJson(row.layouts);
         }
-        values.push_back(json::object(members));
+        values.push_back(std::move(value));
     }
-    return json::array(values);
+    return values;
 }
 
 struct ListOptions {
@@ -134,12 +131,11 @@ int runList(const ListOptions& options) {
         return kSuccess;
     }
     if (options.json) {
-        std::printf("%s\n", json::object(
-                                {json::member("catalogueVersion", std::to_string(catalogueVersion)),
-                                 json::member("desktops", rowsJson(desktops, true)),
-                                 json::member("laptops", rowsJson(laptops, true)),
-                                 json::member("supportedCodecs", rowsJson(supportedRows(), false))})
-                                .c_str());
+        const json::Value lists{{"catalogueVersion", catalogueVersion},
+                                {"desktops", rowsJson(desktops, true)},
+                                {"laptops", rowsJson(laptops, true)},
+                                {"supportedCodecs", rowsJson(supportedRows(), false)}};
+        std::printf("%s\n", json::text(lists).c_str());
         return kSuccess;
     }
     std::printf("Catalogue version %lld\n\n", static_cast<long long>(catalogueVersion));

@@ -2,101 +2,86 @@
 #include "codec/CodecShow.h"
 #include "codec/CodecWalks.h"
 #include "codec/PinRoles.h"
+#include "platform/JsonText.h"
 #include "platform/Utf8.h"
 
 namespace qv::codec {
 
 namespace {
 
-// A JSON string; bytes that are not UTF-8 and control characters become U+FFFD, so the output
-// stays valid JSON.
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : toValidText(text)) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c == '\t' ? std::string("\\t") : std::string(1, c);
-    }
-    return out + "\"";
+// Text as the codec's JSON gives it: bytes that are not UTF-8 and control characters become
+// U+FFFD.
+json::Value textJson(const std::string& text) {
+    return toValidText(text);
 }
 
-std::string ampJson(const std::optional<AmpCaps>& caps) {
+json::Value ampJson(const std::optional<AmpCaps>& caps) {
     if (!caps) {
-        return "null";
+        return nullptr;
     }
-    return "{\"offset\": " + std::to_string(caps->offset) +
-           ", \"steps\": " + std::to_string(caps->steps) +
-           ", \"stepSize\": " + std::to_string(caps->stepSize) +
-           ", \"mute\": " + (caps->mute ? "true" : "false") + "}";
+    return json::Value{{"offset", caps->offset},
+                       {"steps", caps->steps},
+                       {"stepSize", caps->stepSize},
+                       {"mute", caps->mute}};
 }
 
 template <class T>
-std::string numberOrNull(const std::optional<T>& value) {
-    return value ? std::to_string(*value) : "null";
+json::Value numberOrNull(const std::optional<T>& value) {
+    return value ? json::Value(*value) : json::Value(nullptr);
 }
 
-std::string nodeJson(const CodecWalker& walker, const Node& node) {
-    std::string text =
-        "{\"nid\": " + std::to_string(node.nid) + ", \"type\": " + jsonString(node.type) +
-        ", \"wcaps\": " + std::to_string(node.wcaps) +
-        ", \"pinDefault\": " + (node.pinDefault ? std::to_string(node.pinDefault->raw) : "null") +
-        ", \"pinCaps\": " + numberOrNull(node.pinCaps) + ", \"eapd\": " + numberOrNull(node.eapd) +
-        ", \"ampIn\": " + ampJson(node.ampIn) + ", \"ampOut\": " + ampJson(node.ampOut) +
-        ", \"connections\": [";
-    for (std::size_t i = 0; i < node.connections.size(); ++i) {
-        text += (i ? ", " : "") + std::to_string(node.connections[i]);
-    }
-    text += "], \"selected\": ";
-    text += node.selected ? std::to_string(node.connections[*node.selected]) : "null";
+json::Value nodeJson(const CodecWalker& walker, const Node& node) {
+    json::Value value{{"nid", node.nid},
+                      {"type", textJson(node.type)},
+                      {"wcaps", node.wcaps},
+                      {"pinDefault", node.pinDefault ? json::Value(node.pinDefault->raw) : nullptr},
+                      {"pinCaps", numberOrNull(node.pinCaps)},
+                      {"eapd", numberOrNull(node.eapd)},
+                      {"ampIn", ampJson(node.ampIn)},
+                      {"ampOut", ampJson(node.ampOut)},
+                      {"connections", node.connections},
+                      {"selected", node.selected ? json::Value(node.connections[*node.selected])
+                                                 : json::Value(nullptr)}};
     if (node.kind == NodeKind::PinComplex) {
-        text += ", \"pinControl\": " + numberOrNull(node.pinControl) + ", \"drivenDefault\": " +
-                (node.drivenDefault ? std::to_string(node.drivenDefault->raw) : "null");
+        value["pinControl"] = numberOrNull(node.pinControl);
+        value["drivenDefault"] =
+            node.drivenDefault ? json::Value(node.drivenDefault->raw) : json::Value(nullptr);
     }
     if (isWiredPin(node)) {
         const std::optional<PinPath> path = walker.pinPath(node);
-        text += ", \"path\": ";
-        if (path) {
-            text += "[";
-            for (std::size_t i = 0; i < path->chain.size(); ++i) {
-                text += (i ? ", " : "") + std::to_string(path->chain[i]);
-            }
-            text += "]";
-        } else {
-            text += "null";
-        }
+        value["path"] = path ? json::Value(path->chain) : json::Value(nullptr);
     }
-    return text + "}";
+    return value;
 }
 
 }  // namespace
 
 std::string codecsJson(const std::vector<Codec>& codecs) {
-    std::string text = "{\"codecs\": [";
-    for (std::size_t c = 0; c < codecs.size(); ++c) {
-        const Codec& codec = codecs[c];
+    json::Value values = json::Value::array();
+    for (const Codec& codec : codecs) {
         const CodecWalker walker(codec);
-        text += c ? ",\n  " : "\n  ";
-        text += "{\"address\": " + std::to_string(codec.address) +
-                ", \"vendorId\": " + std::to_string(codec.vendorId) +
-                ", \"subsystemId\": " + std::to_string(codec.subsystemId) +
-                ", \"revisionId\": " + std::to_string(codec.revisionId) +
-                ", \"name\": " + jsonString(codecDisplayName(codec)) +
-                ", \"dumpName\": " + jsonString(codec.name) + ", \"controllerDevicePath\": " +
-                (codec.controllerDevicePath ? jsonString(*codec.controllerDevicePath) : "null") +
-                ", \"warnings\": [";
-        for (std::size_t w = 0; w < codec.warnings.size(); ++w) {
-            text += (w ? ", " : "") + jsonString(codec.warnings[w]);
+        json::Value warnings = json::Value::array();
+        for (const std::string& warning : codec.warnings) {
+            warnings.push_back(textJson(warning));
         }
-        text += "], \"nodes\": [";
-        for (std::size_t n = 0; n < codec.nodes.size(); ++n) {
-            text += n ? ",\n    " : "\n    ";
-            text += nodeJson(walker, codec.nodes[n]);
+        json::Value nodes = json::Value::array();
+        for (const Node& node : codec.nodes) {
+            nodes.push_back(nodeJson(walker, node));
         }
-        text += codec.nodes.empty() ? "]}" : "\n  ]}";
+        values.push_back(
+            json::Value{{"address", codec.address},
+                        {"vendorId", codec.vendorId},
+                        {"subsystemId", codec.subsystemId},
+                        {"revisionId", codec.revisionId},
+                        {"name", textJson(codecDisplayName(codec))},
+                        {"dumpName", textJson(codec.name)},
+                        {"controllerDevicePath", codec.controllerDevicePath
+                                                     ? textJson(*codec.controllerDevicePath)
+                                                     : json::Value(nullptr)},
+                        {"warnings", warnings},
+                        {"nodes", nodes}});
     }
-    text += codecs.empty() ? "]}\n" : "\n]}\n";
-    return text;
+    return json::text(json::Value{{"codecs", values}}, {"codecs", "nodes"}) + "\n";
 }
 
 }  // namespace qv::codec

@@ -6,7 +6,7 @@
 #include "platform/Result.h"
 #include "plist/Value.h"
 
-// Reading and writing property lists, XML and binary, with our own readers (XmlReader.h, strict;
+// Reading and writing property lists, XML and binary, with our own readers (XmlReader.h, strict,
 // BinaryReader.h, exact) and writers (XmlWriter.h, BinaryWriter.h).
 namespace qv::plist {
 

@@ -1,12 +1,14 @@
 #include "plist/XmlReader.h"
 
+#include <expat.h>
+
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
+#include <climits>
 #include <cstdio>
-#include <limits>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,50 +17,24 @@
 #include "plist/DateText.h"
 #include "plist/KeyPath.h"
 #include "plist/NestingGuard.h"
+#include "plist/XmlScalars.h"
 
+// Expat reads the XML (well-formedness, UTF-8, references, line ends); this file gives its
+// elements their property-list meaning and says where in the values anything is wrong.
 namespace qv::plist {
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool isSpace(char c) {
+inline bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool isNameStart(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || u >= 0x80;
-}
-
 bool isNameChar(char c) {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) {
-                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
-}
-
-// Whether XML 1.0 holds the character: tab, line feed, carriage return, U+0020 to U+D7FF,
-// U+E000 to U+FFFD and U+10000 up.
-bool isXmlChar(std::uint32_t cp) {
-    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+    const auto u = static_cast<unsigned char>(c);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == ':' || c == '-' || c == '.' || u >= 0x80;
 }
 
 // A value's text as an error message shows it: line breaks and tabs as spaces, at most 40
@@ -79,125 +55,6 @@ std::string shown(std::string_view text) {
     return "\"" + clipped(text) + "\"";
 }
 
-std::optional<Integer> integerOf(std::string_view text) {
-    text = trimmed(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint64_t magnitude = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    constexpr auto kSignedMax =
-        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (negative) {
-        if (magnitude > kSignedMax + 1) {
-            return std::nullopt;
-        }
-        return Integer::fromSigned(static_cast<std::int64_t>(0 - magnitude));
-    }
-    return magnitude > kSignedMax ? Integer::fromUnsigned(magnitude)
-                                  : Integer::fromSigned(static_cast<std::int64_t>(magnitude));
-}
-
-std::optional<double> realOf(std::string_view text) {
-    text = trimmed(text);
-    bool negative = false;
-    std::string_view digits = text;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        return std::nullopt;
-    }
-    const double sign = negative ? -1.0 : 1.0;
-    if (equalsIgnoringCase(digits, "nan")) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    if (equalsIgnoringCase(digits, "inf") || equalsIgnoringCase(digits, "infinity")) {
-        return sign * std::numeric_limits<double>::infinity();
-    }
-    // Digits, a point and an exponent only: from_chars would take "inf" and "nan(…)" too.
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) {
-            return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' ||
-                   c == '-';
-        })) {
-        return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                              std::chars_format::general);
-    if (error != std::errc() || end != digits.data() + digits.size()) {
-        return std::nullopt;
-    }
-    return sign * value;
-}
-
-// Base64 with white space anywhere, its last group padded with "=".
-std::optional<Data> dataOf(std::string_view text) {
-    Data out;
-    std::uint32_t group = 0;
-    int count = 0;
-    int padding = 0;
-    for (char c : text) {
-        if (isSpace(c)) {
-            continue;
-        }
-        int digit = -1;
-        if (c >= 'A' && c <= 'Z') {
-            digit = c - 'A';
-        } else if (c >= 'a' && c <= 'z') {
-            digit = c - 'a' + 26;
-        } else if (c >= '0' && c <= '9') {
-            digit = c - '0' + 52;
-        } else if (c == '+') {
-            digit = 62;
-        } else if (c == '/') {
-            digit = 63;
-        } else if (c == '=') {
-            ++padding;
-            if (count < 2 || count + padding > 4) {
-                return std::nullopt;
-            }
-            continue;
-        }
-        if (digit < 0 || padding > 0) {
-            return std::nullopt;
-        }
-        group = (group << 6) | static_cast<std::uint32_t>(digit);
-        if (++count == 4) {
-            out.push_back(static_cast<std::uint8_t>(group >> 16));
-            out.push_back(static_cast<std::uint8_t>(group >> 8));
-            out.push_back(static_cast<std::uint8_t>(group));
-            group = 0;
-            count = 0;
-        }
-    }
-    if (count != 0 && count + padding != 4) {
-        return std::nullopt;
-    }
-    if (count == 2) {
-        out.push_back(static_cast<std::uint8_t>(group >> 4));
-    } else if (count == 3) {
-        out.push_back(static_cast<std::uint8_t>(group >> 10));
-        out.push_back(static_cast<std::uint8_t>(group >> 2));
-    }
-    return out;
-}
-
 enum class Kind {
     Plist,
     Dict,
@@ -213,747 +70,514 @@ enum class Kind {
     Unknown
 };
 
-Kind kindOf(std::string_view name) {
-    static constexpr std::pair<std::string_view, Kind> kKinds[] = {
-        {"plist", Kind::Plist}, {"dict", Kind::Dict},     {"key", Kind::Key},
-        {"array", Kind::Array}, {"string", Kind::String}, {"integer", Kind::Integer},
-        {"real", Kind::Real},   {"true", Kind::True},     {"false", Kind::False},
-        {"date", Kind::Date},   {"data", Kind::Data},
-    };
+constexpr std::pair<std::string_view, Kind> kKinds[] = {
+    {"plist", Kind::Plist}, {"dict", Kind::Dict},     {"key", Kind::Key},
+    {"array", Kind::Array}, {"string", Kind::String}, {"integer", Kind::Integer},
+    {"real", Kind::Real},   {"true", Kind::True},     {"false", Kind::False},
+    {"date", Kind::Date},   {"data", Kind::Data},
+};
+
+// The kind of an element by its name (the reader meets one per element, so it looks once).
+Kind kindOf(const char* name) {
     for (const auto& [n, k] : kKinds) {
-        if (n == name) {
+        if (n[0] == name[0] && std::strcmp(n.data(), name) == 0) {
             return k;
         }
     }
     return Kind::Unknown;
 }
 
-struct Tag {
-    std::string name;
-    bool empty = false;  // <name/>
-    std::size_t at = 0;
+std::string nameOf(Kind kind) {
+    for (const auto& [n, k] : kKinds) {
+        if (k == kind) {
+            return std::string(n);
+        }
+    }
+    return {};
+}
+
+bool isValue(Kind kind) {
+    return kind != Kind::Plist && kind != Kind::Key && kind != Kind::Unknown;
+}
+
+bool holdsValues(Kind kind) {
+    return kind == Kind::Plist || kind == Kind::Dict || kind == Kind::Array;
+}
+
+// An element being read.
+struct Open {
+    Open(Kind k, std::size_t start) : kind(k), at(start) {
+        if (k == Kind::Dict) {
+            value = Dictionary();
+        } else if (k == Kind::Array) {
+            value = Array();
+        }
+    }
+
+    Kind kind;
+    // Where its start tag is, for the line of a message.
+    std::size_t at;
+    // A key's or a scalar value's text.
+    std::string text;
+    // A <dict>'s or an <array>'s values so far; a <plist>'s value.
+    Value value;
+    // A <dict>'s key waiting for its value, and where it is.
+    std::string key;
+    bool hasKey = false;
+    std::size_t keyAt = 0;
 };
+
+// The thread's parser, reset for another text: making a parser costs more than reading a small
+// property list. Its hash tables take one salt drawn for the process, where expat would draw
+// one from the system for every text. Null when there is no memory for one.
+XML_Parser resetParser() {
+    thread_local const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreate("UTF-8"), &XML_ParserFree);
+    static const unsigned long salt = [] {
+        std::random_device random;
+        return (static_cast<unsigned long>(random()) << 32 | random()) | 1;
+    }();
+    if (!parser || !XML_ParserReset(parser.get(), "UTF-8")) {
+        return nullptr;
+    }
+    XML_SetHashSalt(parser.get(), salt);
+    return parser.get();
+}
 
 class XmlReader {
   public:
-    explicit XmlReader(std::string_view text) : text_(text) {}
+    explicit XmlReader(std::string_view text) : text_(text), parser_(resetParser()) {}
 
     Result<Value> read() {
-        findBadCharacter();
-        if (text_.starts_with("<?xml") && text_.size() > 5 && isSpace(text_[5])) {
-            if (auto declared = declaration(); !declared) {
-                return Error{declared.error()};
-            }
+        if (!parser_) {
+            return Error{"out of memory for the XML reader"};
         }
-        if (auto misc = skipMisc(true); !misc) {
-            return Error{misc.error()};
+        const std::size_t first = text_.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos) {
+            return Error{text_.empty() ? "not a property list (the text is empty)"
+                                       : "not a property list (neither binary nor XML)"};
         }
-        if (at_ >= text_.size() || text_[at_] != '<') {
-            return Error{at_ >= text_.size() && at_ == 0
-                             ? std::string("not a property list (the text is empty)")
-                             : "not a property list (neither binary nor XML)"};
+        if (text_[first] != '<') {
+            return Error{"not a property list (neither binary nor XML)"};
         }
-        auto root = startTag();
-        if (!root) {
-            return Error{root.error()};
+        XML_SetUserData(parser_, this);
+        XML_SetXmlDeclHandler(parser_, &XmlReader::onDeclaration);
+        XML_SetStartDoctypeDeclHandler(parser_, &XmlReader::onDoctype);
+        XML_SetEntityDeclHandler(parser_, &XmlReader::onEntityDeclaration);
+        XML_SetSkippedEntityHandler(parser_, &XmlReader::onSkippedEntity);
+        XML_SetElementHandler(parser_, &XmlReader::onStart, &XmlReader::onEnd);
+        XML_SetCharacterDataHandler(parser_, &XmlReader::onText);
+        XML_SetStartCdataSectionHandler(parser_, &XmlReader::onCdata);
+        if (!parseAll()) {
+            return Error{error_ ? *error_ : expatError()};
         }
-        // The driver's own resource files hold a bare value, <dict> most often; the kernel's
-        // reader and the platform's take it as they take a <plist> that holds it.
-        const Kind kind = kindOf(root->name);
-        if (kind == Kind::Unknown || kind == Kind::Key) {
-            return failAt(root->at, "not a property list: its root element is <" + root->name +
-                                        ">, neither <plist> nor a value");
+        if (root_.isNone()) {
+            return Error{"the XML ends before the property list does"};
         }
-        Result<Value> value = kind == Kind::Plist ? plist(*root) : element(*root, kind, 0);
-        if (!value) {
-            return value;
-        }
-        if (auto misc = skipMisc(false); !misc) {
-            return Error{misc.error()};
-        }
-        if (at_ < text_.size()) {
-            return fail("content after the end of the property list");
-        }
-        if (badAt_ != std::string_view::npos) {
-            return badCharacter();
-        }
-        return value;
+        return std::move(root_);
     }
 
   private:
-    std::size_t lineAt(std::size_t at) const {
-        return 1 +
-               static_cast<std::size_t>(std::count(
-                   text_.begin(),
-                   text_.begin() + static_cast<std::ptrdiff_t>(std::min(at, text_.size())), '\n'));
-    }
-    // Where the reader is in the values: the key path, such as "Kernel → Add[2] → Comment".
-    std::string where() const { return keyPathText(path_); }
-    // "line N (key path): what"; a character XML cannot hold that comes first is the error.
-    Error failAt(std::size_t at, const std::string& what) const {
-        if (badAt_ < std::max(at, at_)) {
-            return badCharacter();
-        }
-        return located(at, what);
-    }
-    Error located(std::size_t at, const std::string& what) const {
-        const std::string path = where();
-        return Error{"line " + std::to_string(lineAt(at)) +
-                     (path.empty() ? "" : " (" + path + ")") + ": " + what};
-    }
-    Error badCharacter() const { return located(badAt_, badWhat_); }
-    Error fail(const std::string& what) const { return failAt(at_, what); }
-    Error unexpectedEnd() const { return fail("the XML ends before the property list does"); }
-
-    bool startsWith(std::string_view s) const { return text_.substr(at_).starts_with(s); }
-    void skipSpace() {
-        while (at_ < text_.size() && isSpace(text_[at_])) {
-            ++at_;
-        }
-    }
-    bool space() {
-        const std::size_t before = at_;
-        skipSpace();
-        return at_ > before;
-    }
-
-    void forbidden(std::size_t at, unsigned cp) {
-        char name[16];
-        std::snprintf(name, sizeof name, "U+%04X", cp);
-        badAt_ = at;
-        badWhat_ = std::string("the character ") + name + ", which XML cannot hold";
-    }
-
-    // Finds the first character that is not UTF-8 or that XML cannot hold; the reader reports
-    // it where it reaches it, with the key path of the text that holds it.
-    void findBadCharacter() {
-        for (std::size_t i = 0; i < text_.size();) {
-            const auto c = static_cast<unsigned char>(text_[i]);
-            if (c < 0x80) {
-                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                    return forbidden(i, c);
-                }
-                ++i;
-                continue;
+    // Feeds the text to expat, in pieces an int can count; false when it stops on an error.
+    bool parseAll() {
+        std::string_view rest = text_;
+        do {
+            const std::size_t piece = std::min<std::size_t>(rest.size(), INT_MAX / 2);
+            const bool last = piece == rest.size();
+            if (XML_Parse(parser_, rest.data(), static_cast<int>(piece), last) != XML_STATUS_OK) {
+                return false;
             }
-            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            if (i + length > text_.size() || !isValidUtf8(text_.substr(i, length))) {
-                badAt_ = i;
-                badWhat_ = "the text is not UTF-8";
-                return;
-            }
-            // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
-            if (c == 0xEF && static_cast<unsigned char>(text_[i + 1]) == 0xBF &&
-                (static_cast<unsigned char>(text_[i + 2]) & 0xFE) == 0xBE) {
-                return forbidden(i, 0xFF00u | static_cast<unsigned char>(text_[i + 2]) | 0xFEu);
-            }
-            i += length;
-        }
-    }
-
-    Result<std::string> name() {
-        const std::size_t start = at_;
-        if (at_ >= text_.size() || !isNameStart(text_[at_])) {
-            return fail("a name is missing or malformed");
-        }
-        while (at_ < text_.size() && isNameChar(text_[at_])) {
-            ++at_;
-        }
-        return std::string(text_.substr(start, at_ - start));
-    }
-
-    // A quoted literal; `allowed` says which characters it may hold.
-    template <class Allowed>
-    std::optional<std::string_view> literal(Allowed allowed) {
-        if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) {
-            return std::nullopt;
-        }
-        const char quote = text_[at_];
-        const std::size_t close = text_.find(quote, at_ + 1);
-        if (close == std::string_view::npos) {
-            return std::nullopt;
-        }
-        const std::string_view value = text_.substr(at_ + 1, close - at_ - 1);
-        if (!std::all_of(value.begin(), value.end(), allowed)) {
-            return std::nullopt;
-        }
-        at_ = close + 1;
-        return value;
-    }
-
-    // S? '=' S?
-    bool equalsSign() {
-        skipSpace();
-        if (at_ >= text_.size() || text_[at_] != '=') {
-            return false;
-        }
-        ++at_;
-        skipSpace();
+            rest.remove_prefix(piece);
+        } while (!rest.empty());
         return true;
     }
 
-    // <?xml version="1.x" encoding="UTF-8" standalone="yes|no"?>, the encoding and standalone
-    // declarations optional.
-    Status declaration() {
-        const Error malformed = fail("the XML declaration is malformed");
-        at_ = 5;
-        auto pseudo = [&](std::string_view attribute,
-                          auto allowed) -> std::optional<std::string_view> {
-            const std::size_t before = at_;
-            if (!space() || !startsWith(attribute)) {
-                at_ = before;
-                return std::nullopt;
-            }
-            at_ += attribute.size();
-            if (!equalsSign()) {
-                return std::nullopt;
-            }
-            return literal(allowed);
-        };
-        const auto version =
-            pseudo("version", [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-        if (!version || version->size() < 3 || !version->starts_with("1.") ||
-            version->find('.', 2) != std::string_view::npos) {
-            return malformed;
-        }
-        const std::size_t beforeEncoding = at_;
-        const auto encoding = pseudo("encoding", [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   c == '.' || c == '_' || c == '-';
-        });
-        if (encoding) {
-            if (encoding->empty() || !isNameStart((*encoding)[0]) || (*encoding)[0] == '_') {
-                return malformed;
-            }
-            if (!equalsIgnoringCase(*encoding, "UTF-8")) {
-                return failAt(beforeEncoding, "the XML declaration names the encoding " +
-                                                  std::string(*encoding) +
-                                                  "; a property list is read as UTF-8");
-            }
-        } else if (at_ != beforeEncoding) {
-            return malformed;
-        }
-        const std::size_t beforeStandalone = at_;
-        const auto standalone = pseudo("standalone", [](char c) { return c >= 'a' && c <= 'z'; });
-        if (standalone ? (*standalone != "yes" && *standalone != "no") : at_ != beforeStandalone) {
-            return malformed;
-        }
-        skipSpace();
-        if (!startsWith("?>")) {
-            return malformed;
-        }
-        at_ += 2;
-        return success();
+    static XmlReader& self(void* data) { return *static_cast<XmlReader*>(data); }
+
+    // Where expat is, as an offset in the text.
+    std::size_t offset() const {
+        const XML_Index at = XML_GetCurrentByteIndex(parser_);
+        return at < 0 ? text_.size() : std::min(static_cast<std::size_t>(at), text_.size());
     }
 
-    Status comment() {
-        const std::size_t start = at_;
-        const std::size_t dashes = text_.find("--", at_ + 4);
-        if (dashes == std::string_view::npos) {
-            return failAt(start, "a comment is not closed");
-        }
-        if (dashes + 2 >= text_.size() || text_[dashes + 2] != '>') {
-            return failAt(dashes, "\"--\" inside a comment");
-        }
-        at_ = dashes + 3;
-        return success();
+    std::size_t lineAt(std::size_t at) const {
+        return 1 + static_cast<std::size_t>(std::count(
+                       text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     }
 
-    Status processingInstruction() {
-        const std::size_t start = at_;
-        at_ += 2;
-        auto target = name();
-        if (!target) {
-            return failAt(start, "a processing instruction is malformed");
+    // Where the reader is in the values, such as "Kernel → Add[2] → Comment": the keys whose
+    // values are open, and the index of each array's open item (or of the item starting).
+    std::string where() const {
+        std::vector<std::string> parts;
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            const Open& o = open_[i];
+            if (o.kind == Kind::Dict && o.hasKey) {
+                parts.push_back(clipped(o.key));
+            } else if (o.kind == Kind::Array && (i + 1 < open_.size() || starting_)) {
+                parts.push_back("[" + std::to_string(o.value.array()->size()) + "]");
+            }
         }
-        if (equalsIgnoringCase(*target, "xml")) {
-            return failAt(start, "an XML declaration that is not at the start of the text");
-        }
-        const std::size_t close = text_.find("?>", at_);
-        if (close == std::string_view::npos) {
-            return failAt(start, "a processing instruction is not closed");
-        }
-        if (close != at_ && !isSpace(text_[at_])) {
-            return failAt(start, "a processing instruction is malformed");
-        }
-        at_ = close + 2;
-        return success();
+        return keyPathText(parts);
     }
 
-    // <!DOCTYPE name>, with a SYSTEM or PUBLIC identifier or none; an internal subset is refused.
-    Status doctype() {
-        const std::size_t start = at_;
-        const Error malformed = failAt(start, "the document type declaration is malformed");
-        at_ += 9;
-        if (!space() || !name()) {
-            return malformed;
+    // "line N (key path): what"
+    std::string located(std::size_t at, const std::string& what) const {
+        const std::string path = where();
+        return "line " + std::to_string(lineAt(at)) + (path.empty() ? "" : " (" + path + ")") +
+               ": " + what;
+    }
+    void failAt(std::size_t at, const std::string& what) {
+        if (!error_) {
+            error_ = located(at, what);
         }
-        const auto anyChar = [](char) { return true; };
-        const auto publicChar = [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                   std::string_view(" \r\n-'()+,./:=?;!*#@$_%").find(c) != std::string_view::npos;
-        };
-        const std::size_t beforeId = at_;
-        if (space() && (startsWith("SYSTEM") || startsWith("PUBLIC"))) {
-            const bool isPublic = startsWith("PUBLIC");
-            at_ += 6;
-            if (!space()) {
-                return malformed;
-            }
-            if (isPublic && (!literal(publicChar) || !space())) {
-                return malformed;
-            }
-            if (!literal(anyChar)) {
-                return malformed;
-            }
-        } else {
-            at_ = beforeId;
+        XML_StopParser(parser_, XML_FALSE);
+    }
+    void fail(const std::string& what) { failAt(offset(), what); }
+    bool stopped() const { return error_.has_value(); }
+
+    // ---- what expat refuses, in the words the reader uses ----
+
+    static std::string nameAt(std::string_view text) {
+        std::size_t end = 0;
+        while (end < text.size() && isNameChar(text[end])) {
+            ++end;
         }
-        skipSpace();
-        if (startsWith("[")) {
-            return failAt(start,
-                          "the document type declares an internal subset, which a property list "
-                          "does not have");
-        }
-        if (!startsWith(">")) {
-            return malformed;
-        }
-        ++at_;
-        return success();
+        return std::string(text.substr(0, end));
     }
 
-    // White space, comments and processing instructions; in the prolog (before the root
-    // element) one document type declaration too.
-    Status skipMisc(bool prolog) {
-        bool sawDoctype = false;
-        for (;;) {
-            skipSpace();
-            if (startsWith("<!--")) {
-                if (auto s = comment(); !s) {
-                    return s;
-                }
-            } else if (startsWith("<?")) {
-                if (auto s = processingInstruction(); !s) {
-                    return s;
-                }
-            } else if (prolog && !sawDoctype && startsWith("<!DOCTYPE")) {
-                if (auto s = doctype(); !s) {
-                    return s;
-                }
-                sawDoctype = true;
-            } else if (startsWith("<!")) {
-                return fail("a declaration that is malformed or out of place");
-            } else {
-                return success();
+    // What is wrong at a token expat found malformed: a character XML cannot hold, text that is
+    // not UTF-8, a stray "&", "--" in a comment; nothing where expat's own words say it.
+    std::optional<std::string> badToken(std::size_t offset) const {
+        const std::string_view at = text_.substr(offset);
+        const std::string_view before = text_.substr(0, offset);
+        const std::size_t comment = before.rfind("<!--");
+        if (comment != std::string_view::npos &&
+            before.find("-->", comment) == std::string_view::npos &&
+            text_.find("--", comment + 4) < text_.find("-->", comment + 4)) {
+            return "\"--\" inside a comment";
+        }
+        // Expat stops after the "&" and the name that follow, where the ";" is missing.
+        if (const std::size_t amp = before.rfind('&');
+            amp != std::string_view::npos &&
+            std::all_of(before.begin() + static_cast<std::ptrdiff_t>(amp) + 1, before.end(),
+                        [](char c) { return isNameChar(c) || c == '#'; })) {
+            return "\"&\" that does not start a reference (write &amp;)";
+        }
+        if (at.starts_with("]]>")) {
+            return "\"]]>\" in text (write ]]&gt;)";
+        }
+        if (at.empty()) {
+            return std::nullopt;
+        }
+        const auto c = static_cast<unsigned char>(at[0]);
+        char name[16];
+        if (c < 0x20 && !isSpace(at[0])) {
+            std::snprintf(name, sizeof name, "U+%04X", c);
+            return std::string("the character ") + name + ", which XML cannot hold";
+        }
+        if (c >= 0x80) {
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (at.size() < length || !isValidUtf8(at.substr(0, length))) {
+                return "the text is not UTF-8";
+            }
+            if (at.starts_with("\xEF\xBF\xBE") || at.starts_with("\xEF\xBF\xBF")) {
+                return std::string("the character U+FFF") + (at[2] == '\xBE' ? "E" : "F") +
+                       ", which XML cannot hold";
             }
         }
+        if (c == '&') {
+            return "\"&\" that does not start a reference (write &amp;)";
+        }
+        return std::nullopt;
     }
 
-    // An attribute value: no "<", every "&" a reference.
-    Status attributeValue() {
-        if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) {
-            return fail("an attribute value is not quoted");
-        }
-        const char quote = text_[at_++];
-        std::string ignored;
-        while (at_ < text_.size() && text_[at_] != quote) {
-            if (text_[at_] == '<') {
-                return fail("\"<\" in an attribute value");
-            }
-            if (text_[at_] == '&') {
-                if (auto r = reference(ignored); !r) {
-                    return r;
+    std::string expatError() const {
+        const XML_Error code = XML_GetErrorCode(parser_);
+        const std::size_t offset = this->offset();
+        const std::string_view at = text_.substr(offset);
+        const std::string reference(at.substr(0, at.find(';') + 1));
+        switch (code) {
+            case XML_ERROR_PARTIAL_CHAR:
+                return located(offset, "the text is not UTF-8");
+            case XML_ERROR_UNCLOSED_TOKEN:
+            case XML_ERROR_UNCLOSED_CDATA_SECTION:
+                return located(offset, "the XML ends before the property list does");
+            case XML_ERROR_INVALID_TOKEN:
+                if (auto what = badToken(offset)) {
+                    return located(offset, *what);
                 }
-            } else {
-                ++at_;
-            }
-        }
-        if (at_ >= text_.size()) {
-            return unexpectedEnd();
-        }
-        ++at_;
-        return success();
-    }
-
-    // A start tag at at_ ("<"), with its attributes, which a property list does not read.
-    Result<Tag> startTag() {
-        Tag tag;
-        tag.at = at_;
-        ++at_;
-        auto tagName = name();
-        if (!tagName) {
-            return failAt(tag.at, "a tag is malformed");
-        }
-        tag.name = std::move(*tagName);
-        std::vector<std::string> attributes;
-        for (;;) {
-            const bool spaced = space();
-            if (startsWith("/>")) {
-                at_ += 2;
-                tag.empty = true;
-                return tag;
-            }
-            if (startsWith(">")) {
-                ++at_;
-                return tag;
-            }
-            if (at_ >= text_.size()) {
-                return unexpectedEnd();
-            }
-            if (!spaced) {
-                return failAt(tag.at, "the tag <" + tag.name + "> is malformed");
-            }
-            auto attribute = name();
-            if (!attribute) {
-                return failAt(tag.at, "the tag <" + tag.name + "> is malformed");
-            }
-            if (std::find(attributes.begin(), attributes.end(), *attribute) != attributes.end()) {
-                return failAt(tag.at, "the tag <" + tag.name + "> has the attribute " + *attribute +
-                                          " twice");
-            }
-            attributes.push_back(*attribute);
-            if (!equalsSign()) {
-                return failAt(tag.at, "the tag <" + tag.name + "> is malformed");
-            }
-            if (auto value = attributeValue(); !value) {
-                return Error{value.error()};
-            }
-        }
-    }
-
-    Status endTag(const Tag& open) {
-        if (at_ >= text_.size()) {
-            return failAt(open.at, "<" + open.name + "> is not closed");
-        }
-        const std::size_t start = at_;
-        at_ += 2;
-        auto closing = name();
-        if (!closing) {
-            return failAt(start, "an end tag is malformed");
-        }
-        skipSpace();
-        if (!startsWith(">")) {
-            return failAt(start, "the end tag </" + *closing + "> is malformed");
-        }
-        ++at_;
-        if (*closing != open.name) {
-            return failAt(start, "</" + *closing + "> where </" + open.name + "> belongs");
-        }
-        return success();
-    }
-
-    // A reference at at_ ("&"), appended to out.
-    Status reference(std::string& out) {
-        const std::size_t start = at_;
-        const std::size_t semicolon = text_.find(';', at_);
-        if (semicolon == std::string_view::npos || semicolon - at_ > 32) {
-            return failAt(start, "\"&\" that does not start a reference (write &amp;)");
-        }
-        const std::string_view body = text_.substr(at_ + 1, semicolon - at_ - 1);
-        at_ = semicolon + 1;
-        static constexpr std::pair<std::string_view, char> kNamed[] = {
-            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
-        for (const auto& [entity, c] : kNamed) {
-            if (body == entity) {
-                out += c;
-                return success();
-            }
-        }
-        if (body.size() >= 2 && body[0] == '#') {
-            const bool hex = body[1] == 'x';
-            const std::string_view digits = body.substr(hex ? 2 : 1);
-            std::uint32_t cp = 0;
-            const auto [end, error] =
-                std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
-            if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
-                std::all_of(digits.begin(), digits.end(),
-                            [](char c) { return c != '+' && c != '-'; })) {
-                if (!isXmlChar(cp)) {
-                    return failAt(start, "the reference &" + std::string(body) +
-                                             "; names a character XML cannot hold");
+                break;
+            case XML_ERROR_BAD_CHAR_REF:
+                return located(offset,
+                               "the reference " + reference + " names a character XML cannot hold");
+            case XML_ERROR_UNDEFINED_ENTITY:
+                return located(offset, "the reference " + reference + " is not one XML knows");
+            case XML_ERROR_TAG_MISMATCH:
+                // Expat stops at the end tag's name.
+                if (!open_.empty()) {
+                    return located(offset, "</" + nameAt(at.starts_with("</") ? at.substr(2) : at) +
+                                               "> where </" + nameOf(open_.back().kind) +
+                                               "> belongs");
                 }
-                appendUtf8(out, cp);
-                return success();
-            }
-        }
-        return failAt(start, "the reference &" + std::string(body) + "; is not one XML knows");
-    }
-
-    // The text of an element up to its end tag: characters, references, CDATA sections;
-    // comments and processing instructions are skipped. Line breaks become line feeds.
-    Result<std::string> textContent(const Tag& open) {
-        std::string out;
-        if (open.empty) {
-            return out;
-        }
-        for (;;) {
-            if (at_ >= text_.size()) {
-                return failAt(open.at, "<" + open.name + "> is not closed");
-            }
-            const char c = text_[at_];
-            if (c == '<') {
-                if (startsWith("</")) {
-                    if (auto closed = endTag(open); !closed) {
-                        return Error{closed.error()};
-                    }
-                    return out;
+                break;
+            case XML_ERROR_NO_ELEMENTS:
+                if (!open_.empty()) {
+                    return located(open_.back().at,
+                                   "<" + nameOf(open_.back().kind) + "> is not closed");
                 }
-                if (startsWith("<!--")) {
-                    if (auto s = comment(); !s) {
-                        return Error{s.error()};
-                    }
-                } else if (startsWith("<?")) {
-                    if (auto s = processingInstruction(); !s) {
-                        return Error{s.error()};
-                    }
-                } else if (startsWith("<![CDATA[")) {
-                    const std::size_t close = text_.find("]]>", at_ + 9);
-                    if (close == std::string_view::npos) {
-                        return fail("a CDATA section is not closed");
-                    }
-                    if (badAt_ < close) {
-                        return badCharacter();
-                    }
-                    appendText(out, text_.substr(at_ + 9, close - at_ - 9));
-                    at_ = close + 3;
-                } else {
-                    auto inner = startTag();
-                    return failAt(inner ? inner->at : at_, inner ? "<" + inner->name +
-                                                                       "> inside <" + open.name +
-                                                                       ">, which holds text only"
-                                                                 : inner.error());
+                break;
+            case XML_ERROR_MISPLACED_XML_PI:
+                return located(offset, "an XML declaration that is not at the start of the text");
+            case XML_ERROR_XML_DECL:
+                return located(offset, "the XML declaration is malformed");
+            case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+                return located(offset, "content after the end of the property list");
+            case XML_ERROR_DUPLICATE_ATTRIBUTE:
+                if (const std::size_t tag = text_.rfind('<', offset);
+                    tag != std::string_view::npos) {
+                    return located(offset, "the tag <" + nameAt(text_.substr(tag + 1)) +
+                                               "> has the attribute " + nameAt(at) + " twice");
                 }
-            } else if (c == '&') {
-                if (auto r = reference(out); !r) {
-                    return Error{r.error()};
-                }
-            } else {
-                const std::size_t next = text_.find_first_of("<&", at_);
-                const std::string_view run = text_.substr(
-                    at_, next == std::string_view::npos ? text_.size() - at_ : next - at_);
-                if (badAt_ < at_ + run.size()) {
-                    return badCharacter();
-                }
-                if (const std::size_t bad = run.find("]]>"); bad != std::string_view::npos) {
-                    return failAt(at_ + bad, "\"]]>\" in text (write ]]&gt;)");
-                }
-                appendText(out, run);
-                at_ += run.size();
-            }
-        }
-    }
-
-    static void appendText(std::string& out, std::string_view run) {
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            if (run[i] == '\r') {
-                out += '\n';
-                if (i + 1 < run.size() && run[i + 1] == '\n') {
-                    ++i;
-                }
-            } else {
-                out += run[i];
-            }
-        }
-    }
-
-    // Skips white space, comments and processing instructions between values, up to the next
-    // start or end tag; text there is refused.
-    Status betweenValues(const Tag& open) {
-        for (;;) {
-            skipSpace();
-            if (at_ >= text_.size()) {
-                return failAt(open.at, "<" + open.name + "> is not closed");
-            }
-            if (startsWith("<!--")) {
-                if (auto s = comment(); !s) {
-                    return s;
-                }
-            } else if (startsWith("<?")) {
-                if (auto s = processingInstruction(); !s) {
-                    return s;
-                }
-            } else if (text_[at_] != '<' || startsWith("<!")) {
-                return fail("text inside <" + open.name + ">, where only values belong");
-            } else {
-                return success();
-            }
-        }
-    }
-
-    Result<Value> plist(const Tag& open) {
-        if (open.empty) {
-            return failAt(open.at, "the <plist> holds no value");
-        }
-        if (auto s = betweenValues(open); !s) {
-            return Error{s.error()};
-        }
-        if (startsWith("</")) {
-            return failAt(open.at, "the <plist> holds no value");
-        }
-        auto value = valueElement(0);
-        if (!value) {
-            return value;
-        }
-        if (auto s = betweenValues(open); !s) {
-            return Error{s.error()};
-        }
-        if (!startsWith("</")) {
-            return fail("a second value in the <plist>, which holds one");
-        }
-        if (auto s = endTag(open); !s) {
-            return Error{s.error()};
-        }
-        return value;
-    }
-
-    // The value whose start tag is at at_.
-    Result<Value> valueElement(std::size_t depth) {
-        auto tag = startTag();
-        if (!tag) {
-            return Error{tag.error()};
-        }
-        const Kind kind = kindOf(tag->name);
-        if (kind == Kind::Unknown || kind == Kind::Plist || kind == Kind::Key) {
-            return failAt(tag->at, "<" + tag->name + "> where a value belongs");
-        }
-        return element(*tag, kind, depth);
-    }
-
-    Result<Value> element(const Tag& tag, Kind kind, std::size_t depth) {
-        if (depth > kMaxNesting) {
-            return Error{"the property list nests deeper than " + std::to_string(kMaxNesting) +
-                         " levels"};
-        }
-        switch (kind) {
-            case Kind::Dict:
-                return dictionary(tag, depth);
-            case Kind::Array:
-                return array(tag, depth);
-            case Kind::True:
-            case Kind::False: {
-                auto content = textContent(tag);
-                if (!content) {
-                    return Error{content.error()};
-                }
-                if (!trimmed(*content).empty()) {
-                    return failAt(tag.at, "<" + tag.name + "> holds text");
-                }
-                return Value(kind == Kind::True);
-            }
+                break;
             default:
                 break;
         }
-        auto content = textContent(tag);
-        if (!content) {
-            return Error{content.error()};
+        return located(offset, std::string("the XML is malformed: ") + XML_ErrorString(code));
+    }
+
+    // ---- the XML declaration and the document type ----
+
+    static void onDeclaration(void* data, const XML_Char*, const XML_Char* encoding, int) {
+        if (!encoding) {
+            return;
         }
-        switch (kind) {
+        const std::string_view named(encoding);
+        std::string lower(named);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        });
+        if (lower != "utf-8") {
+            self(data).fail("the XML declaration names the encoding " + std::string(named) +
+                            "; a property list is read as UTF-8");
+        }
+    }
+
+    static void onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                          int hasInternalSubset) {
+        if (hasInternalSubset) {
+            self(data).fail(
+                "the document type declares an internal subset, which a property list does not "
+                "have");
+        }
+    }
+
+    static void onEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int,
+                                    const XML_Char*, const XML_Char*, const XML_Char*,
+                                    const XML_Char*) {
+        self(data).fail(
+            "the document type declares an entity, which a property list does not have");
+    }
+
+    // A reference to an entity the document type would have to declare (&nbsp;): expat passes
+    // it over when there is an external document type, which is never read.
+    static void onSkippedEntity(void* data, const XML_Char* name, int) {
+        self(data).fail("the reference &" + std::string(name) + "; is not one XML knows");
+    }
+
+    // ---- elements ----
+
+    static void onStart(void* data, const XML_Char* name, const XML_Char**) {
+        XmlReader& r = self(data);
+        if (!r.stopped()) {
+            r.starting_ = true;
+            r.start(name);
+            r.starting_ = false;
+        }
+    }
+
+    void start(const char* name) {
+        const Kind kind = kindOf(name);
+        if (open_.empty()) {
+            // The driver's own resource files hold a bare value, <dict> most often; the kernel's
+            // reader and the platform's take it as they take a <plist> that holds it.
+            if (kind == Kind::Unknown || kind == Kind::Key) {
+                return fail("not a property list: its root element is <" + std::string(name) +
+                            ">, neither <plist> nor a value");
+            }
+        } else {
+            const Open& parent = open_.back();
+            switch (parent.kind) {
+                case Kind::Dict:
+                    if (!parent.hasKey && kind != Kind::Key) {
+                        return fail("<" + std::string(name) +
+                                    "> in a <dict> where a <key> belongs");
+                    }
+                    if (parent.hasKey && !isValue(kind)) {
+                        return fail("<" + std::string(name) + "> where a value belongs");
+                    }
+                    break;
+                case Kind::Array:
+                    if (!isValue(kind)) {
+                        return fail("<" + std::string(name) + "> where a value belongs");
+                    }
+                    break;
+                case Kind::Plist:
+                    if (!parent.value.isNone()) {
+                        return fail("a second value in the <plist>, which holds one");
+                    }
+                    if (!isValue(kind)) {
+                        return fail("<" + std::string(name) + "> where a value belongs");
+                    }
+                    break;
+                default:
+                    return fail("<" + std::string(name) + "> inside <" + nameOf(parent.kind) +
+                                ">, which holds text only");
+            }
+        }
+        if (isValue(kind)) {
+            if (openValues_ > kMaxNesting) {
+                error_ = "the property list nests deeper than " + std::to_string(kMaxNesting) +
+                         " levels";
+                XML_StopParser(parser_, XML_FALSE);
+                return;
+            }
+            ++openValues_;
+        }
+        open_.emplace_back(kind, offset());
+    }
+
+    static void onText(void* data, const XML_Char* text, int length) {
+        XmlReader& r = self(data);
+        if (r.stopped() || r.open_.empty()) {
+            return;
+        }
+        Open& open = r.open_.back();
+        if (!holdsValues(open.kind)) {
+            open.text.append(text, static_cast<std::size_t>(length));
+        } else if (!std::all_of(text, text + length, [](char c) { return isSpace(c); })) {
+            r.fail("text inside <" + nameOf(open.kind) + ">, where only values belong");
+        }
+    }
+
+    static void onCdata(void* data) {
+        XmlReader& r = self(data);
+        if (!r.stopped() && !r.open_.empty() && holdsValues(r.open_.back().kind)) {
+            r.fail("text inside <" + nameOf(r.open_.back().kind) + ">, where only values belong");
+        }
+    }
+
+    static void onEnd(void* data, const XML_Char*) {
+        XmlReader& r = self(data);
+        if (!r.stopped()) {
+            r.end();
+        }
+    }
+
+    void end() {
+        Open& closed = open_.back();
+        if (closed.kind == Kind::Key) {
+            std::string key = std::move(closed.text);
+            const std::size_t at = closed.at;
+            open_.pop_back();
+            Open& dict = open_.back();
+            dict.key = std::move(key);
+            dict.hasKey = true;
+            dict.keyAt = at;
+            return;
+        }
+        if (closed.kind == Kind::Plist) {
+            if (closed.value.isNone()) {
+                return failAt(closed.at, "the <plist> holds no value");
+            }
+            root_ = std::move(closed.value);
+            open_.pop_back();
+            return;
+        }
+        // Read while the element is still open, so that a message names its place.
+        Value value = valueOf(closed);
+        if (value.isNone()) {
+            return;
+        }
+        open_.pop_back();
+        --openValues_;
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return;
+        }
+        Open& parent = open_.back();
+        if (parent.kind == Kind::Dict) {
+            parent.value.dict()->set(std::move(parent.key), std::move(value));
+            parent.hasKey = false;
+        } else if (parent.kind == Kind::Array) {
+            parent.value.array()->push_back(std::move(value));
+        } else {
+            parent.value = std::move(value);
+        }
+    }
+
+    // The value of an element being closed; none (and the reader stopped) when its text is not
+    // one.
+    Value valueOf(Open& closed) {
+        const std::string& text = closed.text;
+        const auto refuse = [&](const std::string& what) {
+            failAt(closed.at, what);
+            return Value();
+        };
+        switch (closed.kind) {
+            case Kind::Dict:
+                if (closed.hasKey) {
+                    closed.hasKey = false;
+                    failAt(closed.keyAt, "the key " + shown(closed.key) + " has no value");
+                    return Value();
+                }
+                return std::move(closed.value);
+            case Kind::Array:
+                return std::move(closed.value);
+            case Kind::True:
+            case Kind::False:
+                if (!trimmed(text).empty()) {
+                    return refuse("<" + nameOf(closed.kind) + "> holds text");
+                }
+                return Value(closed.kind == Kind::True);
             case Kind::String:
-                return Value(std::move(*content));
+                return Value(std::move(closed.text));
             case Kind::Integer:
-                if (auto i = integerOf(*content)) {
+                if (auto i = integerOf(text)) {
                     return Value(*i);
                 }
-                return failAt(tag.at, "<integer>" + clipped(*content) +
-                                          "</integer> is not an integer of 64 bits");
+                return refuse("<integer>" + clipped(text) +
+                              "</integer> is not an integer of 64 bits");
             case Kind::Real:
-                if (auto r = realOf(*content)) {
+                if (auto r = realOf(text)) {
                     return Value(*r);
                 }
-                return failAt(tag.at,
-                              "<real>" + clipped(*content) + "</real> is not a real number");
+                return refuse("<real>" + clipped(text) + "</real> is not a real number");
             case Kind::Date:
-                if (auto seconds = dateSeconds(trimmed(*content))) {
+                if (auto seconds = dateSeconds(trimmed(text))) {
                     return Value(Date{*seconds});
                 }
-                return failAt(tag.at, "<date>" + clipped(*content) +
-                                          "</date> is not a date (YYYY-MM-DDTHH:MM:SSZ of the "
-                                          "years 1 to 9999)");
+                return refuse("<date>" + clipped(text) +
+                              "</date> is not a date (YYYY-MM-DDTHH:MM:SSZ of the years 1 to "
+                              "9999)");
             case Kind::Data:
-                if (auto bytes = dataOf(*content)) {
+                if (auto bytes = dataOf(text)) {
                     return Value(std::move(*bytes));
                 }
-                return failAt(tag.at, "<data>" + clipped(*content) + "</data> is not base64");
+                return refuse("<data>" + clipped(text) + "</data> is not base64");
             default:
-                return failAt(tag.at, "<" + tag.name + "> where a value belongs");
-        }
-    }
-
-    Result<Value> array(const Tag& open, std::size_t depth) {
-        Array items;
-        if (open.empty) {
-            return Value(std::move(items));
-        }
-        for (;;) {
-            if (auto s = betweenValues(open); !s) {
-                return Error{s.error()};
-            }
-            if (startsWith("</")) {
-                if (auto s = endTag(open); !s) {
-                    return Error{s.error()};
-                }
-                return Value(std::move(items));
-            }
-            path_.push_back("[" + std::to_string(items.size()) + "]");
-            auto item = valueElement(depth + 1);
-            if (!item) {
-                return item;
-            }
-            path_.pop_back();
-            items.push_back(std::move(*item));
-        }
-    }
-
-    Result<Value> dictionary(const Tag& open, std::size_t depth) {
-        Dictionary entries;
-        if (open.empty) {
-            return Value(std::move(entries));
-        }
-        for (;;) {
-            if (auto s = betweenValues(open); !s) {
-                return Error{s.error()};
-            }
-            if (startsWith("</")) {
-                if (auto s = endTag(open); !s) {
-                    return Error{s.error()};
-                }
-                return Value(std::move(entries));
-            }
-            auto keyTag = startTag();
-            if (!keyTag) {
-                return Error{keyTag.error()};
-            }
-            if (keyTag->name != "key") {
-                return failAt(keyTag->at,
-                              "<" + keyTag->name + "> in a <dict> where a <key> belongs");
-            }
-            auto key = textContent(*keyTag);
-            if (!key) {
-                return Error{key.error()};
-            }
-            path_.push_back(clipped(*key));
-            if (auto s = betweenValues(open); !s) {
-                return Error{s.error()};
-            }
-            if (startsWith("</")) {
-                path_.pop_back();
-                return failAt(keyTag->at, "the key " + shown(*key) + " has no value");
-            }
-            auto item = valueElement(depth + 1);
-            if (!item) {
-                return item;
-            }
-            path_.pop_back();
-            entries.set(std::move(*key), std::move(*item));
+                return refuse("<" + nameOf(closed.kind) + "> where a value belongs");
         }
     }
 
     std::string_view text_;
-    std::size_t at_ = 0;
-    // The first character that is not UTF-8 or that XML cannot hold, and what it is.
-    std::size_t badAt_ = std::string_view::npos;
-    std::string badWhat_;
-    std::vector<std::string> path_;
+    XML_Parser parser_;
+    std::vector<Open> open_;
+    // How many of the open elements are values: the nesting, bounded by kMaxNesting.
+    std::size_t openValues_ = 0;
+    // Whether an element is starting (its place in an array is then a place of the path).
+    bool starting_ = false;
+    Value root_;
+    std::optional<std::string> error_;
 };
 
 }  // namespace

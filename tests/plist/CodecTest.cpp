@@ -391,6 +391,17 @@ TEST(Codec, XmlIsReadStrictly) {
         {"two values in the <plist>", "<plist><true/><false/></plist>",
          "line 1: a second value in the <plist>"},
         {"a text cut short", good.substr(0, good.size() - 17), "line 4: <dict> is not closed"},
+        {"an entity without a document type", "<plist><string>&nbsp;</string></plist>",
+         "line 1: the reference &nbsp; is not one XML knows"},
+        {"a reference to U+FFFE", xmlPlist("<key>n</key><string>&#xFFFE;</string>"),
+         "line 7 (n): the reference &#xFFFE; names a character XML cannot hold"},
+        {"a raw U+FFFF", xmlPlist("<key>n</key><string>\xEF\xBF\xBF</string>"),
+         "line 7 (n): the character U+FFFF, which XML cannot hold"},
+        {"CDATA between values", xmlPlist("<![CDATA[x]]><key>n</key><true/>"),
+         "line 7: text inside <dict>, where only values belong"},
+        {"a key where an array's item belongs",
+         xmlPlist("<key>a</key><array><true/><key>k</key></array>"),
+         "line 7 (a[1]): <key> where a value belongs"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
