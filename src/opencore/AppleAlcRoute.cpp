@@ -112,8 +112,8 @@ std::pair<std::string, bool> setLayoutId(plist::Dictionary& devices, const std::
     static_cast<void>(
         mergeControllerLayoutId(devices, section, path, layoutIdData(request.layout)));
     for (const auto& [key, after] : layoutIdTexts(devices)) {
-        auto old = std::find_if(before.begin(), before.end(),
-                                [&key](const auto& entry) { return entry.first == key; });
+        const auto old =
+            std::ranges::find(before, key, &std::pair<std::string, std::string>::first);
         const std::string oldText = old == before.end() ? kNone : old->second;
         if (oldText != after) {
             changes.push_back(
