@@ -12,6 +12,7 @@
 #include "codec/ResourceReader.h"
 #include "entries/AppleAlcFit.h"
 #include "plist/Codec.h"
+#include "support/FolderContents.h"
 #include "support/TemporaryFolder.h"
 
 // A board's own layout as an overlay of AppleALC's tree: the files it adds or changes, every
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::map<fs::path, std::string> contents(const fs::path& folder) {
-    std::map<fs::path, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().lexically_relative(folder)] = fileText(entry.path());
-        }
-    }
-    return files;
 }
 
 const plist::Array& hdaConfigDefault(const plist::Dictionary& info) {
@@ -67,13 +58,13 @@ TEST_F(Overlay, TakesTheFirstFreeIdFromElevenAndRefusesOthers) {
 }
 
 TEST_F(Overlay, KeepsEveryEntryOfTheTreeAndAddsOneLayoutWhoseIdsAgree) {
-    const std::map<fs::path, std::string> before = contents(resources);
+    const std::map<fs::path, std::string> before = qv::test::folderContents(resources);
     const fs::path out = folder / "out/overlay";
     const codec::Codec board = test::boardA();
     auto written = writeOverlay(tree, board, 11, out);
     ASSERT_TRUE(written.ok()) << written.error();
-    EXPECT_EQ(contents(resources), before) << "the tree is never written";
-    EXPECT_EQ(contents(out).size(), 5u);
+    EXPECT_EQ(qv::test::folderContents(resources), before) << "the tree is never written";
+    EXPECT_EQ(qv::test::folderContents(out).size(), 5u);
     EXPECT_TRUE(fs::exists(out / "ALC887/layout11.xml"));
     EXPECT_TRUE(fs::exists(out / "ALC887/Platforms11.xml"));
     EXPECT_TRUE(fs::exists(out / "README.txt"));

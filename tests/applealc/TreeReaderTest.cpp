@@ -7,23 +7,13 @@
 #include "AlcTreeFixture.h"
 #include "applealc/FolderMatch.h"
 #include "applealc/TreeReader.h"
+#include "support/FolderContents.h"
 #include "support/TemporaryFolder.h"
 
 namespace qv::applealc {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::map<fs::path, std::string> contents(const fs::path& folder) {
-    std::map<fs::path, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path()] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return files;
-}
 
 void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -108,10 +98,10 @@ TEST(AppleAlcTree, NamesDamagedFilesAndReadsTheRest) {
               "<dict><key>CodecID</key><integer>617</integer><key>Vendor</key><string>Realtek"
               "</string><key>Files</key><dict><key>Layouts</key><array><dict><key>Id</key>"
               "<string>1</string></dict></array></dict></dict>");
-    const std::map<fs::path, std::string> before = contents(folder.path());
+    const std::map<fs::path, std::string> before = qv::test::folderContents(folder.path());
     Result<Tree> tree = readTree(folder.path());
     ASSERT_TRUE(tree.ok()) << tree.error();
-    EXPECT_EQ(contents(folder.path()), before);
+    EXPECT_EQ(qv::test::folderContents(folder.path()), before);
     ASSERT_EQ(tree->problems.size(), 2u);
     EXPECT_TRUE(tree->problems[0].starts_with("ALC269/Info.plist: Files → Layouts[0]: "))
         << tree->problems[0];
