@@ -17,20 +17,16 @@ fs::path entryFile(const CodecFolder& folder, const FileEntry& entry) {
     return !files::exists(given) && files::exists(other) ? other : given;
 }
 
-std::string LayoutFiles::shown(const fs::path& path) const {
-    return path.lexically_relative(tree_.resources).generic_string();
-}
-
 Result<codec::LayoutResource> LayoutFiles::layout(const CodecFolder& folder,
                                                   const FileEntry& entry) const {
     const fs::path path = entryFile(folder, entry);
     Result<plist::Dictionary> dictionary = readTreeFile(path);
     if (!dictionary) {
-        return Error{shown(path) + ": " + dictionary.error()};
+        return Error{shownPath(tree_, path) + ": " + dictionary.error()};
     }
     Result<codec::LayoutResource> layout = codec::layoutFrom(*dictionary);
     if (!layout) {
-        return Error{shown(path) + ": " + layout.error()};
+        return Error{shownPath(tree_, path) + ": " + layout.error()};
     }
     return layout;
 }
@@ -46,7 +42,7 @@ const Result<codec::PlatformResource>& LayoutFiles::platform(const CodecFolder& 
         dictionary ? codec::platformFrom(*dictionary)
                    : Result<codec::PlatformResource>(Error{dictionary.error()});
     if (!platform) {
-        platform = Error{shown(path) + ": " + platform.error()};
+        platform = Error{shownPath(tree_, path) + ": " + platform.error()};
     }
     return platforms_.emplace(path, std::move(platform)).first->second;
 }

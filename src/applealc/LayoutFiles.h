@@ -27,9 +27,6 @@ class LayoutFiles {
     const Result<codec::PlatformResource>& platform(const CodecFolder& folder,
                                                     const FileEntry& entry);
 
-    // A file's name as the tree's user finds it: its path below "Resources".
-    std::string shown(const std::filesystem::path& path) const;
-
   private:
     const Tree& tree_;
     std::map<std::filesystem::path, Result<codec::PlatformResource>> platforms_;

@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string hexId(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", value);
-    return text;
-}
-
 // The name of a new folder: the codec's model without its vendor ("ALC892"), in the letters a
 // folder name of the tree uses; with the codec ID (and revision) where the tree has that name.
 std::string newFolderName(const Tree& tree, const codec::Codec& board) {
@@ -41,10 +35,11 @@ std::string newFolderName(const Tree& tree, const codec::Codec& board) {
         }
     }
     if (name.empty()) {
-        name = "Codec_" + hexId(board.vendorId);
+        name = "Codec_" + codec::hex32(board.vendorId).substr(2);
     }
     if (files::exists(tree.resources / name)) {
-        name += "_" + hexId(board.vendorId) + "_" + hexId(board.revisionId);
+        name += "_" + codec::hex32(board.vendorId).substr(2) + "_" +
+                codec::hex32(board.revisionId).substr(2);
     }
     return name;
 }
@@ -69,7 +64,7 @@ Result<plist::Dictionary> folderInfo(const Tree& tree, const codec::Codec& board
         const std::optional<std::string> vendor = vendorName(tree, board.vendorId);
         if (!vendor) {
             return Error{std::string(kVendorsFile) + " has no vendor with ID 0x" +
-                         hexId(board.vendorId).substr(0, 4) +
+                         codec::hex32(board.vendorId).substr(2, 4) +
                          ": add the codec's vendor there, by the name AppleALC uses for it"};
         }
         info.set("CodecID", static_cast<std::int64_t>(board.vendorId & 0xFFFF));

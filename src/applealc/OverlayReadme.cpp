@@ -22,8 +22,7 @@ std::string layoutIdBytes(std::int64_t layout) {
 std::string overlayReadme(const codec::Codec& board, const std::string& folder,
                           std::int64_t layout) {
     const std::string id = std::to_string(layout);
-    char codecId[16];
-    std::snprintf(codecId, sizeof codecId, "0x%08x", board.vendorId);
+    const std::string codecId = codec::hex32(board.vendorId);
     std::string text =
         "Layout " + id + " for this board's " + codec::codecDisplayName(board) + " (codec ID " +
         codecId + " at address " + std::to_string(board.address) +

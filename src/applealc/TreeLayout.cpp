@@ -1,19 +1,14 @@
 #include "applealc/TreeLayout.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "applealc/TreeReader.h"
 
 namespace qv::applealc {
 
 namespace {
 
 using Severity = codec::Finding::Severity;
-
-std::string hex32(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
-}
 
 std::size_t countId(const std::vector<FileEntry>& entries, std::int64_t id) {
     return static_cast<std::size_t>(std::ranges::count(entries, id, &FileEntry::id));
@@ -50,9 +45,9 @@ void findStrayPinConfig(const Tree& tree, std::uint32_t codecId, std::int64_t id
             {Severity::Error,
              std::string(kPinConfigsInfo) + ": HDAConfigDefault[" + std::to_string(config.index) +
                  "]",
-             "the entry for layout " + std::to_string(id) + " is for codec " + hex32(other) +
+             "the entry for layout " + std::to_string(id) + " is for codec " + codec::hex32(other) +
                  ", which has no layout " + std::to_string(id) + " in this tree, and " +
-                 hex32(codecId) +
+                 codec::hex32(codecId) +
                  " has no entry of its own: if it is meant for this layout, its CodecID is wrong",
              {},
              {}});
@@ -80,7 +75,7 @@ Result<TreeLayout> treeLayout(const Tree& tree, const CodecFolder& folder, const
     if (!layout) {
         return Error{layout.error()};
     }
-    const std::string layoutFile = files.shown(entryFile(folder, entry));
+    const std::string layoutFile = shownPath(tree, entryFile(folder, entry));
     if (layout->layoutId && *layout->layoutId != entry.id) {
         result.disagreements.push_back({Severity::Warning,
                                         layoutFile,
@@ -115,7 +110,7 @@ Result<TreeLayout> treeLayout(const Tree& tree, const CodecFolder& folder, const
             return Error{platform.error()};
         }
         result.resources.platforms.push_back(
-            {files.shown(entryFile(folder, *platformEntry)), *platform});
+            {shownPath(tree, entryFile(folder, *platformEntry)), *platform});
     }
     if (folder.codecId) {
         findStrayPinConfig(tree, *folder.codecId, entry.id, result.disagreements);

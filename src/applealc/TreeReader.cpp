@@ -16,22 +16,18 @@ std::optional<std::int64_t> integerOf(const plist::Value* value) {
     return integer ? std::optional(integer->asSigned()) : std::nullopt;
 }
 
-// The folder's name and the file's path below "Resources", as a user finds them.
-std::string shown(const Tree& tree, const fs::path& path) {
-    return path.lexically_relative(tree.resources).generic_string();
-}
-
 void readVendors(Tree& tree) {
     const fs::path path = tree.resources / kVendorsFile;
     Result<plist::Dictionary> vendors = readTreeFile(path);
     if (!vendors) {
-        tree.problems.push_back(shown(tree, path) + ": " + vendors.error());
+        tree.problems.push_back(shownPath(tree, path) + ": " + vendors.error());
         return;
     }
     for (const auto& [name, value] : *vendors) {
         const std::optional<std::int64_t> id = integerOf(&value);
         if (!id || *id < 0 || *id > 0xFFFF) {
-            tree.problems.push_back(shown(tree, path) + ": " + name + ": not a 16-bit vendor ID");
+            tree.problems.push_back(shownPath(tree, path) + ": " + name +
+                                    ": not a 16-bit vendor ID");
             continue;
         }
         tree.vendors.emplace_back(name, static_cast<std::uint16_t>(*id));
@@ -66,7 +62,7 @@ std::vector<FileEntry> fileEntries(const plist::Dictionary& files, const char* k
 
 std::optional<CodecFolder> readFolder(Tree& tree, const fs::path& folder) {
     const fs::path infoPath = folder / "Info.plist";
-    const std::string where = shown(tree, infoPath);
+    const std::string where = shownPath(tree, infoPath);
     Result<plist::Dictionary> info = readTreeFile(infoPath);
     if (!info) {
         tree.problems.push_back(where + ": " + info.error());
@@ -111,7 +107,7 @@ std::optional<CodecFolder> readFolder(Tree& tree, const fs::path& folder) {
 
 void readPinConfigs(Tree& tree) {
     const fs::path path = tree.resources / kPinConfigsInfo;
-    const std::string where = shown(tree, path);
+    const std::string where = shownPath(tree, path);
     Result<plist::Dictionary> info = readTreeFile(path);
     if (!info) {
         tree.problems.push_back(where + ": " + info.error());
@@ -155,6 +151,10 @@ Result<fs::path> resourcesFolder(const fs::path& given) {
 }
 
 }  // namespace
+
+std::string shownPath(const Tree& tree, const fs::path& path) {
+    return path.lexically_relative(tree.resources).generic_string();
+}
 
 Result<plist::Dictionary> readTreeFile(const fs::path& path) {
     Result<plist::Data> bytes = files::readBytes(path, files::kMaxResourceBytes);

@@ -28,12 +28,6 @@ const char* sectionOption(patch::CatalogueSection section) {
     return section == patch::CatalogueSection::Desktops ? "--desktop" : "--laptop";
 }
 
-std::string hex32(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
-}
-
 std::vector<std::string> nodeTexts(const std::vector<codec::NodeId>& nodes) {
     std::vector<std::string> texts;
     for (codec::NodeId nid : nodes) {
@@ -81,14 +75,15 @@ std::string noFitLine(const FitOptions& options) {
 void printText(const codec::Codec& codec, const std::vector<entries::EntryFit>& fits,
                const std::optional<entries::BestFit>& best, const FitOptions& options) {
     std::printf("%s, codec ID %s at address %u\n", codec::codecDisplayName(codec).c_str(),
-                hex32(codec.vendorId).c_str(), codec.address);
+                codec::hex32(codec.vendorId).c_str(), codec.address);
     if (fits.empty()) {
         if (options.appleAlc) {
             std::printf("AppleALC's tree has no folder for codec ID %s, revision %s.\n",
-                        hex32(codec.vendorId).c_str(), hex32(codec.revisionId).c_str());
+                        codec::hex32(codec.vendorId).c_str(),
+                        codec::hex32(codec.revisionId).c_str());
         } else {
             std::printf("The catalogue has no entry for codec ID %s.\n",
-                        hex32(codec.vendorId).c_str());
+                        codec::hex32(codec.vendorId).c_str());
         }
     }
     if (options.appleAlc && codec.address != 0) {
@@ -148,7 +143,7 @@ void printJson(const codec::Codec& codec, const std::vector<entries::EntryFit>& 
             json::Value{{"name", entry.name}, {"layout", entry.layouts[best->layout].layout}};
     }
     const json::Value report{{"codec", codec::codecDisplayName(codec)},
-                             {"codecId", hex32(codec.vendorId).substr(2)},
+                             {"codecId", codec::hex32(codec.vendorId).substr(2)},
                              {"address", codec.address},
                              {"entries", std::move(entryValues)},
                              {"best", std::move(bestValue)}};

@@ -11,6 +11,12 @@ const Node* findNode(const Codec& codec, NodeId nid) {
     return nullptr;
 }
 
+std::string hex32(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
+}
+
 std::string nodeIdText(NodeId nid) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text = "0x";

@@ -114,4 +114,7 @@ const Node* findNode(const Codec& codec, NodeId nid);
 // A node ID as a dump writes it: "0x14" (four digits past 0xff).
 std::string nodeIdText(NodeId nid);
 
+// A codec ID, revision or verb as the program writes it: "0x10ec0887".
+std::string hex32(std::uint32_t value);
+
 }  // namespace qv::codec

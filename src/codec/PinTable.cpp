@@ -7,16 +7,6 @@
 
 namespace qv::codec {
 
-namespace {
-
-std::string hex32(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
-}
-
-}  // namespace
-
 std::vector<PinRow> pinTable(const Codec& codec) {
     std::vector<PinRow> rows;
     const CodecWalker walker(codec);

@@ -15,13 +15,6 @@ namespace {
 
 using Severity = Finding::Severity;
 
-std::string hex32(std::int64_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08llx",
-                  static_cast<unsigned long long>(static_cast<std::uint32_t>(value)));
-    return text;
-}
-
 // A NodeID as a number and as the dump writes it: "20 (0x14)".
 std::string nodeIdNamed(std::int64_t nodeId) {
     if (nodeId < 0 || nodeId > 0xFFFF) {
