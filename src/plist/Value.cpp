@@ -28,7 +28,10 @@ void Dictionary::set(std::string key, Value value) {
         *existing = std::move(value);
         return;
     }
-    entries_.push_back(Entry{std::move(key), std::move(value)});
+    // Filled in place: an Entry made first would be moved once more, and destroyed.
+    Entry& entry = entries_.emplace_back();
+    entry.key = std::move(key);
+    entry.value = std::move(value);
 }
 
 bool Dictionary::erase(std::string_view key) {

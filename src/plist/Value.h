@@ -62,6 +62,7 @@ class Dictionary {
     Value* find(std::string_view key);
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     void set(std::string key, Value value);
+    void reserve(std::size_t entries);
     bool erase(std::string_view key);
     void clear();
 
@@ -154,6 +155,9 @@ inline Dictionary& Dictionary::operator=(Dictionary&&) noexcept = default;
 inline Dictionary::~Dictionary() = default;
 inline void Dictionary::clear() {
     entries_.clear();
+}
+inline void Dictionary::reserve(std::size_t entries) {
+    entries_.reserve(entries);
 }
 inline std::size_t Dictionary::size() const {
     return entries_.size();

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
@@ -29,6 +29,19 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 inline bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether a text is all XML white space (space, tab, line feed, carriage return): one test of a
+// character's bit, for the indentation between a container's elements.
+bool isWhiteSpace(const char* text, int length) {
+    constexpr std::uint64_t kSpaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\r';
+    for (int i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c > ' ' || !(kSpaces >> c & 1)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool isNameChar(char c) {
@@ -70,17 +83,32 @@ enum class Kind {
     Unknown
 };
 
+// In the order of how often property lists hold them, for the search of kindOf.
 constexpr std::pair<std::string_view, Kind> kKinds[] = {
-    {"plist", Kind::Plist}, {"dict", Kind::Dict},     {"key", Kind::Key},
-    {"array", Kind::Array}, {"string", Kind::String}, {"integer", Kind::Integer},
-    {"real", Kind::Real},   {"true", Kind::True},     {"false", Kind::False},
-    {"date", Kind::Date},   {"data", Kind::Data},
+    {"key", Kind::Key},       {"integer", Kind::Integer}, {"dict", Kind::Dict},
+    {"string", Kind::String}, {"array", Kind::Array},     {"true", Kind::True},
+    {"false", Kind::False},   {"data", Kind::Data},       {"real", Kind::Real},
+    {"date", Kind::Date},     {"plist", Kind::Plist},
 };
+
+// Whether an element's name is the given one (a name ends at its NUL, which no kind's name holds).
+bool named(const char* name, std::string_view kind) {
+    if (name[0] != kind[0]) {
+        return false;
+    }
+    std::size_t i = 1;
+    for (; i < kind.size(); ++i) {
+        if (name[i] != kind[i]) {
+            return false;
+        }
+    }
+    return name[i] == '\0';
+}
 
 // The kind of an element by its name (the reader meets one per element, so it looks once).
 Kind kindOf(const char* name) {
     for (const auto& [n, k] : kKinds) {
-        if (n[0] == name[0] && std::strcmp(n.data(), name) == 0) {
+        if (named(name, n)) {
             return k;
         }
     }
@@ -104,25 +132,16 @@ bool holdsValues(Kind kind) {
     return kind == Kind::Plist || kind == Kind::Dict || kind == Kind::Array;
 }
 
-// An element being read.
+// An element being read. Its values wait on the reader's stacks until it closes, and its text
+// in the reader's text buffer (only the innermost element holds text).
 struct Open {
-    Open(Kind k, std::size_t start) : kind(k), at(start) {
-        if (k == Kind::Dict) {
-            value = Dictionary();
-        } else if (k == Kind::Array) {
-            value = Array();
-        }
-    }
-
     Kind kind;
     // Where its start tag is, for the line of a message.
     std::size_t at;
-    // A key's or a scalar value's text.
-    std::string text;
-    // A <dict>'s or an <array>'s values so far; a <plist>'s value.
-    Value value;
-    // A <dict>'s key waiting for its value, and where it is.
-    std::string key;
+    // Where its values and keys start on the reader's stacks.
+    std::size_t firstItem;
+    std::size_t firstKey;
+    // A <dict>'s key waiting for its value (the top of the key stack), and where it is.
     bool hasKey = false;
     std::size_t keyAt = 0;
 };
@@ -171,10 +190,10 @@ class XmlReader {
         if (!parseAll()) {
             return Error{error_ ? *error_ : expatError()};
         }
-        if (root_.isNone()) {
+        if (items_.size() != 1) {
             return Error{"the XML ends before the property list does"};
         }
-        return std::move(root_);
+        return std::move(items_.front());
     }
 
   private:
@@ -211,10 +230,12 @@ class XmlReader {
         std::vector<std::string> parts;
         for (std::size_t i = 0; i < open_.size(); ++i) {
             const Open& o = open_[i];
+            const bool inner = i + 1 < open_.size();
             if (o.kind == Kind::Dict && o.hasKey) {
-                parts.push_back(clipped(o.key));
-            } else if (o.kind == Kind::Array && (i + 1 < open_.size() || starting_)) {
-                parts.push_back("[" + std::to_string(o.value.array()->size()) + "]");
+                parts.push_back(clipped(keys_[(inner ? open_[i + 1].firstKey : keys_.size()) - 1]));
+            } else if (o.kind == Kind::Array && (inner || starting_)) {
+                const std::size_t items = (inner ? open_[i + 1].firstItem : items_.size());
+                parts.push_back("[" + std::to_string(items - o.firstItem) + "]");
             }
         }
         return keyPathText(parts);
@@ -422,7 +443,7 @@ class XmlReader {
                     }
                     break;
                 case Kind::Plist:
-                    if (!parent.value.isNone()) {
+                    if (items_.size() > parent.firstItem) {
                         return fail("a second value in the <plist>, which holds one");
                     }
                     if (!isValue(kind)) {
@@ -443,7 +464,10 @@ class XmlReader {
             }
             ++openValues_;
         }
-        open_.emplace_back(kind, offset());
+        if (!holdsValues(kind)) {
+            elementText_.clear();
+        }
+        open_.push_back(Open{kind, offset(), items_.size(), keys_.size()});
     }
 
     static void onText(void* data, const XML_Char* text, int length) {
@@ -451,18 +475,22 @@ class XmlReader {
         if (r.stopped() || r.open_.empty()) {
             return;
         }
-        Open& open = r.open_.back();
-        if (!holdsValues(open.kind)) {
-            open.text.append(text, static_cast<std::size_t>(length));
-        } else if (!std::all_of(text, text + length, [](char c) { return isSpace(c); })) {
-            r.fail("text inside <" + nameOf(open.kind) + ">, where only values belong");
+        const Kind kind = r.open_.back().kind;
+        if (!holdsValues(kind)) {
+            r.elementText_.append(text, static_cast<std::size_t>(length));
+        } else if (!isWhiteSpace(text, length)) {
+            r.refuseText(kind);
         }
+    }
+
+    [[gnu::cold]] void refuseText(Kind container) {
+        fail("text inside <" + nameOf(container) + ">, where only values belong");
     }
 
     static void onCdata(void* data) {
         XmlReader& r = self(data);
         if (!r.stopped() && !r.open_.empty() && holdsValues(r.open_.back().kind)) {
-            r.fail("text inside <" + nameOf(r.open_.back().kind) + ">, where only values belong");
+            r.refuseText(r.open_.back().kind);
         }
     }
 
@@ -476,92 +504,104 @@ class XmlReader {
     void end() {
         Open& closed = open_.back();
         if (closed.kind == Kind::Key) {
-            std::string key = std::move(closed.text);
             const std::size_t at = closed.at;
             open_.pop_back();
-            Open& dict = open_.back();
-            dict.key = std::move(key);
-            dict.hasKey = true;
-            dict.keyAt = at;
+            keys_.push_back(std::move(elementText_));
+            open_.back().hasKey = true;
+            open_.back().keyAt = at;
             return;
         }
         if (closed.kind == Kind::Plist) {
-            if (closed.value.isNone()) {
+            if (items_.size() == closed.firstItem) {
                 return failAt(closed.at, "the <plist> holds no value");
             }
-            root_ = std::move(closed.value);
             open_.pop_back();
             return;
         }
         // Read while the element is still open, so that a message names its place.
-        Value value = valueOf(closed);
-        if (value.isNone()) {
+        if (!closeValue(closed)) {
             return;
         }
         open_.pop_back();
         --openValues_;
-        if (open_.empty()) {
-            root_ = std::move(value);
-            return;
-        }
-        Open& parent = open_.back();
-        if (parent.kind == Kind::Dict) {
-            parent.value.dict()->set(std::move(parent.key), std::move(value));
-            parent.hasKey = false;
-        } else if (parent.kind == Kind::Array) {
-            parent.value.array()->push_back(std::move(value));
-        } else {
-            parent.value = std::move(value);
+        if (!open_.empty()) {
+            open_.back().hasKey = false;
         }
     }
 
-    // The value of an element being closed; none (and the reader stopped) when its text is not
-    // one.
-    Value valueOf(Open& closed) {
-        const std::string& text = closed.text;
+    // A closing <dict>'s or <array>'s values, taken off the stacks.
+    Dictionary dictionaryOf(const Open& closed) {
+        Dictionary dict;
+        dict.reserve(keys_.size() - closed.firstKey);
+        for (std::size_t k = closed.firstKey, i = closed.firstItem; k < keys_.size(); ++k, ++i) {
+            dict.set(std::move(keys_[k]), std::move(items_[i]));
+        }
+        keys_.resize(closed.firstKey);
+        items_.resize(closed.firstItem);
+        return dict;
+    }
+    Array arrayOf(const Open& closed) {
+        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(closed.firstItem);
+        Array array(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+        items_.erase(first, items_.end());
+        return array;
+    }
+
+    // Puts the value of an element being closed on the stack; false (and the reader stopped)
+    // when its text is not one.
+    bool closeValue(Open& closed) {
+        const std::string& text = elementText_;
         const auto refuse = [&](const std::string& what) {
             failAt(closed.at, what);
-            return Value();
+            return false;
         };
         switch (closed.kind) {
             case Kind::Dict:
                 if (closed.hasKey) {
                     closed.hasKey = false;
-                    failAt(closed.keyAt, "the key " + shown(closed.key) + " has no value");
-                    return Value();
+                    failAt(closed.keyAt, "the key " + shown(keys_.back()) + " has no value");
+                    return false;
                 }
-                return std::move(closed.value);
+                items_.emplace_back(dictionaryOf(closed));
+                return true;
             case Kind::Array:
-                return std::move(closed.value);
+                items_.emplace_back(arrayOf(closed));
+                return true;
             case Kind::True:
             case Kind::False:
                 if (!trimmed(text).empty()) {
                     return refuse("<" + nameOf(closed.kind) + "> holds text");
                 }
-                return Value(closed.kind == Kind::True);
+                items_.emplace_back(closed.kind == Kind::True);
+                return true;
             case Kind::String:
-                return Value(std::move(closed.text));
+                items_.emplace_back(std::move(elementText_));
+                return true;
             case Kind::Integer:
                 if (auto i = integerOf(text)) {
-                    return Value(*i);
+                    items_.emplace_back(*i);
+                    return true;
                 }
                 return refuse("<integer>" + clipped(text) +
                               "</integer> is not an integer of 64 bits");
             case Kind::Real:
                 if (auto r = realOf(text)) {
-                    return Value(*r);
+                    items_.emplace_back(*r);
+                    return true;
                 }
                 return refuse("<real>" + clipped(text) + "</real> is not a real number");
             case Kind::Date:
                 if (auto seconds = dateSeconds(trimmed(text))) {
-                    return Value(Date{*seconds});
+                    items_.emplace_back(Date{*seconds});
+                    return true;
                 }
                 return refuse("<date>" + clipped(text) +
                               "</date> is not a date (YYYY-MM-DDTHH:MM:SSZ of the years 1 to "
                               "9999)");
             case Kind::Data:
                 if (auto bytes = dataOf(text)) {
-                    return Value(std::move(*bytes));
+                    items_.emplace_back(std::move(*bytes));
+                    return true;
                 }
                 return refuse("<data>" + clipped(text) + "</data> is not base64");
             default:
@@ -572,11 +612,16 @@ class XmlReader {
     std::string_view text_;
     XML_Parser parser_;
     std::vector<Open> open_;
+    // The values and keys of the open <dict>s and <array>s, innermost last; once the text is
+    // read, the property list's value alone.
+    std::vector<Value> items_;
+    std::vector<std::string> keys_;
+    // The open key's or scalar value's text.
+    std::string elementText_;
     // How many of the open elements are values: the nesting, bounded by kMaxNesting.
     std::size_t openValues_ = 0;
     // Whether an element is starting (its place in an array is then a place of the path).
     bool starting_ = false;
-    Value root_;
     std::optional<std::string> error_;
 };
 

@@ -402,6 +402,11 @@ TEST(Codec, XmlIsReadStrictly) {
         {"a key where an array's item belongs",
          xmlPlist("<key>a</key><array><true/><key>k</key></array>"),
          "line 7 (a[1]): <key> where a value belongs"},
+        {"an error deep inside, after values that closed",
+         xmlPlist("<key>first</key><dict><key>x</key><true/></dict><key>a</key><array><true/>"
+                  "<dict><key>y</key><false/><key>b</key><array><integer>?</integer></array>"
+                  "</dict></array>"),
+         "line 7 (a[1] → b[0]): <integer>?</integer> is not an integer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -455,6 +460,20 @@ Data binaryDate(double seconds) {
 }
 
 // A date is a time of the years 1 to 9999; any other (NaN, infinite, too far off) is malformed.
+// A key given twice keeps its first place and takes its last value, as the platform's reader
+// does; the values around it keep theirs.
+TEST(Codec, XmlKeyGivenTwiceKeepsItsPlaceAndTakesTheLastValue) {
+    auto value = parse(bytesOf(
+        xmlPlist("<key>a</key><integer>1</integer><key>b</key><array><true/></array>"
+                 "<key>a</key><dict><key>c</key><string>x</string></dict><key>d</key><false/>")));
+    ASSERT_TRUE(value) << value.error();
+    const Dictionary& d = *value->dict();
+    EXPECT_EQ(d.keys(), (std::vector<std::string>{"CFBundleShortVersionString", "a", "b", "d"}));
+    EXPECT_EQ(*d.dict("a"), (Dictionary{{"c", "x"}}));
+    EXPECT_EQ(*d.array("b"), (Array{true}));
+    EXPECT_EQ(*d.find("d"), Value(false));
+}
+
 TEST(Codec, RefusesDatesThatAreNotTimes) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double bad :
