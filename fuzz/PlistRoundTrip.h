@@ -17,32 +17,15 @@ inline bool sameValue(const plist::Value& a, const plist::Value& b) {
         return true;
     }
     if (a.array() && b.array()) {
-        const plist::Array& x = *a.array();
-        const plist::Array& y = *b.array();
-        if (x.size() != y.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            if (!sameValue(x[i], y[i])) {
-                return false;
-            }
-        }
-        return true;
+        return std::equal(a.array()->begin(), a.array()->end(), b.array()->begin(),
+                          b.array()->end(), sameValue);
     }
     if (a.dict() && b.dict()) {
-        const plist::Dictionary& x = *a.dict();
-        const plist::Dictionary& y = *b.dict();
-        if (x.size() != y.size()) {
-            return false;
-        }
-        auto i = y.begin();
-        for (const auto& [key, value] : x) {
-            if (key != i->key || !sameValue(value, i->value)) {
-                return false;
-            }
-            ++i;
-        }
-        return true;
+        // In the same order: reading and writing keep a dictionary's keys as they stand.
+        return std::equal(a.dict()->begin(), a.dict()->end(), b.dict()->begin(), b.dict()->end(),
+                          [](const auto& x, const auto& y) {
+                              return x.key == y.key && sameValue(x.value, y.value);
+                          });
     }
     return a == b;
 }

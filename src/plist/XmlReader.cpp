@@ -27,21 +27,11 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// XML's white space: space, tab, line feed, carriage return (one test of the character's bit).
 inline bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Whether a text is all XML white space (space, tab, line feed, carriage return): one test of a
-// character's bit, for the indentation between a container's elements.
-bool isWhiteSpace(const char* text, int length) {
     constexpr std::uint64_t kSpaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\r';
-    for (int i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c > ' ' || !(kSpaces >> c & 1)) {
-            return false;
-        }
-    }
-    return true;
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && (kSpaces >> u & 1);
 }
 
 bool isNameChar(char c) {
@@ -478,7 +468,7 @@ class XmlReader {
         const Kind kind = r.open_.back().kind;
         if (!holdsValues(kind)) {
             r.elementText_.append(text, static_cast<std::size_t>(length));
-        } else if (!isWhiteSpace(text, length)) {
+        } else if (!std::all_of(text, text + length, [](char c) { return isSpace(c); })) {
             r.refuseText(kind);
         }
     }
