@@ -35,11 +35,12 @@ int writeAppleAlcOverlay(const ResourcesOptions& options, const CodecDump& dump,
         console.append({"quorvane codec resources: " + reason + "\n", Color::Red});
         return status;
     };
-    Result<applealc::Tree> tree = loadAppleAlcTree(*options.appleAlc, "codec resources");
-    if (!tree) {
-        return refuse(tree.error(), kUsage);
-    }
     const codec::Codec& codec = dump.codec();
+    TreeLoad load = loadAppleAlcTree(*options.appleAlc, "codec resources", codec);
+    if (!load.tree) {
+        return load.failure;
+    }
+    const applealc::Tree* tree = &*load.tree;
     const std::int64_t layout =
         options.layout.value_or(applealc::firstFreeLayout(*tree, codec.vendorId));
     if (auto refusal = applealc::layoutIdRefusal(*tree, codec.vendorId, layout)) {

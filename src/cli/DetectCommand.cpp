@@ -15,6 +15,7 @@
 #include "cli/TerminalSession.h"
 #include "codec/CodecName.h"
 #include "codec/ProcAsound.h"
+#include "entries/FitReport.h"
 #include "hardware/DevicePath.h"
 #include "hardware/Getcodecid.h"
 #include "hardware/HDA.h"
@@ -245,9 +246,14 @@ std::string patchAdvice(const std::string& proposal, const std::optional<CodecPl
         return "Patch for it with quorvane patch " + entries + "; quorvane codec fit " + dump +
                " says which of the entry's layouts fits this board.";
     }
-    return "The catalogue has no entry for this codec: build its resources from its dump with "
-           "quorvane patch --codec-dump " +
-           dump + " --layout N.";
+    std::string advice =
+        "The catalogue has no entry for this codec: build its resources from its dump with "
+        "quorvane patch --codec-dump " +
+        dump + " --layout N.";
+    for (const std::string& line : entries::appleAlcRouteLines(dump)) {
+        advice += "\n" + line;
+    }
+    return advice;
 }
 
 int runDetect(const DetectOptions& options) {

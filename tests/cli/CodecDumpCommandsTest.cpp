@@ -98,16 +98,21 @@ TEST_F(CodecDumpCommands, VerifiesACatalogueEntryAsARunWritesIt) {
 }
 
 // No layout of the catalogue fits a board whose codec has none of the entries' chains: exit 1,
-// and the last line names the ways to resources made for the board; a missing dump is a usage
-// error.
+// and the last lines name the ways to resources made for the board and the AppleALC route; a
+// missing dump is a usage error.
 TEST_F(CodecDumpCommands, FitSaysWhenNoLayoutFits) {
     const auto run = runQuorvane({"codec", "fit", dump.string()}, environment());
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("--laptop \"Realtek ALC269\":\n  layout 3: "), std::string::npos)
         << run.output;
-    const std::string last = run.output.substr(run.output.rfind('\n', run.output.size() - 2) + 1);
+    const std::string last = run.output.substr(run.output.find("No layout of the catalogue fits"));
     EXPECT_NE(last.find("quorvane codec resources " + dump.string()), std::string::npos) << last;
     EXPECT_NE(last.find("quorvane patch --codec-dump " + dump.string()), std::string::npos) << last;
+    EXPECT_NE(last.find("On macOS 11 and later, AppleALC is the usual route"), std::string::npos)
+        << last;
+    EXPECT_NE(last.find("quorvane codec fit " + dump.string() + " --applealc APPLEALC/Resources"),
+              std::string::npos)
+        << last;
 
     const auto json = runQuorvane({"codec", "fit", dump.string(), "--json"}, environment());
     EXPECT_EQ(json.exitCode, 1);
@@ -129,7 +134,9 @@ TEST_F(CodecDumpCommands, FitNamesTheLayoutForARealBoard) {
     EXPECT_NE(run.output.find("layout 7: fits, routes 8 of the 8 wired analog pins"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("Best: quorvane patch --desktop \"Realtek ALC892\" --layout 7"),
+    EXPECT_NE(run.output.find("Best: --desktop \"Realtek ALC892\" layout 7: "), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Patch with: quorvane patch --desktop \"Realtek ALC892\" --layout 7"),
               std::string::npos)
         << run.output;
 }
