@@ -97,6 +97,48 @@ TEST_F(CodecDumpCommands, VerifiesACatalogueEntryAsARunWritesIt) {
     EXPECT_EQ(wrongLayout.exitCode, 1);
 }
 
+// --entry takes what patch --desktop and --laptop take: the whole name or the model alone, in
+// any case. A name that stands for no entry is a usage error that lists the near names, said
+// before the dump is read.
+TEST_F(CodecDumpCommands, VerifyTakesAnEntryAsPatchNamesIt) {
+    const struct {
+        const char* given;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"Realtek ALC269", 1, "The catalogue entry \"Realtek ALC269\", layout 3\n"},
+        {"ALC269", 1, "The catalogue entry \"Realtek ALC269\", layout 3\n"},
+        {"alc269", 1, "The catalogue entry \"Realtek ALC269\", layout 3\n"},
+        {"ALC2699", 2,
+         "quorvane codec verify: the catalogue has no entry \"ALC2699\"; near names: "
+         "\"Realtek ALC269\""},
+        {"Realtek ALC26", 2, "\"Realtek ALC269\""},
+        {"Nothing Like It", 2,
+         "quorvane codec verify: the catalogue has no entry \"Nothing Like It\" (quorvane list "
+         "shows them all)\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = runQuorvane({"codec", "verify", (root / "missing.txt").string(), "--entry",
+                                      c.given, "--layout", "3"},
+                                     environment(), qv::test::StandardError::InOutput);
+        if (c.exitCode == 1) {
+            // The dump is read after the name: here it is missing.
+            EXPECT_EQ(run.exitCode, 1) << c.given << "\n" << run.output;
+            const auto checked =
+                runQuorvane({"codec", "verify", dump.string(), "--entry", c.given, "--layout", "3"},
+                            environment());
+            EXPECT_EQ(checked.exitCode, 1) << c.given;
+            EXPECT_NE(checked.output.find(c.said), std::string::npos) << c.given << "\n"
+                                                                      << checked.output;
+            EXPECT_NE(checked.output.find("error: "), std::string::npos) << checked.output;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.given << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.given << "\n" << run.output;
+        EXPECT_EQ(run.output.find("missing.txt"), std::string::npos) << run.output;
+    }
+}
+
 // No layout of the catalogue fits a board whose codec has none of the entries' chains: exit 1,
 // and the last line names the ways to resources made for the board; a missing dump is a usage
 // error.
