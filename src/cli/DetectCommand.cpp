@@ -92,19 +92,20 @@ void addPlaced(Found& found, const qv::hardware::PlacedCodec& codec, const char*
     found.codecs.push_back(std::move(detected));
 }
 
-bool isAudioCodec(const DetectedCodec& codec) {
-    return !codec.reported.record.modem &&
+// A codec the kernel lists at a place that a run can be for.
+bool isPlacedAudioCodec(const DetectedCodec& codec) {
+    return codec.place && !codec.reported.record.modem &&
            qv::hardware::isProposableCodec(qv::hardware::codecIdText(codec.reported.key));
 }
 
-// Where there are several codecs a run can be for, each says where it sits and which pins it
-// carries, so that a board's rear and front codecs can be told apart.
+// Where the kernel lists several codecs a run can be for, each says where it sits and which pins
+// it carries, so that a board's rear and front codecs can be told apart.
 void sayWhereEachSits(Found& found) {
-    if (std::ranges::count_if(found.codecs, isAudioCodec) < 2) {
+    if (std::ranges::count_if(found.codecs, isPlacedAudioCodec) < 2) {
         return;
     }
     for (DetectedCodec& codec : found.codecs) {
-        if (!isAudioCodec(codec) || !codec.place) {
+        if (!isPlacedAudioCodec(codec)) {
             continue;
         }
         codec.reported.moreLines.push_back("- Address " + std::to_string(codec.place->address) +
@@ -327,7 +328,7 @@ int runDetect(const DetectOptions& options) {
     for (const DetectedCodec& codec : found.codecs) {
         reported.push_back(codec.reported);
     }
-    qv::hardware::HardwareReport report = qv::hardware::hardwareReport(reported);
+    qv::hardware::HardwareReport report = qv::hardware::reportedCodecsReport(reported);
     // The driver the report speaks of is macOS's: here the kernel's is what to check.
     if (found.codecs.empty()) {
         report.text = noCodecsReport(options);

@@ -73,10 +73,10 @@ HardwareReport hardwareReport(const CodecList& codecs) {
     for (const auto& [key, record] : codecs) {
         reported.push_back({key, record, {}});
     }
-    return hardwareReport(reported);
+    return reportedCodecsReport(reported);
 }
 
-HardwareReport hardwareReport(const std::vector<ReportedCodec>& codecs) {
+HardwareReport reportedCodecsReport(const std::vector<ReportedCodec>& codecs) {
     if (codecs.empty()) {
         return {kNoCodecsText, std::nullopt};
     }

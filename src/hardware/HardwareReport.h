@@ -38,7 +38,7 @@ struct ReportedCodec {
 
 // The report of codecs in the list's order, each once, two of one codec ID as two; the proposal
 // is the first of them a run can be for.
-HardwareReport hardwareReport(const std::vector<ReportedCodec>& codecs);
+HardwareReport reportedCodecsReport(const std::vector<ReportedCodec>& codecs);
 
 // The text form of a codec ID's key: "0x10EC0892" becomes "10ec0892".
 std::string codecIdText(std::string_view key);

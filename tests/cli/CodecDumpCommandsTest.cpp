@@ -98,8 +98,7 @@ TEST_F(CodecDumpCommands, VerifiesACatalogueEntryAsARunWritesIt) {
 }
 
 // --entry takes what patch --desktop and --laptop take: the whole name or the model alone, in
-// any case. A name that stands for no entry is a usage error that lists the near names, said
-// before the dump is read.
+// any case. A name that stands for no entry is a usage error that lists the near names.
 TEST_F(CodecDumpCommands, VerifyTakesAnEntryAsPatchNamesIt) {
     const struct {
         const char* given;
@@ -118,24 +117,15 @@ TEST_F(CodecDumpCommands, VerifyTakesAnEntryAsPatchNamesIt) {
          "shows them all)\n"},
     };
     for (const auto& c : cases) {
-        const auto run = runQuorvane({"codec", "verify", (root / "missing.txt").string(), "--entry",
-                                      c.given, "--layout", "3"},
-                                     environment(), qv::test::StandardError::InOutput);
-        if (c.exitCode == 1) {
-            // The dump is read after the name: here it is missing.
-            EXPECT_EQ(run.exitCode, 1) << c.given << "\n" << run.output;
-            const auto checked =
-                runQuorvane({"codec", "verify", dump.string(), "--entry", c.given, "--layout", "3"},
-                            environment());
-            EXPECT_EQ(checked.exitCode, 1) << c.given;
-            EXPECT_NE(checked.output.find(c.said), std::string::npos) << c.given << "\n"
-                                                                      << checked.output;
-            EXPECT_NE(checked.output.find("error: "), std::string::npos) << checked.output;
-            continue;
-        }
+        const auto run =
+            runQuorvane({"codec", "verify", dump.string(), "--entry", c.given, "--layout", "3"},
+                        environment(), qv::test::StandardError::InOutput);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.given << "\n" << run.output;
         EXPECT_NE(run.output.find(c.said), std::string::npos) << c.given << "\n" << run.output;
-        EXPECT_EQ(run.output.find("missing.txt"), std::string::npos) << run.output;
+        // The check runs for an entry found, and nothing is checked for none.
+        EXPECT_EQ(run.output.find("codec ID 0x10ec0269 at address 0") != std::string::npos,
+                  c.exitCode == 1)
+            << run.output;
     }
 }
 

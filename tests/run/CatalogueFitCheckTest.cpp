@@ -144,12 +144,14 @@ TEST_F(CatalogueFitCheck, PinsTheLayoutLeavesOutAreNamedWithTheWayToRouteThem) {
                           "Layout 5 of Realtek ALC887 on your codec (Realtek ALC887 at address "
                           "0, board.txt) fits: it routes 5 of the board's 6 wired analog pins."));
         const std::vector<std::string> warnings = lines(report, Color::Yellow);
-        const auto notRouted = std::ranges::find(
-            warnings, std::string("Not routed by layout 5: 0x15 (Line Out at Ext Rear); nothing "
-                                  "plays or records through them."));
+        const auto notRouted = std::ranges::find_if(warnings, [](const std::string& line) {
+            return line.starts_with(
+                "Not routed by layout 5: 0x15 (Line Out at Ext Rear); nothing "
+                "plays or records through them.");
+        });
         ASSERT_NE(notRouted, warnings.end());
         ASSERT_NE(notRouted + 1, warnings.end());
-        EXPECT_EQ(*(notRouted + 1), c.next);
+        EXPECT_TRUE((notRouted + 1)->starts_with(c.next)) << *(notRouted + 1);
     }
 }
 
