@@ -379,7 +379,8 @@ void setupDetect(CLI::App& app, int& exitStatus) {
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
     detect->add_flag("--json", options->json,
-                     "Print the report, the codecs with their sources, the proposal and each "
+                     "Print the report, the codecs with their sources, cards and addresses, the "
+                     "proposal and each "
                      "codec file under /proc/asound as JSON");
     detect->callback([options, &exitStatus] { exitStatus = runDetect(*options); });
 }
