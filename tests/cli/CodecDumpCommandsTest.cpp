@@ -97,6 +97,38 @@ TEST_F(CodecDumpCommands, VerifiesACatalogueEntryAsARunWritesIt) {
     EXPECT_EQ(wrongLayout.exitCode, 1);
 }
 
+// --entry takes what patch --desktop and --laptop take: the whole name or the model alone, in
+// any case. A name that stands for no entry is a usage error that lists the near names.
+TEST_F(CodecDumpCommands, VerifyTakesAnEntryAsPatchNamesIt) {
+    const struct {
+        const char* given;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"Realtek ALC269", 1, "The catalogue entry \"Realtek ALC269\", layout 3\n"},
+        {"ALC269", 1, "The catalogue entry \"Realtek ALC269\", layout 3\n"},
+        {"alc269", 1, "The catalogue entry \"Realtek ALC269\", layout 3\n"},
+        {"ALC2699", 2,
+         "quorvane codec verify: the catalogue has no entry \"ALC2699\"; near names: "
+         "\"Realtek ALC269\""},
+        {"Realtek ALC26", 2, "\"Realtek ALC269\""},
+        {"Nothing Like It", 2,
+         "quorvane codec verify: the catalogue has no entry \"Nothing Like It\" (quorvane list "
+         "shows them all)\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run =
+            runQuorvane({"codec", "verify", dump.string(), "--entry", c.given, "--layout", "3"},
+                        environment(), qv::test::StandardError::InOutput);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.given << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.given << "\n" << run.output;
+        // The check runs for an entry found, and nothing is checked for none.
+        EXPECT_EQ(run.output.find("codec ID 0x10ec0269 at address 0") != std::string::npos,
+                  c.exitCode == 1)
+            << run.output;
+    }
+}
+
 // No layout of the catalogue fits a board whose codec has none of the entries' chains: exit 1,
 // and the last lines name the ways to resources made for the board and the AppleALC route; a
 // missing dump is a usage error.
