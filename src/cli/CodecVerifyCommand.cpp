@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -6,6 +7,7 @@
 
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
+#include "cli/LayoutOption.h"
 #include "codec/CatalogueEntryResources.h"
 #include "codec/CodecName.h"
 #include "codec/ResourceCheck.h"
@@ -20,7 +22,7 @@ struct VerifyOptions {
     CodecDumpOptions dump;
     std::vector<std::string> files;
     std::optional<std::string> entry;
-    std::optional<int> layout;
+    std::optional<std::int64_t> layout;
 };
 
 int usage(const std::string& message) {
@@ -96,7 +98,8 @@ void setUpVerify(CLI::App& app, int& exitStatus) {
                      "A catalogue entry (as quorvane list names it), as a patch run writes it")
         ->type_name("NAME");
     verify->add_option("--layout", options->layout, "The layout of the catalogue entry")
-        ->type_name("N");
+        ->type_name("N")
+        ->transform(layoutIdValidator());
     verify->callback([options, &exitStatus] { exitStatus = runVerify(*options); });
 }
 
