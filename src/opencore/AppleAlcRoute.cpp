@@ -262,9 +262,9 @@ std::optional<std::string> cloverRefusal(const plist::Dictionary& config,
 Result<AppleAlcConfig> openCoreAppleAlcConfig(const plist::Dictionary& config,
                                               const AppleAlcRequest& request) {
     const plist::Dictionary* properties = config.dict("DeviceProperties");
-    const plist::Dictionary* add = properties ? properties->dict("Add") : nullptr;
+    const plist::Dictionary* devices = properties ? properties->dict("Add") : nullptr;
     const std::string path =
-        (add ? configuredController(*add) : std::nullopt).value_or(request.devicePath);
+        (devices ? configuredController(*devices) : std::nullopt).value_or(request.devicePath);
     if (auto refusal = mergeRefusal(config, path)) {
         return Error{*refusal};
     }
