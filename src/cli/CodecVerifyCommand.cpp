@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
 #include "cli/EntryName.h"
+#include "cli/LayoutOption.h"
 #include "codec/CatalogueEntryResources.h"
 #include "codec/CodecName.h"
 #include "codec/ResourceCheck.h"
@@ -21,7 +23,7 @@ struct VerifyOptions {
     CodecDumpOptions dump;
     std::vector<std::string> files;
     std::optional<std::string> entry;
-    std::optional<int> layout;
+    std::optional<std::int64_t> layout;
 };
 
 int usage(const std::string& message) {
@@ -91,7 +93,8 @@ int runVerify(const VerifyOptions& options) {
     std::printf("%s, codec ID 0x%08x at address %u\n", codec::codecDisplayName(codec).c_str(),
                 codec.vendorId, codec.address);
     if (options.entry) {
-        std::printf("The catalogue entry \"%s\", layout %d\n", entry.c_str(), *options.layout);
+        std::printf("The catalogue entry \"%s\", layout %s\n", entry.c_str(),
+                    std::to_string(*options.layout).c_str());
     }
     const codec::CheckReport report = codec::checkResources(codec, *resources);
     printReport(report);
@@ -116,7 +119,8 @@ void setUpVerify(CLI::App& app, int& exitStatus) {
             "case, as patch --desktop and --laptop take it (\"ALC892\")")
         ->type_name("NAME");
     verify->add_option("--layout", options->layout, "The layout of the catalogue entry")
-        ->type_name("N");
+        ->type_name("N")
+        ->transform(layoutIdValidator());
     verify->callback([options, &exitStatus] { exitStatus = runVerify(*options); });
 }
 
