@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "applealc/AlcTreeFixture.h"
 #include "support/CommandRun.h"
@@ -73,6 +74,94 @@ TEST_F(AppleAlcCommands, FitSaysWhenNoLayoutFits) {
                               tree.string() + " -o DIR"),
               std::string::npos)
         << run.output;
+}
+
+// A tree damaged where the board's codec needs it is said to be damaged, naming the file and
+// what is wrong (exit 1), never taken for a tree without the codec's folder; damage elsewhere is
+// one line and the fit goes on.
+TEST_F(AppleAlcCommands, FitSaysTheTreeIsDamaged) {
+    const struct {
+        const char* file;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"ALC887/Info.plist", 1, "quorvane codec fit: error: ALC887/Info.plist: "},
+        {"Vendors.plist", 1, "quorvane codec fit: error: Vendors.plist: "},
+        {"PinConfigs.kext/Contents/Info.plist", 1,
+         "quorvane codec fit: error: PinConfigs.kext/Contents/Info.plist: "},
+        {"ALC269/Info.plist", 0,
+         "quorvane codec fit: 1 problem of the tree elsewhere (ALC269) passed over"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path damaged = root / "damaged";
+        fs::remove_all(damaged);
+        fs::copy(tree, damaged, fs::copy_options::recursive);
+        std::ofstream(damaged / "Resources" / c.file) << "<dict><key>";
+        const auto run =
+            runQuorvane({"codec", "fit", dump.string(), "--applealc", damaged.string()}, {},
+                        StandardError::InOutput);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("has no folder for codec"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Best:") != std::string::npos, c.exitCode == 0) << run.output;
+    }
+}
+
+// The board's names from an alsa-info report's DMI lines pick the layout made for it.
+TEST_F(AppleAlcCommands, FitReadsTheBoardFromTheReport) {
+    const fs::path info = tree / "Resources/ALC887/Info.plist";
+    std::string text;
+    {
+        std::ifstream in(info);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string comment = "<string>Layout 16</string>";
+    ASSERT_NE(text.find(comment), std::string::npos);
+    text.replace(text.find(comment), comment.size(),
+                 "<string>ALC887 for Example Nova 15 N2 by someone</string>");
+    std::ofstream(info) << text;
+    std::ofstream(dump) << "!!DMI Information\n!!---------------\n\nManufacturer:      Example "
+                           "Corp.\nProduct Name:      Nova 15 N2\n\n!!Kernel Information\n"
+                           "!!------------------\n\n!!HDA-Intel Codec information\n"
+                        << qv::entries::test::kBoardA;
+    const auto run = runQuorvane({"codec", "fit", dump.string(), "--applealc", tree.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Best: AppleALC ALC887 layout 16: keeps your board's pin defaults on "
+                              "6 of 6 wired pins; its comment names Example Nova 15 N2."),
+              std::string::npos)
+        << run.output;
+}
+
+// A dump of HDMI codecs alone holds nothing to fit; a dump with two analog codecs fits each.
+TEST_F(AppleAlcCommands, FitTakesTheAnalogCodecsOfTheDump) {
+    const std::string hdmi =
+        "Codec: Intel Kabylake HDMI\nAddress: 2\nVendor Id: 0x8086280b\n"
+        "Node 0x05 [Pin Complex] wcaps 0x40778d: 8-Channels Digital Amp-Out CP\n"
+        "  Pincap 0x0b000094: OUT Detect HBR HDMI DP\n"
+        "  Pin Default 0x18560010: [Jack] Digital Out at Int HDMI\n";
+    std::ofstream(dump) << hdmi;
+    const auto none = runQuorvane({"codec", "fit", dump.string(), "--applealc", tree.string()}, {},
+                                  StandardError::InOutput);
+    EXPECT_EQ(none.exitCode, 1) << none.output;
+    EXPECT_NE(none.output.find("it holds no analog codec"), std::string::npos) << none.output;
+    EXPECT_NE(none.output.find("/proc/asound/card*/codec#*"), std::string::npos) << none.output;
+
+    std::ofstream(dump) << qv::entries::test::kBoardA
+                        << qv::entries::test::replaced(std::string(qv::entries::test::kBoardA),
+                                                       "Address: 0", "Address: 1")
+                        << hdmi;
+    const auto two = runQuorvane({"codec", "fit", dump.string(), "--applealc", tree.string()});
+    EXPECT_EQ(two.exitCode, 0) << two.output;
+    EXPECT_NE(two.output.find("This dump holds 2 analog codecs, at addresses 0 and 1"),
+              std::string::npos)
+        << two.output;
+    EXPECT_NE(two.output.find("codec ID 0x10ec0887 at address 1\n"), std::string::npos)
+        << two.output;
+    const auto one =
+        runQuorvane({"codec", "fit", dump.string(), "--applealc", tree.string(), "--address", "1"});
+    EXPECT_EQ(one.output.find("This dump holds"), std::string::npos) << one.output;
+    EXPECT_NE(one.output.find("at address 1\n"), std::string::npos) << one.output;
 }
 
 // codec verify, given a layout of the tree, its platform file and PinConfigs, names what makes

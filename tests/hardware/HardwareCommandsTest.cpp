@@ -103,6 +103,10 @@ TEST(DetectCommand, ProposesTheAnalogCodecBesideModems) {
                             "The catalogue has no entry for this codec: build its resources "
                             "from its dump with quorvane patch --codec-dump "
                             "/proc/asound/card0/codec#2 --layout N.\n"
+                            "On macOS 11 and later, AppleALC is the usual route (the system's "
+                            "AppleHDA stays as it is):\n"
+                            "quorvane codec fit /proc/asound/card0/codec#2 --applealc "
+                            "APPLEALC/Resources says which of its layouts fits.\n"
                             "Audio controller device path: PciRoot(0x0)/Pci(0x1b,0x0)\n"),
               std::string::npos)
         << text.out;
