@@ -137,7 +137,7 @@ TEST_F(AppleAlcCommands, ResourcesTakeTheirOptionsAsGivenAndFailWithoutLeftovers
                                    "--layout", "040", "-o", (root / "overlay").string() + "/"},
                                   {}, StandardError::InOutput);
     EXPECT_EQ(made.exitCode, 0) << made.output;
-    EXPECT_TRUE(fs::exists(root / "overlay/ALC887/layout40.xml"));
+    EXPECT_TRUE(fs::exists(root / "overlay/ALC887/layout40.xml")) << made.output;
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(root.path())) {
         names.push_back(entry.path().filename().string());
