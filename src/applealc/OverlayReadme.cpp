@@ -56,8 +56,8 @@ std::string overlayReadme(const codec::Codec& board, const OverlayFolder& overla
         (overlayFolder.existing
              ? "/Info.plist: the folder's Info.plist with Id " + id +
                    " added to Files -> Layouts and Files -> Platforms.\n"
-             : "/Info.plist: a new folder for the codec, which the tree has no folder for (or "
-               "not for this revision), CodecName \"" +
+             : "/Info.plist: the Info.plist of a new folder, as the tree has no folder for the "
+               "codec (or none for this revision), CodecName \"" +
                    codec::codecRealName(board) + "\", with Id " + id +
                    " in Files -> Layouts and Files -> Platforms.\n") +
         "  PinConfigs.kext/Contents/Info.plist: PinConfigs with the entry for codec " + codecId +
@@ -67,7 +67,7 @@ std::string overlayReadme(const codec::Codec& board, const OverlayFolder& overla
         "once the overlay is copied over the tree, git diff shows only the added entries. "
         "LayoutID, PathMapID and the PinConfigs "
         "entry all say " +
-        id + ".\n" + (overlayFolder.existing ? "" : patchesText(board, patches)) +
+        id + ".\n" + (overlayFolder.existing ? "" : "\n" + patchesText(board, patches)) +
         "\n"
         "1. Lay the overlay over the tree. Copy everything here except this README.txt into the "
         "Resources folder of the AppleALC source you read, replacing the files of the same name "
