@@ -127,13 +127,13 @@ void setUpResources(CLI::App& app, int& exitStatus) {
                      "The layout id (with --applealc, 11 or more and free for the codec in the "
                      "tree; the first free one when not given)")
         ->type_name("N")
-        ->transform(layoutIdValidator());
+        ->check(layoutIdValidator());
     resources->add_option("-o,--output", options->folder, "The folder to write into")
         ->type_name("DIR")
         ->required()
         ->check(CLI::Validator(
             [](const std::string& folder) {
-                return folder.empty() ? std::string("an empty name is no folder") : "";
+                return folder.empty() ? std::string("-o: an empty name is no folder") : "";
             },
             ""));
     resources

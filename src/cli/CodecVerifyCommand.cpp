@@ -6,7 +6,6 @@
 
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
-#include "cli/LayoutOption.h"
 #include "codec/CatalogueEntryResources.h"
 #include "codec/CodecName.h"
 #include "codec/ResourceCheck.h"
@@ -97,8 +96,7 @@ void setUpVerify(CLI::App& app, int& exitStatus) {
                      "A catalogue entry (as quorvane list names it), as a patch run writes it")
         ->type_name("NAME");
     verify->add_option("--layout", options->layout, "The layout of the catalogue entry")
-        ->type_name("N")
-        ->transform(layoutIdValidator());
+        ->type_name("N");
     verify->callback([options, &exitStatus] { exitStatus = runVerify(*options); });
 }
 

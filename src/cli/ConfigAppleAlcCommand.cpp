@@ -166,7 +166,7 @@ void addConfigAppleAlc(CLI::App& config, int& exitStatus) {
     command->add_option("--layout", options->layout, "The AppleALC layout id to select")
         ->required()
         ->type_name("N")
-        ->transform(layoutIdValidator());
+        ->check(layoutIdValidator());
     command
         ->add_option("-o,--output", options->output,
                      "The file to write (default: config.plist in the current folder, which "

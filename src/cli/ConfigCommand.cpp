@@ -141,7 +141,7 @@ void setup(CLI::App& app, int& exitStatus) {
                      "The layout the configuration should give: Clover's Devices/Audio/Inject is "
                      "checked against it")
         ->type_name("N")
-        ->transform(layoutIdValidator());
+        ->check(layoutIdValidator());
     checkCommand->add_flag("--json", options->json, "Print the findings as JSON");
     checkCommand->callback([options, &exitStatus] { exitStatus = check(*options); });
 

@@ -9,9 +9,7 @@
 namespace qv::cli {
 
 // Checks a layout id as every subcommand takes it: a whole number from 1 to 4294967295, given in
-// decimal (leading zeros allowed, and read as decimal). Attach it with transform(): it hands the
-// option the number without its leading zeros, which an option given to check() never sees (an
-// integer option would read "040" as octal).
+// decimal (leading zeros allowed, and read as decimal).
 inline CLI::Validator layoutIdValidator() {
     return CLI::Validator(
         [](std::string& text) {
