@@ -25,7 +25,8 @@ DumpFit fitOfCodecDump(const plist::Dictionary& catalogue, const codec::Codec& c
     }
     if (best) {
         const entries::EntryFit& entry = fits[best->entry];
-        fit.best = CatalogueChoice{entry.name, entry.section, entry.layouts[best->layout].layout};
+        fit.best = CatalogueChoice{entry.name, entry.section,
+                                  static_cast<int>(entry.layouts[best->layout].layout)};
         fit.text += "Best: \"" + entry.name + "\" of the " + sectionMenuTitle(entry.section) +
                     " menu, layout " + std::to_string(fit.best->layout) + ".";
     } else {

@@ -28,11 +28,14 @@ OverlayFolder overlayFolder(const Tree& tree, const codec::Codec& board);
 std::optional<std::string> overlayPlaceRefusal(const Tree& tree, const std::filesystem::path& out);
 
 // Writes the overlay for the board's codec and layout `layout` into `out` (made, with its
-// parents; all of it or, on a failure, nothing): the folder's layoutN.xml and PlatformsN.xml
-// (the resources built for the board, bare dictionaries as the tree holds them), its Info.plist
-// with the new Layouts and Platforms entries, PinConfigs.kext/Contents/Info.plist with the new
-// HDAConfigDefault entry, and README.txt. Every entry the tree has stays as it is. Answers the
-// files written.
+// parents; all of it or, on a failure, nothing, the parents it made removed again): the folder's
+// layoutN.xml and PlatformsN.xml (the resources built for the board, bare dictionaries as the
+// tree holds them), its Info.plist with the new Layouts and Platforms entries,
+// PinConfigs.kext/Contents/Info.plist with the new HDAConfigDefault entry, and README.txt. The
+// tree's files keep their text byte for byte but for the added entries, laid out as the file
+// lays out its own, so that a line comparison with the tree shows only the additions. A new
+// folder's Info.plist names the codec by its real name and carries the Patches most folders of
+// its vendor carry in the tree (FolderPatches.h). Answers the files written.
 Result<std::vector<std::filesystem::path>> writeOverlay(const Tree& tree, const codec::Codec& board,
                                                         std::int64_t layout,
                                                         const std::filesystem::path& out);

@@ -17,10 +17,29 @@ std::string layoutIdBytes(std::int64_t layout) {
     return text;
 }
 
+// Where a new folder's Patches came from.
+std::string patchesText(const codec::Codec& board, const std::optional<BorrowedPatches>& patches) {
+    if (!patches) {
+        return "Patches: no folder of your tree carries Patches, so the new folder has none. "
+               "AppleHDA most likely ignores a codec whose folder has no codec-ID patches.\n";
+    }
+    const std::string source = patches->source->name;
+    return "Patches: the new folder's Patches are the " + std::to_string(patches->patches.size()) +
+           " entries of " + source + "/Info.plist in your tree (" +
+           std::to_string(patches->sharing) + " of the " + std::to_string(patches->compared) + " " +
+           patches->kin + " carry the same), with " + source + "'s codec ID " +
+           codec::hex32(*patches->source->codecId) + " written as this codec's " +
+           codec::hex32(board.vendorId) +
+           " wherever a patch puts it into AppleHDA. They are untested on this codec: if "
+           "AppleHDA does not take it, compare them with the Patches of a folder for a codec "
+           "close to this one.\n";
+}
+
 }  // namespace
 
-std::string overlayReadme(const codec::Codec& board, const std::string& folder,
-                          std::int64_t layout) {
+std::string overlayReadme(const codec::Codec& board, const OverlayFolder& overlayFolder,
+                          std::int64_t layout, const std::optional<BorrowedPatches>& patches) {
+    const std::string& folder = overlayFolder.name;
     const std::string id = std::to_string(layout);
     const std::string codecId = codec::hex32(board.vendorId);
     std::string text =
@@ -33,15 +52,22 @@ std::string overlayReadme(const codec::Codec& board, const std::string& folder,
         folder + "/layout" + id + ".xml and " + folder + "/Platforms" + id +
         ".xml: the layout and its path map, built for this board's codec.\n"
         "  " +
-        folder + "/Info.plist: the folder's Info.plist with Id " + id +
-        " added to Files -> Layouts and Files -> Platforms.\n"
-        "  PinConfigs.kext/Contents/Info.plist: PinConfigs with the entry for codec " +
-        codecId + ", layout " + id +
+        folder +
+        (overlayFolder.existing
+             ? "/Info.plist: the folder's Info.plist with Id " + id +
+                   " added to Files -> Layouts and Files -> Platforms.\n"
+             : "/Info.plist: the Info.plist of a new folder, as the tree has no folder for the "
+               "codec (or none for this revision), CodecName \"" +
+                   codec::codecRealName(board) + "\", with Id " + id +
+                   " in Files -> Layouts and Files -> Platforms.\n") +
+        "  PinConfigs.kext/Contents/Info.plist: PinConfigs with the entry for codec " + codecId +
+        ", layout " + id +
         " added.\n"
-        "Every other entry is the tree's own, unchanged. LayoutID, PathMapID and the PinConfigs "
+        "Every other entry is the tree's own, unchanged, and so is the text of the tree's files: "
+        "once the overlay is copied over the tree, git diff shows only the added entries. "
+        "LayoutID, PathMapID and the PinConfigs "
         "entry all say " +
-        id +
-        ".\n"
+        id + ".\n" + (overlayFolder.existing ? "" : "\n" + patchesText(board, patches)) +
         "\n"
         "1. Lay the overlay over the tree. Copy everything here except this README.txt into the "
         "Resources folder of the AppleALC source you read, replacing the files of the same name "

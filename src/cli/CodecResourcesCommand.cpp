@@ -131,7 +131,12 @@ void setUpResources(CLI::App& app, int& exitStatus) {
         ->transform(layoutIdValidator());
     resources->add_option("-o,--output", options->folder, "The folder to write into")
         ->type_name("DIR")
-        ->required();
+        ->required()
+        ->check(CLI::Validator(
+            [](const std::string& folder) {
+                return folder.empty() ? std::string("-o: an empty name is no folder") : "";
+            },
+            ""));
     resources
         ->add_option("--kext", options->kext,
                      "Start Platforms.xml and Info.plist from this AppleHDA.kext's own files, "
@@ -143,7 +148,10 @@ void setUpResources(CLI::App& app, int& exitStatus) {
                       "AppleALC's tree (its Resources folder, or the source folder above it): "
                       "the output folder becomes an overlay of it, with the codec's folder "
                       "(layoutN.xml, PlatformsN.xml, its Info.plist), PinConfigs.kext with the "
-                      "new entry, and README.txt; the tree itself is never written");
+                      "new entry, and README.txt; the tree's files keep their text but for the "
+                      "added lines, so git diff over the tree shows only those; a new codec "
+                      "folder is named after the model and takes its Patches from the tree's "
+                      "folders of the codec or its vendor; the tree itself is never written");
     resources->get_option("--applealc")->excludes("--kext");
     resources->callback([options, &exitStatus] { exitStatus = runResources(*options); });
 }

@@ -263,7 +263,8 @@ CodecResources buildResources(const Codec& codec, std::int64_t layout) {
                            layout,
                            std::move(verbs),
                            std::move(wake),
-                           reinit};
+                           reinit,
+                           {}};
     return resources;
 }
 

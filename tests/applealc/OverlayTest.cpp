@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 
 #include "AlcTreeFixture.h"
 #include "applealc/LayoutIds.h"
@@ -174,6 +176,193 @@ TEST_F(Overlay, ANewFolderTakesItsVendorFromTheTree) {
               "Vendors.plist has no vendor with ID 0x13f6: add the codec's vendor there, by the "
               "name AppleALC uses for it");
     EXPECT_FALSE(fs::exists(folder / "unknown"));
+}
+
+// The text in another layout than our writer's: two spaces a level and <data> on one line, with
+// carriage returns and line feeds where `crlf`.
+std::string restyled(const std::string& text, bool crlf) {
+    const std::string end = crlf ? "\r\n" : "\n";
+    std::string out;
+    std::istringstream lines(text);
+    bool inData = false;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tabs = std::min(line.find_first_not_of('\t'), line.size());
+        const std::string content = line.substr(tabs);
+        if (!inData) {
+            out += std::string(2 * tabs, ' ');
+        }
+        out += content;
+        inData = content == "<data>" || (inData && content != "</data>");
+        if (!inData) {
+            out += end;
+        }
+    }
+    return out;
+}
+
+// The lines `after` adds to `before`, when every line of `before` is in `after` in its order:
+// what a line comparison shows, nothing removed.
+std::optional<std::vector<std::string>> addedLines(const std::string& before,
+                                                   const std::string& after) {
+    std::istringstream old(before);
+    std::istringstream now(after);
+    std::string expected;
+    bool more = static_cast<bool>(std::getline(old, expected));
+    std::vector<std::string> added;
+    for (std::string line; std::getline(now, line);) {
+        if (more && line == expected) {
+            more = static_cast<bool>(std::getline(old, expected));
+        } else {
+            added.push_back(line);
+        }
+    }
+    return more ? std::nullopt : std::optional(added);
+}
+
+// The tree's files written in another layout than ours keep their text: the overlay's copies
+// differ from them only by added lines, laid out as the file lays out its own.
+TEST_F(Overlay, TheTreesFilesKeepTheirTextAndGainOnlyLines) {
+    const fs::path info = resources / "ALC887/Info.plist";
+    const fs::path pins = resources / kPinConfigsInfo;
+    for (const auto& [path, crlf] : {std::pair{info, false}, {pins, true}}) {
+        const std::string text = restyled(fileText(path), crlf);
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ASSERT_EQ(fileText(pins).find('\t'), std::string::npos);
+    ASSERT_NE(fileText(pins).find("<data>"), std::string::npos);
+    tree = *readTree(resources);
+    ASSERT_TRUE(tree.problems.empty());
+    const fs::path out = folder / "overlay";
+    auto written = writeOverlay(tree, test::boardA(), 11, out);
+    ASSERT_TRUE(written.ok()) << written.error();
+
+    const auto infoAdded = addedLines(fileText(info), fileText(out / "ALC887/Info.plist"));
+    ASSERT_TRUE(infoAdded);
+    const std::vector<std::string> entry{
+        "      <dict>",
+        "        <key>Comment</key>",
+        "        <string>This board's own layout, made by Quorvane</string>",
+        "        <key>Id</key>",
+        "        <integer>11</integer>",
+        "        <key>Path</key>",
+    };
+    ASSERT_EQ(infoAdded->size(), 16u);
+    for (std::size_t at : {0u, 8u}) {
+        EXPECT_EQ(std::vector(infoAdded->begin() + at, infoAdded->begin() + at + 6), entry);
+    }
+    EXPECT_EQ(infoAdded->at(6), "        <string>layout11.xml.zlib</string>");
+    EXPECT_EQ(infoAdded->at(14), "        <string>Platforms11.xml.zlib</string>");
+
+    const auto pinsAdded = addedLines(fileText(pins), fileText(out / kPinConfigsInfo));
+    ASSERT_TRUE(pinsAdded);
+    ASSERT_FALSE(pinsAdded->empty());
+    for (const std::string& line : *pinsAdded) {
+        EXPECT_TRUE(line.ends_with("\r")) << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    }
+    EXPECT_NE(fileText(out / kPinConfigsInfo)
+                  .find("\r\n        <dict>\r\n"
+                        "          <key>AFGLowPowerState</key>\r\n"
+                        "          <data>AwAAAA==</data>\r\n"
+                        "          <key>Codec</key>\r\n"
+                        "          <string>Realtek ALC887</string>\r\n"),
+              std::string::npos);
+    EXPECT_EQ(hdaConfigDefault(*readTreeFile(out / kPinConfigsInfo)).size(),
+              hdaConfigDefault(*readTreeFile(pins)).size() + 1);
+}
+
+// Invented patch lists: a fix every folder carries and the folder's own codec ID put in place of
+// a made-up one.
+plist::Dictionary patch(plist::Data find, plist::Data replace) {
+    return {{"Count", 1},
+            {"Find", std::move(find)},
+            {"Name", "AppleHDA"},
+            {"Replace", std::move(replace)}};
+}
+plist::Data littleEndian(std::uint32_t id) {
+    return {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
+            static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24)};
+}
+plist::Array sharedList(std::uint32_t id) {
+    return {patch({1, 2, 3, 4}, {5, 6, 7, 8}), patch({0xAA, 0xBB, 0xCC, 0xDD}, littleEndian(id)),
+            patch({0x11, 0x22, 0x33, 0x44}, {0, 0, 0, 0})};
+}
+plist::Array ownList(std::uint32_t id) {
+    return {patch({1, 2, 3, 4}, {5, 6, 7, 8}), patch({0xEE, 0xEE, 0xEE, 0xEE}, littleEndian(id))};
+}
+
+// A folder the tree lacks takes its Patches from the tree: the folder of its codec (another
+// revision's), else the list most of its vendor's folders carry, else the list most folders
+// carry; written for the new codec, and named in README.txt as untested. Its name is the model,
+// its CodecName and PinConfigs entry the codec's real name.
+TEST_F(Overlay, ANewFolderTakesThePatchesOfItsKinAndTheCodecsRealName) {
+    std::vector<sample::AlcCodec> codecs = test::treeCodecs();
+    codecs[2].revisions = {0x100100};
+    codecs.push_back({"CX20590", "Conexant", 0x506e, {}, {}, false});
+    codecs.push_back({"CX20751_2", "Conexant", 0x510f, {}, {}, false});
+    const fs::path patched = folder / "patched/Resources";
+    ASSERT_TRUE(sample::writeAlcTree(patched, codecs).ok());
+    for (const auto& [name, patches] : {std::pair{"ALC887", sharedList(0x10ec0887)},
+                                        {"ALC887-VD", sharedList(0x10ec0887)},
+                                        {"ALC269", ownList(0x10ec0269)},
+                                        {"CX20590", ownList(0x14f1506e)},
+                                        {"CX20751_2", ownList(0x14f1510f)}}) {
+        plist::Dictionary info = *plist::readDictionary(patched / name / "Info.plist");
+        info.set("Patches", patches);
+        ASSERT_TRUE(plist::writeFile(patched / name / "Info.plist", info).ok());
+    }
+    tree = *readTree(patched);
+
+    codec::Codec alc892 = test::boardA();
+    alc892.vendorId = 0x10ec0892;
+    codec::Codec idt = test::boardA();
+    idt.vendorId = 0x111d7605;
+    idt.name = "Generic 111d ID 7605";
+    const struct {
+        codec::Codec board;
+        const char* folder;
+        const char* name;
+        plist::Array patches;
+        const char* readme;
+    } cases[] = {
+        {alc892, "ALC892", "Realtek ALC892", sharedList(0x10ec0892),
+         "the 3 entries of ALC887/Info.plist in your tree (2 of the 3 Realtek folders carry the "
+         "same), with ALC887's codec ID 0x10ec0887 written as this codec's 0x10ec0892"},
+        {codec::test::smallCodec(), "ALC269_100004", "Realtek ALC269", ownList(0x10ec0269),
+         "the 2 entries of ALC269/Info.plist in your tree (1 of the 1 folders for codec "
+         "0x10ec0269 carry the same)"},
+        {idt, "92HD81B1X", "IDT 92HD81B1X", ownList(0x111d7605),
+         "the 2 entries of ALC269/Info.plist in your tree (3 of the 5 folders of the tree carry "
+         "the same)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path out = folder / c.folder;
+        auto written = writeOverlay(tree, c.board, 11, out);
+        ASSERT_TRUE(written.ok()) << written.error();
+        const plist::Dictionary info = *readTreeFile(out / c.folder / "Info.plist");
+        EXPECT_EQ(*info.string("CodecName"), c.name);
+        ASSERT_TRUE(info.array("Patches"));
+        EXPECT_EQ(*info.array("Patches"), c.patches);
+        const plist::Dictionary pinConfigs = *readTreeFile(out / kPinConfigsInfo);
+        const plist::Array& pins = hdaConfigDefault(pinConfigs);
+        const auto entry = std::ranges::find_if(pins, [&](const plist::Value& value) {
+            return value.dict()->find("CodecID")->integerValue() == c.board.vendorId &&
+                   value.dict()->find("LayoutID")->integerValue() == 11;
+        });
+        ASSERT_NE(entry, pins.end());
+        EXPECT_EQ(*entry->dict()->string("Codec"), c.name);
+        const std::string readme = fileText(out / "README.txt");
+        EXPECT_NE(readme.find(c.readme), std::string::npos) << readme;
+        EXPECT_NE(readme.find("They are untested on this codec"), std::string::npos);
+    }
+
+    // A tree whose folders carry no Patches: README.txt says the new folder has none.
+    auto bare = writeOverlay(*readTree(resources), alc892, 11, folder / "bare");
+    ASSERT_TRUE(bare.ok()) << bare.error();
+    EXPECT_FALSE(readTreeFile(folder / "bare/ALC892/Info.plist")->contains("Patches"));
+    EXPECT_NE(fileText(folder / "bare/README.txt").find("no folder of your tree carries Patches"),
+              std::string::npos);
 }
 
 TEST_F(Overlay, RefusesAPlaceInsideTheTreeOrOneInUse) {

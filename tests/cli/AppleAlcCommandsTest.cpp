@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "applealc/AlcTreeFixture.h"
 #include "support/CommandRun.h"
@@ -219,6 +223,42 @@ TEST_F(AppleAlcCommands, ResourcesWriteAnOverlay) {
         runQuorvane({"codec", "resources", dump.string(), "-o", (root / "plain").string()}, {},
                     StandardError::InOutput);
     EXPECT_EQ(noLayout.exitCode, 2) << noLayout.output;
+}
+
+// A layout id with leading zeros is decimal; a trailing slash on -o (as shells complete it)
+// names the same folder; -o '' is a usage error; a failed run leaves no folder behind; every
+// line of an error carries the command's name.
+TEST_F(AppleAlcCommands, ResourcesTakeTheirOptionsAsGivenAndFailWithoutLeftovers) {
+    const auto made = runQuorvane({"codec", "resources", dump.string(), "--applealc", tree.string(),
+                                   "--layout", "040", "-o", (root / "overlay").string() + "/"},
+                                  {}, StandardError::InOutput);
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_TRUE(fs::exists(root / "overlay/ALC887/layout40.xml")) << made.output;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"AppleALC", "board.txt", "overlay"}));
+
+    const auto empty =
+        runQuorvane({"codec", "resources", dump.string(), "--applealc", tree.string(), "-o", ""},
+                    {}, StandardError::InOutput);
+    EXPECT_EQ(empty.exitCode, 2) << empty.output;
+    EXPECT_TRUE(empty.output.starts_with("quorvane codec resources: ")) << empty.output;
+
+    std::ofstream(tree / "Resources/PinConfigs.kext/Contents/Info.plist") << "<plist><dict>";
+    const auto failed = runQuorvane({"codec", "resources", dump.string(), "--applealc",
+                                     tree.string(), "-o", (root / "new/sub/overlay/").string()},
+                                    {}, StandardError::InOutput);
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_NE(failed.output.find("PinConfigs.kext/Contents/Info.plist"), std::string::npos)
+        << failed.output;
+    std::istringstream lines(failed.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("quorvane codec resources: ")) << line;
+    }
+    EXPECT_FALSE(fs::exists(root / "new"));
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ TEST(CodecVerify, ChecksOnlyWhatTheLayoutsReferTo) {
     // A path map and a configuration entry of another layout, both broken, are not looked at.
     PathMap other{12, {PathMapGroup{{PathMapDevice{{Chain{{0x99, {}, {}}}}}}}}};
     set.platforms[0].resource.pathMaps.push_back(other);
-    ConfigDefaultEntry entry{"other", 0x10ec0269, 12, {0x71, 0x47, 0x1c, 0x10}, {}, false};
+    ConfigDefaultEntry entry{"other", 0x10ec0269, 12, {0x71, 0x47, 0x1c, 0x10}, {}, false, {}};
     set.hardwareConfigs[0].resource.entries.push_back(entry);
     EXPECT_TRUE(checkResources(codec, set).findings.empty());
 
