@@ -129,9 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Result<applealc::Tree> tree = applealc::readTree(scratch.path);
     fuzz::require(tree.ok(), "a folder with Vendors.plist, PinConfigs and a codec folder reads");
-    for (const std::string& problem : tree->problems) {
-        fuzz::require(problem.starts_with("Vendors.plist") || problem.starts_with("ALC269/") ||
-                          problem.starts_with("PinConfigs.kext/"),
+    for (const applealc::TreeProblem& problem : tree->problems) {
+        const std::string& text = problem.text;
+        fuzz::require(text.starts_with("Vendors.plist") || text.starts_with("ALC269/") ||
+                          text.starts_with("ALC269:") || text.starts_with("PinConfigs.kext/"),
                       "a problem names its file");
     }
     applealc::LayoutFiles layoutFiles(*tree);

@@ -43,8 +43,8 @@ void printEntry(const entries::MadeModel& entry) {
         routed[check.fit.layout].second += check.fit.wiredPins.size();
         if (!check.fit.fits()) {
             for (const std::string& line : codec::reportLines(check.fit.report)) {
-                std::printf("  layout %d on %s: %s\n", check.fit.layout, check.dump.c_str(),
-                            line.c_str());
+                std::printf("  layout %lld on %s: %s\n", static_cast<long long>(check.fit.layout),
+                            check.dump.c_str(), line.c_str());
             }
         }
     }
@@ -128,8 +128,8 @@ int printHoldout(const entries::DumpCorpus& corpus) {
             routed += check.fit.routedPins.size();
             wired += check.fit.wiredPins.size();
             if (!check.fit.fits()) {
-                std::printf("%s, layout %d, without %s: %s\n", entry.name.c_str(), check.fit.layout,
-                            check.dump.c_str(),
+                std::printf("%s, layout %lld, without %s: %s\n", entry.name.c_str(),
+                            static_cast<long long>(check.fit.layout), check.dump.c_str(),
                             codec::reportLines(check.fit.report).front().c_str());
             }
         }
