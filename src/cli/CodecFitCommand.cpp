@@ -74,8 +74,7 @@ std::string noFitLine(const FitOptions& options) {
 
 void printText(const codec::Codec& codec, const std::vector<entries::EntryFit>& fits,
                const std::optional<entries::BestFit>& best, const FitOptions& options) {
-    std::printf("%s, codec ID %s at address %u\n", codec::codecDisplayName(codec).c_str(),
-                codec::hex32(codec.vendorId).c_str(), codec.address);
+    std::printf("%s\n", codec::codecLine(codec).c_str());
     if (fits.empty()) {
         if (options.appleAlc) {
             std::printf("AppleALC's tree has no folder for codec ID %s, revision %s.\n",

@@ -73,8 +73,7 @@ int runVerify(const VerifyOptions& options) {
         std::fprintf(stderr, "quorvane codec verify: %s\n", resources.error().c_str());
         return kFailure;
     }
-    std::printf("%s, codec ID 0x%08x at address %u\n", codec::codecDisplayName(codec).c_str(),
-                codec.vendorId, codec.address);
+    std::printf("%s\n", codec::codecLine(codec).c_str());
     const codec::CheckReport report = codec::checkResources(codec, *resources);
     printReport(report);
     return report.hasErrors() ? kFailure : kSuccess;

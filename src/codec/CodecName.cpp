@@ -14,4 +14,9 @@ std::string codecDisplayName(const Codec& codec) {
     return codec.name;
 }
 
+std::string codecLine(const Codec& codec) {
+    return codecDisplayName(codec) + ", codec ID " + hex32(codec.vendorId) + " at address " +
+           std::to_string(codec.address);
+}
+
 }  // namespace qv::codec

@@ -10,4 +10,7 @@ namespace qv::codec {
 // only the vendor or nothing, the name the dump gives.
 std::string codecDisplayName(const Codec& codec);
 
+// How both faces name a codec of a dump: "<name>, codec ID 0x<ID> at address <N>".
+std::string codecLine(const Codec& codec);
+
 }  // namespace qv::codec
