@@ -204,7 +204,7 @@ void AppDelegate::create(const qv::Control* sender) {
 void AppDelegate::continueCreate() {
     runState = qv::RunState::Running;
     runProgress.setHidden(false);
-    if (!runStop) {
+    if (!runControl) {
         runControl = newRunControl();
     }
     if (!pendingRun) {

@@ -5,6 +5,7 @@
 
 #include "gui/GuiTestSuites.h"
 #include "gui/LaunchedSession.h"
+#include "gui/OpenFilesDialog.h"
 #include "output/DriverBundleCheck.h"
 #include "samplebundle/SampleBundle.h"
 
@@ -23,7 +24,7 @@ class FileChoosersTest : public QObject {
         fs::create_directories(bundle.parent_path());
         QVERIFY(qv::sample::writeBundle(bundle, {}).ok());
         qv::test::menuAction(s.window(), "Open Files…")->trigger();
-        auto* dialog = s.window().findChild<QFileDialog*>("openFilesDialog");
+        auto* dialog = s.window().findChild<qv::gui::OpenFilesDialog*>("openFilesDialog");
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->selectedNameFilter(), QString("All files and folders (*)"));
