@@ -101,19 +101,10 @@ void AppDelegate::endRun() {
 }
 
 std::shared_ptr<qv::run::RunControl> AppDelegate::newRunControl() {
+    // The busy indicator goes before the run's last lines (its summary) show; the run state
+    // follows with its report, once the run has said everything.
     return std::make_shared<qv::run::RunControl>(qv::run::RunControl::Hooks{
-        whilePlacing, [this](bool completed) {
-            mainQueue.async([this, completed] {
-                if (completed) {
-                    restoreDefaultAppleHDApath();
-                    if (stopCameTooLate) {
-                        appendText(closingLine(true, paths.outputRoot.string()), qv::Color::White);
-                    }
-                }
-                lastRunCompleted = completed;
-                endRun();
-            });
-        }});
+        whilePlacing, [this] { mainQueue.async([this] { runProgress.setHidden(true); }); }});
 }
 
 bool AppDelegate::refusedDuringRun() {
@@ -216,7 +207,15 @@ void AppDelegate::continueCreate() {
     globalQueue.async([this, request = std::move(*pendingRun), control = runControl] {
         qv::run::RunReport report = qv::run::runPatch(request, console, control.get());
         mainQueue.async([this, report = std::move(report)]() mutable {
+            if (report.completed) {
+                restoreDefaultAppleHDApath();
+                if (stopCameTooLate) {
+                    appendText(closingLine(true, report.outputRoot.string()), qv::Color::White);
+                }
+            }
+            lastRunCompleted = report.completed;
             lastReport = std::move(report);
+            endRun();
             showOutputFolder();
         });
     });

@@ -334,7 +334,7 @@ RunReport runPatch(const PatchRequest& request, Console& console, RunControl* co
         }
         // From here the run touches nothing the next one uses.
         if (control) {
-            control->end(placed.has_value());
+            control->end();
         }
         if (!placed && staged) {
             run.appendText(

@@ -21,9 +21,9 @@ bool RunControl::beginPlacing() {
     return true;
 }
 
-void RunControl::end(bool completed) const {
+void RunControl::end() const {
     if (hooks_.ending) {
-        hooks_.ending(completed);
+        hooks_.ending();
     }
 }
 

@@ -16,9 +16,8 @@ class RunControl {
         // Called on the run's thread once it has begun to place its outputs, before they move:
         // where the run can be held in the middle of placing.
         std::function<void()> whilePlacing;
-        // Called on the run's thread as it ends, before its last lines, with whether it went
-        // through to its end (its outputs placed).
-        std::function<void(bool completed)> ending;
+        // Called on the run's thread as it ends, before its last lines.
+        std::function<void()> ending;
     };
 
     RunControl() = default;
@@ -37,7 +36,7 @@ class RunControl {
     // The run, about to place its outputs: answers false when it was asked to stop before.
     bool beginPlacing();
     // The run, as it ends, before its last lines.
-    void end(bool completed) const;
+    void end() const;
 
   private:
     enum class State { Going, Stopping, Placing };

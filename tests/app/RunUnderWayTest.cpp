@@ -161,11 +161,10 @@ TEST_F(RunUnderWay, AStopAfterTheRunEndedSaysWhatItLeft) {
     finishRun();
     ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
     EXPECT_EQ(app->stopRun(), qv::run::RunControl::Answer::TooLate);
-    EXPECT_EQ(
-        lines().back(),
-        (qv::ConsoleLine{"Closing the window: " +
-                             qv::run::outputsWrittenNotice(env.paths.outputRoot.string()) + "\n",
-                         Color::White}));
+    app->mainQueue.drain();
+    EXPECT_TRUE(logged("Closing the window: " +
+                       qv::run::outputsWrittenNotice(env.paths.outputRoot.string())))
+        << qv::test::describe(lines());
 }
 
 }  // namespace

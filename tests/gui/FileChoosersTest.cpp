@@ -44,7 +44,10 @@ class FileChoosersTest : public QObject {
         QVERIFY(qv::test::chooseItem(s.popUp("codecsPopupDesktops"), "Realtek ALC887"));
         qv::test::click(s.button("patchButton"));
         auto* dialog = s.window().findChild<QFileDialog*>("driverBundleDialog");
-        QTRY_VERIFY(dialog && dialog->isVisible());
+        QTRY_VERIFY2(s.window().findChild<QFileDialog*>("driverBundleDialog"),
+                     qPrintable(s.window().console()->toPlainText()));
+        dialog = s.window().findChild<QFileDialog*>("driverBundleDialog");
+        QTRY_VERIFY(dialog->isVisible());
         const auto said =
             qv::test::shownLineStartingWith(s.window().console(), "No AppleHDA.kext at");
         QVERIFY2(said.text.contains(qv::output::kDriverBundleSources), qPrintable(said.text));

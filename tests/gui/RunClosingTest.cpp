@@ -146,11 +146,11 @@ class RunClosingTest : public QObject {
             const QString root = QString::fromStdString(s.env.paths.outputRoot.string());
             if (!endsWhileAsked) {
                 QVERIFY(s.window().isVisible());
-                QCOMPARE(qv::test::shownLineStartingWith(s.window().console(),
-                                                         "The run had already begun")
-                             .text,
-                         "The run had already begun to place its outputs in " + root +
-                             ": the window closes when it has ended.");
+                QTRY_COMPARE(qv::test::shownLineStartingWith(s.window().console(),
+                                                             "The run had already begun")
+                                 .text,
+                             "The run had already begun to place its outputs in " + root +
+                                 ": the window closes when it has ended.");
                 gate.letGo();
             }
             QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 60000);
