@@ -5,7 +5,9 @@
 AppDelegate::AppDelegate(qv::Paths p)
     : paths(std::move(p)),
       updateURL(QVUpdateCodecs::manifestURL()),
-      AppleHDApath(paths.systemDriverBundle.string()) {}
+      AppleHDApath(paths.systemDriverBundle.string()) {
+    runProgress.setHidden(true);
+}
 
 AppDelegate::~AppDelegate() {
     terminating = true;

@@ -17,6 +17,7 @@
 #include "plist/Codec.h"
 #include "plist/Value.h"
 #include "run/PatchRequest.h"
+#include "run/RunControl.h"
 #include "run/RunReport.h"
 
 namespace qv {
@@ -69,6 +70,9 @@ class AppDelegate {
     // Asks the user for another output folder (the window's folder chooser) when the Desktop
     // folder a run or an enabler writes into is missing; none where nobody can be asked.
     std::function<void()> offerOutputFolderChoice;
+    // Asks the user for the driver bundle to patch (the window's bundle chooser) when a run has
+    // none; none where nobody can be asked.
+    std::function<void()> offerDriverBundleChoice;
     // Whether start-up schedules the update check; the command line clears it for every
     // subcommand but `update`, so that only that one touches the network.
     bool checkForUpdates = true;
@@ -108,11 +112,16 @@ class AppDelegate {
     // The sheet that follows an opened codec dump: which catalogue layout fits it, and the two
     // ways on (that catalogue entry, or resources built for the board).
     qv::Window codecDumpFitWindow{"codecDumpFitWindow"};
+    // The dump's codec, named as the command line names it: name, codec ID and address.
+    qv::TextField codecDumpFitCodecTextfield{"codecDumpFitCodecTextfield"};
     qv::TextView codecDumpFitTextView{"codecDumpFitTextView"};
     qv::Button useCatalogueFitButton{"useCatalogueFitButton"};
     qv::Button buildForBoardButton{"buildForBoardButton"};
     // Where the next run writes, and whether that folder is missing.
     qv::TextField outputFolderTextField{"outputFolderTextField"};
+    // Shown while a run is at work (not while a sheet waits for the user); hidden in the same
+    // step of the main queue as the run's last lines are shown.
+    qv::Control runProgress{"runProgress"};
 
     // ---- catalogue ----
     qv::plist::Dictionary OstrelPlist;
@@ -168,8 +177,13 @@ class AppDelegate {
     // Set when the program quits: background work that can stop early (the update check's
     // download) does so.
     std::atomic<bool> terminating{false};
-    // Set to stop the run under way: it places none of its outputs, and ends.
-    std::atomic<bool> stopRequested{false};
+    // The stop of the run under way and word of its end (made for each run).
+    std::shared_ptr<qv::run::RunControl> runControl;
+    // Set when a stop came once the run had begun to place its outputs: its end says so.
+    bool stopCameTooLate = false;
+    // Called on a run's thread once it has begun to place its outputs, before they move (none:
+    // nothing); where a run can be held in the middle of placing.
+    std::function<void()> whilePlacing;
 
     // ---- application shell ----
     void awakeFromNib();
@@ -188,6 +202,12 @@ class AppDelegate {
 
     // ---- hardware report ----
     void getcodecid();
+    // The summary under the menus and the audio information sheet: an opened codec dump's
+    // codec, and what the hardware report found on this machine.
+    void showAudioSummary();
+    std::string machineSummary;
+    std::string machineAudioInfo;
+    bool machineCodecsFound = false;
 
     // ---- codec selection ----
     void popupPressed(const qv::Control* sender);
@@ -250,8 +270,14 @@ class AppDelegate {
     // Refuses, with the run-under-way line, an action that would change what a run uses while
     // one is under way; answers whether it refused.
     bool refusedDuringRun();
-    // Asks the run under way to stop: it places none of its outputs and ends.
-    void stopRun();
+    // Asks the run under way to stop, before the window closes, and says what that does: it
+    // places none of its outputs, or, had it begun to place them, it goes on to its end.
+    qv::run::RunControl::Answer stopRun();
+    // Back to no run under way: the run state, its request and its control.
+    void endRun();
+    // The control of a run started now: its end comes back to the main queue before its last
+    // lines, so that nothing says it is under way once its summary shows.
+    std::shared_ptr<qv::run::RunControl> newRunControl();
     void clean();
     // Says that a run or an enabler has no Desktop folder to write into, and offers the choice
     // of another output folder.

@@ -51,10 +51,10 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
     codecDump = std::make_shared<const qv::codec::Codec>((*codecs)[*chosen]);
     codecDumpPath = path;
     customUserFiles.reset();
-    appendText("get codec dump at " + path + ": " + qv::codec::codecDisplayName(*codecDump) +
-                   ", codec ID " + qv::app::codecDumpId(*codecDump) + " at address " +
-                   std::to_string(codecDump->address) + ".",
+    appendText("get codec dump at " + path + ": " + qv::codec::codecLine(*codecDump) + ".",
                qv::Color::White);
+    showAudioSummary();
+    codecDumpFitCodecTextfield.setStringValue(qv::codec::codecLine(*codecDump));
     const qv::app::DumpFit fit = qv::app::fitOfCodecDump(OstrelPlist, *codecDump);
     codecDumpFit = fit.best;
     codecDumpFitTextView.setString(fit.text);

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "codec/CodecFile.h"
+#include "output/DriverBundleCheck.h"
 #include "output/DroppedFiles.h"
 #include "platform/Files.h"
 
@@ -34,9 +35,16 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
             appendText(line.text, line.color);
         }
         // Going back to the system's bundle (a refused drop) is only possible where it exists,
-        // and the refusal has said so already.
-        if (outcome.driverBundle && (*outcome.driverBundle != paths.systemDriverBundle.string() ||
-                                     systemHasDriverBundle())) {
+        // and the refusal has said so already. A bundle refused as it is given never replaces
+        // the one in use.
+        const bool refusedBundle = outcome.driverBundle &&
+                                   qv::output::driverBundleProblem(*outcome.driverBundle) &&
+                                   *outcome.driverBundle != paths.systemDriverBundle.string();
+        if (refusedBundle) {
+            appendText("AppleHDA.kext in use stays " + AppleHDApath + ".", qv::Color::White);
+        } else if (outcome.driverBundle &&
+                   (*outcome.driverBundle != paths.systemDriverBundle.string() ||
+                    systemHasDriverBundle())) {
             if (AppleHDApath != paths.systemDriverBundle.string() &&
                 *outcome.driverBundle != paths.systemDriverBundle.string()) {
                 sayReplaced(AppleHDApath, *outcome.driverBundle);
@@ -62,6 +70,7 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
                 codecDump.reset();
                 codecDumpPath.reset();
                 codecDumpFit.reset();
+                showAudioSummary();
             }
             customUserFiles = std::move(outcome.userFiles);
         }

@@ -12,6 +12,7 @@ using namespace qv::selection;
 // The patch run calls this from its background queue: every step runs on the main queue.
 void AppDelegate::showLayoutIdChooserWindow() {
     mainQueue.async([this] {
+        runProgress.setHidden(true);
         if (layoutIdPopup.numberOfItems() == 0) {
             layoutIdPopup.addItemsWithTitles(
                 std::vector<std::string>(kDesktopLayouts.begin(), kDesktopLayouts.end()));
@@ -69,9 +70,8 @@ void AppDelegate::endLayoutIdChooserWindow(const qv::Control* sender) {
     if (sender == &layoutIdChooserCancelButton) {
         endSheet(mainQueue, layoutIdChooserWindow);
         appendText(kRunCancelledMessage, qv::Color::White);
-        pendingRun.reset();
         lastRunCompleted = false;
-        runState = qv::RunState::Idle;
+        endRun();
         return;
     }
     const std::string& field = layoutIdChooserTextfield.stringValue();

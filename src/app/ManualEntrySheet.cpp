@@ -3,10 +3,12 @@
 #include "app/PatchCodecChoice.h"
 #include "catalogue/SupportedCodecTable.h"
 #include "codec/CodecName.h"
+#include "run/RunMessages.h"
 #include "selection/ManualEntry.h"
 #include "selection/Sheet.h"
 
 using namespace qv::selection;
+using qv::run::kRunCancelledMessage;
 
 void AppDelegate::showfullCodecsListWindow() {
     if (refusedDuringRun()) {
@@ -28,10 +30,13 @@ void AppDelegate::endfullCodecsListWindow(const qv::Control* sender) {
     if (sender != &goButton) {
         endSheet(mainQueue, fullCodecsListWindow);
         if (sender == &abortButton) {
+            // The one calm line of every sheet that ends a run before it began.
+            const std::string before = AppleHDApath;
             restoreDefaultAppleHDApath();
-            appendText(systemHasDriverBundle() ? std::string(kAbortMessage)
-                                               : abortKeepingDriverBundleMessage(AppleHDApath),
-                       qv::Color::Red);
+            appendText(kRunCancelledMessage, qv::Color::White);
+            if (AppleHDApath != before) {
+                appendText(backToSystemDriverBundleMessage(AppleHDApath), qv::Color::White);
+            }
         }
         return;
     }

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/CodecDumpId.h"
 #include "app/PatchRunStart.h"
+#include "output/DriverBundleCheck.h"
 #include "output/WorkingArea.h"
 #include "output/WritableFolder.h"
 #include "patch/ResourcePatcher.h"
@@ -12,6 +13,13 @@ using namespace qv::selection;
 namespace {
 
 constexpr std::int64_t kLaptopLayout = 3;
+
+// The line of a window that closes once its run has ended: what the run left in the output
+// folder.
+std::string closingLine(bool written, const std::string& outputRoot) {
+    return "Closing the window: " + (written ? qv::run::outputsWrittenNotice(outputRoot)
+                                             : qv::run::nothingWrittenNotice(outputRoot));
+}
 
 // What a run of the user's files builds its resources from: the codec dump, or their files.
 qv::run::CodecResources userResources(const AppDelegate& app) {
@@ -66,10 +74,37 @@ qv::run::PatchRequest AppDelegate::patchRequest(bool standardRun) const {
     return request;
 }
 
-void AppDelegate::stopRun() {
-    if (runState != qv::RunState::Idle) {
-        stopRequested = true;
+qv::run::RunControl::Answer AppDelegate::stopRun() {
+    const std::string root = paths.outputRoot.string();
+    if (runState == qv::RunState::Idle) {
+        // The run ended while the user was asked.
+        appendText(closingLine(lastRunCompleted, root), qv::Color::White);
+        return lastRunCompleted ? qv::run::RunControl::Answer::TooLate
+                                : qv::run::RunControl::Answer::Stopped;
     }
+    const auto answer =
+        runControl ? runControl->requestStop() : qv::run::RunControl::Answer::Stopped;
+    stopCameTooLate = answer == qv::run::RunControl::Answer::TooLate;
+    appendText(stopCameTooLate ? "The run had already begun to place its outputs in " + root +
+                                     ": the window closes when it has ended."
+                               : "Stopping the run: none of its outputs is placed, and the "
+                                 "window closes when it has ended.",
+               qv::Color::White);
+    return answer;
+}
+
+void AppDelegate::endRun() {
+    pendingRun.reset();
+    runControl.reset();
+    runState = qv::RunState::Idle;
+    runProgress.setHidden(true);
+}
+
+std::shared_ptr<qv::run::RunControl> AppDelegate::newRunControl() {
+    // The busy indicator goes before the run's last lines (its summary) show; the run state
+    // follows with its report, once the run has said everything.
+    return std::make_shared<qv::run::RunControl>(qv::run::RunControl::Hooks{
+        whilePlacing, [this] { mainQueue.async([this] { runProgress.setHidden(true); }); }});
 }
 
 bool AppDelegate::refusedDuringRun() {
@@ -92,81 +127,95 @@ void AppDelegate::create(const qv::Control* sender) {
     const bool standardRun = sender == &patchButton;
     const FirstStage stage = firstStageOf(standardRun, codecsPopupDesktops.indexOfSelectedItem(),
                                           codecsPopupLaptops.indexOfSelectedItem());
+    runProgress.setHidden(false);
     separateConsole();
     _layoutChoosen.reset();
-    stopRequested = false;
+    runControl = newRunControl();
+    stopCameTooLate = false;
     theSender = sender;
     pendingRun = patchRequest(standardRun);
     if (stage == FirstStage::LaptopLayout) {
         _layoutChoosen = kLaptopLayout;
     }
-    globalQueue.async(
-        [this, stage, bundle = pendingRun->driverBundle, outputRoot = pendingRun->outputRoot] {
-            // Before any sheet asks for a codec's layout: a run without a driver bundle, or without
-            // a folder it can write into, could not use it.
-            const bool hasBundle = qv::files::exists(bundle);
-            const bool lacksDesktop = hasBundle && paths.outputRootLacksDesktop();
-            const auto unwritable = hasBundle && !lacksDesktop
-                                        ? qv::output::outputFolderWriteProblem(outputRoot)
-                                        : std::nullopt;
-            std::optional<std::string> problem;
-            if (!hasBundle) {
-                problem = noDriverBundleMessage(bundle.string());
-            } else if (unwritable) {
-                problem = *unwritable +
-                          ", aborting: choose another output folder (File → Output "
-                          "Folder…).";
-            } else if (stage == FirstStage::NoCodecChosen && !lacksDesktop) {
-                problem = kNoCodecChosenMessage;
+    globalQueue.async([this, stage, bundle = pendingRun->driverBundle,
+                       outputRoot = pendingRun->outputRoot] {
+        // Before any sheet asks for a codec's layout: a run without a driver bundle, or without
+        // a folder it can write into, could not use it.
+        const bool hasBundle = qv::files::exists(bundle);
+        const bool lacksDesktop = hasBundle && paths.outputRootLacksDesktop();
+        const auto unwritable = hasBundle && !lacksDesktop
+                                    ? qv::output::outputFolderWriteProblem(outputRoot)
+                                    : std::nullopt;
+        std::optional<std::string> problem;
+        if (!hasBundle) {
+            problem = noDriverBundleMessage(bundle.string()) + " " +
+                      qv::output::kDriverBundleSources +
+                      (offerDriverBundleChoice
+                           ? " Choose it now, or later with File → Open Driver Bundle…."
+                           : "");
+        } else if (unwritable) {
+            problem = *unwritable +
+                      ", aborting: choose another output folder (File → Output "
+                      "Folder…).";
+        } else if (stage == FirstStage::NoCodecChosen && !lacksDesktop) {
+            problem = kNoCodecChosenMessage;
+        }
+        if (problem || lacksDesktop) {
+            if (problem) {
+                appendText(*problem, qv::Color::Red);
             }
-            if (problem || lacksDesktop) {
-                if (problem) {
-                    appendText(*problem, qv::Color::Red);
+            mainQueue.async([this, lacksDesktop, hasBundle, offerChoice = unwritable.has_value()] {
+                if (lacksDesktop) {
+                    refuseMissingDesktop();
+                } else if (offerChoice && offerOutputFolderChoice) {
+                    offerOutputFolderChoice();
+                } else if (!hasBundle && offerDriverBundleChoice) {
+                    offerDriverBundleChoice();
                 }
-                mainQueue.async([this, lacksDesktop, offerChoice = unwritable.has_value()] {
-                    if (lacksDesktop) {
-                        refuseMissingDesktop();
-                    } else if (offerChoice && offerOutputFolderChoice) {
-                        offerOutputFolderChoice();
-                    }
-                    pendingRun.reset();
-                    lastRunCompleted = false;
-                    runState = qv::RunState::Idle;
-                });
-                return;
-            }
-            announceMissingOutputFolder();
-            switch (stage) {
-                case FirstStage::ChooseLayout:
-                    runState = qv::RunState::WaitingForSheet;
-                    showLayoutIdChooserWindow();
-                    break;
-                case FirstStage::LaptopLayout:
-                    mainQueue.async([this] { continueCreate(); });
-                    break;
-                case FirstStage::NoCodecChosen:
-                    break;
-            }
-        });
+                lastRunCompleted = false;
+                endRun();
+            });
+            return;
+        }
+        announceMissingOutputFolder();
+        switch (stage) {
+            case FirstStage::ChooseLayout:
+                runState = qv::RunState::WaitingForSheet;
+                showLayoutIdChooserWindow();
+                break;
+            case FirstStage::LaptopLayout:
+                mainQueue.async([this] { continueCreate(); });
+                break;
+            case FirstStage::NoCodecChosen:
+                break;
+        }
+    });
 }
 
 void AppDelegate::continueCreate() {
     runState = qv::RunState::Running;
+    runProgress.setHidden(false);
+    if (!runControl) {
+        runControl = newRunControl();
+    }
     if (!pendingRun) {
         // Called without create (the chooser's end after a start from elsewhere): the request
         // is taken now.
         pendingRun = patchRequest(theSender == &patchButton);
     }
     pendingRun->layout = _layoutChoosen;
-    globalQueue.async([this, request = std::move(*pendingRun)] {
-        qv::run::RunReport report = qv::run::runPatch(request, console, &stopRequested);
+    globalQueue.async([this, request = std::move(*pendingRun), control = runControl] {
+        qv::run::RunReport report = qv::run::runPatch(request, console, control.get());
         mainQueue.async([this, report = std::move(report)]() mutable {
             if (report.completed) {
                 restoreDefaultAppleHDApath();
+                if (stopCameTooLate) {
+                    appendText(closingLine(true, report.outputRoot.string()), qv::Color::White);
+                }
             }
             lastRunCompleted = report.completed;
             lastReport = std::move(report);
-            runState = qv::RunState::Idle;
+            endRun();
             showOutputFolder();
         });
     });

@@ -91,9 +91,8 @@ TreeLoad loadAppleAlcTree(const std::string& folder, const std::string& command,
         sink.append({prefix + tree.error() + "\n", Color::Red});
         return {std::nullopt, kUsage};
     }
-    const std::string name = codec::codecDisplayName(board);
     const applealc::CodecProblems problems =
-        applealc::problemsFor(*tree, board.vendorId, name.substr(name.rfind(' ') + 1));
+        applealc::problemsFor(*tree, board.vendorId, codec::codecModel(board));
     for (const std::string& warning : problems.warnings) {
         sink.append({prefix + "warning: " + warning + " (passed over)\n", Color::Yellow});
     }

@@ -90,8 +90,7 @@ int runVerify(const VerifyOptions& options) {
         std::fprintf(stderr, "quorvane codec verify: %s\n", resources.error().c_str());
         return kFailure;
     }
-    std::printf("%s, codec ID 0x%08x at address %u\n", codec::codecDisplayName(codec).c_str(),
-                codec.vendorId, codec.address);
+    std::printf("%s\n", codec::codecLine(codec).c_str());
     if (options.entry) {
         std::printf("The catalogue entry \"%s\", layout %s\n", entry.c_str(),
                     std::to_string(*options.layout).c_str());

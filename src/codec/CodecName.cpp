@@ -85,4 +85,9 @@ std::string codecModel(const Codec& codec) {
     return model.empty() ? hex32(codec.vendorId) : model;
 }
 
+std::string codecLine(const Codec& codec) {
+    return codecDisplayName(codec) + ", codec ID " + hex32(codec.vendorId) + " at address " +
+           std::to_string(codec.address);
+}
+
 }  // namespace qv::codec

@@ -20,4 +20,7 @@ std::string codecRealName(const Codec& codec);
 // folder name takes ("ALC892", "CX20549", "CX20751-2"); the codec ID where the name has no model.
 std::string codecModel(const Codec& codec);
 
+// How both faces name a codec of a dump: "<name>, codec ID 0x<ID> at address <N>".
+std::string codecLine(const Codec& codec);
+
 }  // namespace qv::codec

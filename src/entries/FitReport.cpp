@@ -13,11 +13,6 @@ std::string entryHeading(const EntryFit& entry, CatalogueHeading catalogueHeadin
     return catalogueHeading(entry);
 }
 
-std::string codecLine(const codec::Codec& board) {
-    return codec::codecDisplayName(board) + ", codec ID " + codec::hex32(board.vendorId) +
-           " at address " + std::to_string(board.address);
-}
-
 std::string bestReason(const codec::Codec& board, const std::vector<EntryFit>& fits,
                        const BestFit& best) {
     const LayoutFit& layout = fits[best.entry].layouts[best.layout];
@@ -52,7 +47,7 @@ std::vector<std::string> fitReportLines(const codec::Codec& board,
                                         const std::optional<BestFit>& best, FitSource source,
                                         CatalogueHeading catalogueHeading) {
     const bool appleAlc = source == FitSource::AppleAlc;
-    std::vector<std::string> lines{codecLine(board)};
+    std::vector<std::string> lines{codec::codecLine(board)};
     if (fits.empty()) {
         lines.push_back(
             appleAlc

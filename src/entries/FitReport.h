@@ -17,16 +17,13 @@ using CatalogueHeading = std::string (*)(const EntryFit& entry);
 // The heading of an entry's lines.
 std::string entryHeading(const EntryFit& entry, CatalogueHeading catalogueHeading);
 
-// "Realtek ALC892, codec ID 0x10ec0892 at address 0".
-std::string codecLine(const codec::Codec& board);
-
 // Why the best is the best, in one line: what it keeps of the board, what its comments name,
 // the pins it still turns or leaves out, and the layouts it ties with
 // ("keeps your board's pin defaults on 5 of 5 wired pins; its comment names MSI GE73").
 std::string bestReason(const codec::Codec& board, const std::vector<EntryFit>& fits,
                        const BestFit& best);
 
-// The report: the codec line; what the source has for the codec (a word when it has nothing);
+// The report: the codec line (codec::codecLine); what the source has for the codec (a word when it has nothing);
 // each entry's heading and lines; then "Best: HEADING layout N: REASON", or that no layout of
 // the source fits. What to do next is each face's own (a command, or a button).
 std::vector<std::string> fitReportLines(const codec::Codec& board,

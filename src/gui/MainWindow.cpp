@@ -25,6 +25,7 @@
 #include "gui/Bindings.h"
 #include "gui/CodecGraphWindow.h"
 #include "gui/ConsoleWidgetSink.h"
+#include "gui/OpenFilesDialog.h"
 #include "gui/Palette.h"
 #include "gui/PopUpButton.h"
 #include "gui/PushButton.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(AppDelegate& controller)
     controller.console.addSink(sink_);
     controller.console.addSink(shownLines_);
     controller.offerOutputFolderChoice = [this] { chooseOutputFolder(); };
+    controller.offerDriverBundleChoice = [this] { chooseDriverBundle(); };
 
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, &MainWindow::refreshPatchButton);
@@ -90,6 +92,7 @@ MainWindow::MainWindow(AppDelegate& controller)
 
 MainWindow::~MainWindow() {
     controller_.offerOutputFolderChoice = nullptr;
+    controller_.offerDriverBundleChoice = nullptr;
     controller_.console.removeSink(shownLines_);
     controller_.console.removeSink(sink_);
 }
@@ -169,6 +172,7 @@ QWidget* MainWindow::buildContent() {
     progress->setToolTip("A patch run is under way");
     progress->hide();
     runProgress_ = progress;
+    c.runProgress.observe([this] { refreshPatchButton(); });
     where->addWidget(progress);
     layout->addLayout(where);
     // Longer texts wrap into more lines: the smallest window grows with them.
@@ -321,19 +325,22 @@ void MainWindow::dropFiles(const std::vector<std::string>& paths, FilesFrom from
 }
 
 void MainWindow::chooseFiles() {
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, "Files to use", QString(),
-        "Driver resources and configuration (*.xml *.plist);;All files (*)");
-    if (!files.isEmpty()) {
-        dropFiles(toPaths(files), FilesFrom::OpenMenu);
-    }
+    auto* dialog = new OpenFilesDialog(this);
+    connect(dialog, &OpenFilesDialog::chosen, this,
+            [this](const QStringList& files) { dropFiles(toPaths(files), FilesFrom::OpenMenu); });
+    dialog->open();
 }
 
 void MainWindow::chooseDriverBundle() {
-    const QString bundle = QFileDialog::getExistingDirectory(this, "AppleHDA.kext to patch");
-    if (!bundle.isEmpty()) {
+    auto* dialog = new QFileDialog(this, "AppleHDA.kext to patch");
+    dialog->setObjectName("driverBundleDialog");
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& bundle) {
         dropFiles({bundle.toStdString()}, FilesFrom::OpenMenu);
-    }
+    });
+    dialog->open();
 }
 
 void MainWindow::chooseCodecDump() {
@@ -413,7 +420,7 @@ void MainWindow::refreshPatchButton() {
     if (patchAction_) {
         patchAction_->setEnabled(enabled);
     }
-    runProgress_->setVisible(state == RunState::Running);
+    runProgress_->setVisible(!controller_.runProgress.isHidden());
     if (closingAfterRun_ && state != RunState::Running) {
         closingAfterRun_ = false;
         close();
@@ -437,7 +444,8 @@ bool MainWindow::askToStopRun() {
     box.setText("A patch run is under way.");
     box.setInformativeText(
         "Stop it and quit: the run places none of its outputs, so the output folder stays as it "
-        "was. Or keep it running: the window stays open, and the run goes on to its end.");
+        "was; if it has already begun to place them, the window waits for it to end and says "
+        "so. Or keep it running: the window stays open, and the run goes on to its end.");
     QPushButton* stop = box.addButton("Stop the Run and Quit", QMessageBox::DestructiveRole);
     stop->setObjectName("stopRunButton");
     QPushButton* keep = box.addButton("Keep Running", QMessageBox::RejectRole);
@@ -471,10 +479,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         // The poll closes the window once the run has ended (at once if it ended meanwhile).
         closingAfterRun_ = true;
         controller_.stopRun();
-        controller_.appendText(
-            "Stopping the run: none of its outputs is placed, and the window closes when it has "
-            "ended.",
-            Color::White);
         return;
     }
     event->accept();

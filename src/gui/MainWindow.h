@@ -53,7 +53,8 @@ class MainWindow : public QMainWindow {
   protected:
     void paintEvent(QPaintEvent* event) override;
     // Closing while a run is under way asks first: the run goes on (the window stays), or it
-    // stops without placing its outputs and the window closes when it has ended.
+    // stops without placing its outputs and the window closes when it has ended (a run that had
+    // begun to place them goes on to its end, and the window says so).
     void closeEvent(QCloseEvent* event) override;
     // Ctrl+Home and Ctrl+End scroll the console to its start and its end.
     bool eventFilter(QObject* watched, QEvent* event) override;

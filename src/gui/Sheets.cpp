@@ -210,6 +210,9 @@ void buildCodecDumpFitSheet(AppDelegate& c, QWidget* mainWindow,
         "How each layout of the catalogue fits the codec of your dump, and the best; use that "
         "catalogue entry, or build resources for this board from the dump:",
         s));
+    QLabel* codec = boundLabel(c.codecDumpFitCodecTextfield, s);
+    codec->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(codec);
     auto* fit = new QPlainTextEdit(s);
     fit->setObjectName(toQString(c.codecDumpFitTextView.name()));
     fit->setReadOnly(true);

@@ -26,4 +26,19 @@ std::optional<std::string> missingExecutableProblem(const std::filesystem::path&
            "(/Library/Developer/KDKs/<kit>.kdk/System/Library/Extensions/AppleHDA.kext).";
 }
 
+std::optional<std::string> driverBundleProblem(const std::filesystem::path& bundle) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(bundle, error))) {
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_directory(bundle, error) ||
+        !plist::readFile(bundle / "Contents/Info.plist")) {
+        return bundle.string() +
+               " is no driver bundle (it has no readable Contents/Info.plist), so it cannot be "
+               "patched. " +
+               kDriverBundleSources;
+    }
+    return missingExecutableProblem(bundle);
+}
+
 }  // namespace qv::output

@@ -84,7 +84,7 @@ void checkConfiguration(const std::string& path, DropOutcome& outcome) {
 
 void takeDriverBundle(const std::string& path, DropOutcome& outcome) {
     outcome.driverBundle = path;
-    if (auto problem = missingExecutableProblem(path)) {
+    if (auto problem = driverBundleProblem(path)) {
         outcome.lines.push_back({*problem, Color::Yellow});
     } else {
         outcome.lines.push_back({usedLine("AppleHDA.kext", path), Color::White});
@@ -214,7 +214,7 @@ DropOutcome classifyDrop(const std::vector<std::string>& paths, const fs::path& 
     const std::vector<Dropped> dropped = kindsOf(paths);
     if (dropped.size() == 1 && dropped[0].kind == DroppedKind::DriverBundle) {
         outcome.driverBundle = paths[0];
-        if (auto problem = missingExecutableProblem(paths[0])) {
+        if (auto problem = driverBundleProblem(paths[0])) {
             outcome.lines.push_back({*problem, Color::Yellow});
         } else {
             outcome.lines.push_back(

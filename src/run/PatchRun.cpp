@@ -252,8 +252,7 @@ bool runSecondStage(RunContext& run) {
 // part replaces is worked out while the output folder is held for the move, after any move a
 // killed run left there is finished or undone, so that README.txt and the summary describe the
 // folder as the move finds it, whatever other runs into it do meanwhile.
-std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run,
-                                                            const std::atomic<bool>* stop) {
+std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run, RunControl* control) {
     output::StagedOutputs& staged = run.staged;
     const output::OutputFacts facts{writesClover(run.request.bootLoaders),
                                     run.request.cloverConfig.has_value(),
@@ -273,7 +272,7 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run,
     parts.push_back(output::describeOutput("README.txt", facts));
     const output::OutputFolderHold held = output::holdOutputFolder(run.request.outputRoot);
     output::recoverAbandonedRuns(run.request.outputRoot, held);
-    if (stop && *stop) {
+    if (control && !control->beginPlacing()) {
         run.appendText("The run was stopped before it placed its outputs.", Color::White);
         return std::nullopt;
     }
@@ -291,8 +290,7 @@ std::optional<std::vector<output::OutputPart>> placeOutputs(RunContext& run,
     cleanup::uninterrupted([&] {
         moved = output::moveStagedOutputs(staged, run.request.outputRoot, held);
         if (moved) {
-            cleanup::setInterruptionNotice("the run had written its outputs to " +
-                                           run.request.outputRoot.string() + ".");
+            cleanup::setInterruptionNotice(outputsWrittenNotice(run.request.outputRoot.string()));
         }
     });
     if (!moved) {
@@ -315,28 +313,35 @@ RunContext::RunContext(const PatchRequest& r, Console& c)
     }
 }
 
-RunReport runPatch(const PatchRequest& request, Console& console, const std::atomic<bool>* stop) {
+RunReport runPatch(const PatchRequest& request, Console& console, RunControl* control) {
     RunReport report;
     report.outputRoot = request.outputRoot;
     const Console::LinesOfThisThread lines;
-    cleanup::setInterruptionNotice("nothing of this run was written to " +
-                                   request.outputRoot.string() + ".");
+    cleanup::setInterruptionNotice(nothingWrittenNotice(request.outputRoot.string()));
     {
         RunContext run(request, console);
         std::optional<std::vector<output::OutputPart>> placed;
         if (runSecondStage(run)) {
-            placed = placeOutputs(run, stop);
+            placed = placeOutputs(run, control);
         }
-        if (!placed && !run.staged.folder.empty()) {
+        const bool staged = !run.staged.folder.empty();
+        if (!placed && staged) {
             files::discard(run.staged.folder);
-            cleanup::forget(run.staged.folder);
+        }
+        cleanup::forget(run.staged.folder);
+        if (placed) {
+            run.area.clean();
+        }
+        // From here the run touches nothing the next one uses.
+        if (control) {
+            control->end();
+        }
+        if (!placed && staged) {
             run.appendText(
                 "Nothing of this run was written to " + request.outputRoot.string() + ".",
                 Color::White);
         }
         if (placed) {
-            cleanup::forget(run.staged.folder);
-            run.area.clean();
             if (const std::string reset = driverBundleResetLine(request); !reset.empty()) {
                 run.appendText(reset, Color::White);
             }

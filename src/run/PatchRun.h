@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "platform/Console.h"
 #include "run/PatchRequest.h"
+#include "run/RunControl.h"
 #include "run/RunReport.h"
 
 namespace qv::run {
@@ -12,10 +12,10 @@ namespace qv::run {
 // Runs one patch request on the calling thread, from the working copy of the driver bundle to
 // the outputs in the output folder, and says every step on the console. The outputs are built
 // in a staging folder and reach the output folder only when the run goes through, all together;
-// a run that stops leaves the output folder exactly as it was. A run whose stop is set by the
-// time it would place its outputs places none of them.
-RunReport runPatch(const PatchRequest& request, Console& console,
-                   const std::atomic<bool>* stop = nullptr);
+// a run that stops leaves the output folder exactly as it was. A run asked to stop (through
+// control) before it begins to place its outputs places none of them; control hears of its end
+// before its last lines.
+RunReport runPatch(const PatchRequest& request, Console& console, RunControl* control = nullptr);
 
 // The white line a completed run ends with before its summary: the next run starts from the
 // system's driver bundle again.

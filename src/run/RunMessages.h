@@ -2,13 +2,22 @@
 
 #include <string>
 
-// The lines that refuse or end a patch run before it has written anything.
+// The lines that refuse, stop or end a patch run.
 namespace qv::run {
 
 inline constexpr const char* kNoCodecChosenMessage = "\nYou need to select a codec!";
 inline constexpr const char* kRunCancelledMessage = "Patch run cancelled: nothing was written.";
 inline constexpr const char* kRunUnderWayMessage =
     "A patch run is already under way, wait for it to end.";
+
+// What a run that was stopped or interrupted leaves: nothing, or all of its outputs when it had
+// already placed them.
+inline std::string nothingWrittenNotice(const std::string& outputRoot) {
+    return "nothing of this run was written to " + outputRoot + ".";
+}
+inline std::string outputsWrittenNotice(const std::string& outputRoot) {
+    return "the run had already written its outputs to " + outputRoot + ".";
+}
 
 // The red line of a run whose driver bundle is not there.
 inline std::string noDriverBundleMessage(const std::string& bundle) {

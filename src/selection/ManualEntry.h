@@ -18,14 +18,10 @@ inline constexpr const char* kInvalidVendorMessage =
     "Vendor ID part (first 4 digits) is invalid, please type a valid one!";
 inline constexpr const char* kInvalidDeviceMessage =
     "codec ID part (last 4 digits) is invalid, please type a valid one!";
-inline constexpr const char* kAbortMessage =
-    "You have abort the operation!\nTarget AppleHDA.kext is back to /S/L/E, so drag again all "
-    "your files if you want patch a different AppleHDA.kext";
-
-// The abort's red line where the system has no driver bundle of its own to go back to.
-inline std::string abortKeepingDriverBundleMessage(const std::string& bundle) {
-    return "You have abort the operation!\nTarget AppleHDA.kext stays " + bundle +
-           ": this machine has none in /S/L/E.";
+// What follows the cancelling of the sheet when it gives up the dropped driver bundle.
+inline std::string backToSystemDriverBundleMessage(const std::string& systemBundle) {
+    return "The next run patches " + systemBundle +
+           " again: drop your files again to patch another AppleHDA.kext.";
 }
 
 // The entry in lower case, 8 hex digits with neither half "0000".

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include "output/PatchRunFixture.h"
 #include "output/Staging.h"
 #include "plist/Codec.h"
+#include "run/RunControl.h"
 #include "run/RunMessages.h"
 
 namespace {
@@ -116,6 +120,51 @@ TEST_F(RunUnderWay, AStoppedRunPlacesNothing) {
         << qv::test::describe(lines());
     EXPECT_TRUE(redLines().empty()) << qv::test::describe(lines());
     EXPECT_EQ(lines().back(), nothingWritten());
+}
+
+// A stop that comes once the run has begun to place its outputs cannot take them back: the run
+// goes on to its end, and the controller says what was written, at the stop and at the end. The
+// run is held in the middle of placing until the stop has been asked.
+TEST_F(RunUnderWay, AStopOnceThePlacingBeganSaysTheOutputsWereWritten) {
+    std::atomic<bool> placing{false};
+    std::promise<void> stopAsked;
+    app->whilePlacing = [&placing, asked = stopAsked.get_future().share()] {
+        placing = true;
+        asked.wait();
+    };
+    app->create(&app->patchButton);
+    ASSERT_TRUE(
+        app->mainQueue.runUntil([this] { return app->layoutIdChooserWindow.isSheetShown(); }));
+    app->endLayoutIdChooserWindow(&app->layoutIdChooserOKbutton);
+    EXPECT_FALSE(app->runProgress.isHidden());
+    ASSERT_TRUE(app->mainQueue.runUntil([&placing] { return placing.load(); }));
+    EXPECT_EQ(app->stopRun(), qv::run::RunControl::Answer::TooLate);
+    stopAsked.set_value();
+    finishRun();
+
+    const std::string root = env.paths.outputRoot.string();
+    EXPECT_TRUE(app->lastRunCompleted);
+    EXPECT_TRUE(fs::is_directory(env.paths.outputRoot / "10ec0887"));
+    EXPECT_TRUE(logged("The run had already begun to place its outputs in " + root +
+                       ": the window closes when it has ended."))
+        << qv::test::describe(lines());
+    EXPECT_TRUE(logged("Closing the window: " + qv::run::outputsWrittenNotice(root)));
+    EXPECT_FALSE(
+        logged("Stopping the run: none of its outputs is placed, and the window closes "
+               "when it has ended."));
+    EXPECT_TRUE(app->runProgress.isHidden());
+}
+
+// A run that ended while the user was asked whether to stop it: the answer says what it left.
+TEST_F(RunUnderWay, AStopAfterTheRunEndedSaysWhatItLeft) {
+    app->create(&app->patchButton);
+    finishRun();
+    ASSERT_TRUE(app->lastRunCompleted) << qv::test::describe(lines());
+    EXPECT_EQ(app->stopRun(), qv::run::RunControl::Answer::TooLate);
+    app->mainQueue.drain();
+    EXPECT_TRUE(logged("Closing the window: " +
+                       qv::run::outputsWrittenNotice(env.paths.outputRoot.string())))
+        << qv::test::describe(lines());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "codec/CodecName.h"
 #include "codec/SmallCodec.h"
 #include "gui/CodecGraphWindow.h"
 #include "gui/GuiTestSuites.h"
@@ -117,6 +118,34 @@ class CodecDumpTest : public QObject {
         std::ofstream(layout) << "<plist/>";
         QVERIFY(qv::test::dropFiles(&s.window(), {layout}));
         QVERIFY(c.codecDump != nullptr);
+    }
+
+    // An opened dump is the codec a run uses: the fit sheet names it as the command line does,
+    // and the summary and the audio information sheet name it before this machine's report.
+    void anOpenedDumpIsNamedInTheSheetAndTheSummary() {
+        qv::test::LaunchedSession s;
+        QVERIFY(s.menusFilled);
+        AppDelegate& c = s.controller();
+        auto* summary = s.widget<QLabel>("hardwareDetectionInfoTextField");
+        QVERIFY(summary->text().startsWith("No audio codecs found on this machine"));
+        const fs::path dump = s.env.root / "codec.txt";
+        std::ofstream(dump) << unknownCodecText();
+        QVERIFY(qv::test::dropFiles(&s.window(), {dump}));
+        QTRY_VERIFY(s.sheet("codecDumpFitWindow")->isVisible());
+        QVERIFY(c.codecDump);
+        const QString codec = QString::fromStdString(qv::codec::codecLine(*c.codecDump));
+        QVERIFY2(codec.endsWith(", codec ID 0x10ec0225 at address 0"), qPrintable(codec));
+        QCOMPARE(s.widget<QLabel>("codecDumpFitCodecTextfield")->text(), codec);
+        const QString named =
+            "Codec dump " + QString::fromStdString(dump.string()) + ": " + codec + ".";
+        QCOMPARE(summary->text(), named);
+        qv::test::click(s.button("codecDumpFitCancelButton"));
+        QTRY_VERIFY(!s.sheet("codecDumpFitWindow")->isVisible());
+        c.showfullCodecsListWindow();
+        QTRY_VERIFY(s.sheet("fullCodecsListWindow")->isVisible());
+        QCOMPARE(summary->text(), named);
+        QVERIFY(
+            s.widget<QPlainTextEdit>("HWInfotextView")->toPlainText().startsWith(named + "\n\n"));
     }
 
     // The codec graph opened from the fit sheet (or the Tools menu) shows the dump already open,

@@ -4,12 +4,16 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
 
 #include "gui/GuiTestSuites.h"
 #include "gui/LaunchedSession.h"
 #include "output/Staging.h"
+#include "run/RunMessages.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +30,45 @@ void answerCloseQuestion(qv::gui::MainWindow& window, const char* button) {
         }
         box->findChild<QPushButton*>(button)->click();
     });
+}
+
+// Holds a run in the middle of placing its outputs (the controller's hook) until it is let go, at
+// the latest when the gate goes.
+class PlacingGate {
+  public:
+    PlacingGate() : open_(opened_.get_future().share()) {}
+    ~PlacingGate() { letGo(); }
+    PlacingGate(const PlacingGate&) = delete;
+    PlacingGate& operator=(const PlacingGate&) = delete;
+
+    std::function<void()> hook() const {
+        return [placing = placing_, open = open_] {
+            *placing = true;
+            open.wait();
+        };
+    }
+    bool placing() const { return *placing_; }
+    void letGo() {
+        if (!letGo_) {
+            letGo_ = true;
+            opened_.set_value();
+        }
+    }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> placing_ = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> opened_;
+    std::shared_future<void> open_;
+    bool letGo_ = false;
+};
+
+// Starts a run of the catalogue's ALC887 with the layout the chooser offers.
+void startRun(qv::test::LaunchedSession& s) {
+    QVERIFY(qv::test::chooseItem(s.popUp("codecsPopupDesktops"), "Realtek ALC887"));
+    QTRY_VERIFY(s.button("patchButton")->isEnabled());
+    qv::test::click(s.button("patchButton"));
+    QTRY_VERIFY(s.sheet("layoutIdChooserWindow")->isVisible());
+    qv::test::click(s.button("layoutIdChooserOKbutton"));
 }
 
 }  // namespace
@@ -77,6 +120,65 @@ class RunClosingTest : public QObject {
                                                  "The run was stopped before it placed")
                      .color,
                  QColor(Qt::white));
+    }
+
+    // Stop asked once the run has begun to place its outputs, or answered once it has ended: the
+    // window waits for the run, says that its outputs were written and where, and closes.
+    void stoppingOnceTheOutputsArePlacedSaysSo() {
+        for (const bool endsWhileAsked : {false, true}) {
+            qv::test::LaunchedSession s;
+            QVERIFY(s.menusFilled);
+            AppDelegate& c = s.controller();
+            QSignalSpy closed(&s.window(), &qv::gui::MainWindow::closed);
+            PlacingGate gate;
+            c.whilePlacing = gate.hook();
+            startRun(s);
+            QTRY_VERIFY_WITH_TIMEOUT(gate.placing(), 60000);
+            if (endsWhileAsked) {
+                QTimer::singleShot(10, &s.window(), [&gate, &c] {
+                    gate.letGo();
+                    QTest::qWaitFor([&c] { return c.runState.load() == qv::RunState::Idle; },
+                                    60000);
+                });
+            }
+            answerCloseQuestion(s.window(), "stopRunButton");
+            s.window().close();
+            const QString root = QString::fromStdString(s.env.paths.outputRoot.string());
+            if (!endsWhileAsked) {
+                QVERIFY(s.window().isVisible());
+                QTRY_COMPARE(qv::test::shownLineStartingWith(s.window().console(),
+                                                             "The run had already begun")
+                                 .text,
+                             "The run had already begun to place its outputs in " + root +
+                                 ": the window closes when it has ended.");
+                gate.letGo();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 60000);
+            QVERIFY(c.lastRunCompleted);
+            QVERIFY(fs::exists(s.env.paths.outputRoot / "10ec0887"));
+            QTRY_COMPARE(
+                qv::test::shownLineStartingWith(s.window().console(), "Closing the window").text,
+                "Closing the window: " +
+                    QString::fromStdString(qv::run::outputsWrittenNotice(root.toStdString())));
+            QVERIFY(qv::test::shownLineStartingWith(s.window().console(), "Stopping the run")
+                        .text.isEmpty());
+        }
+    }
+
+    // The busy indicator goes in the same step as the run's summary shows, not a moment later.
+    void theIndicatorGoesWithTheSummary() {
+        qv::test::LaunchedSession s;
+        QVERIFY(s.menusFilled);
+        AppDelegate& c = s.controller();
+        auto* busy = s.widget<QProgressBar>("runProgress");
+        startRun(s);
+        QTRY_VERIFY(busy->isVisible());
+        const QString summary =
+            "Written to " + QString::fromStdString(s.env.paths.outputRoot.string());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !qv::test::shownLineStartingWith(s.window().console(), summary).text.isEmpty(), 60000);
+        QVERIFY(!busy->isVisible());
+        QCOMPARE(c.runState.load(), qv::RunState::Idle);
     }
 };
 

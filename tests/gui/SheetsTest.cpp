@@ -104,8 +104,10 @@ class SheetsTest : public QObject {
 
         qv::test::click(s.button("abortButton"));
         QTRY_VERIFY(!sheet->isVisible());
-        QTRY_COMPARE(shownLineStartingWith(console, "You have abort the operation!").color,
-                     QColor(Qt::red));
+        // Cancelled as the layout sheet cancels: one calm line.
+        QTRY_COMPARE(
+            shownLineStartingWith(console, "Patch run cancelled: nothing was written.").color,
+            QColor(Qt::white));
         QCOMPARE(c.AppleHDApath, s.env.paths.systemDriverBundle.string());
         QCOMPARE(c.runState.load(), qv::RunState::Idle);
     }

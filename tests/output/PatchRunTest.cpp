@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "output/DriverBundleCheck.h"
 #include "output/DsdtPatches.h"
 #include "output/DummyKext.h"
 #include "output/InstallRoutes.h"
@@ -446,10 +447,11 @@ TEST_F(PatchRun, MissingDriverBundleIsOneRedLine) {
     finishRun();
 
     EXPECT_FALSE(app->lastRunCompleted);
-    EXPECT_EQ(redLines(),
-              (std::vector<ConsoleLine>{
-                  {"No AppleHDA.kext at " + env.paths.systemDriverBundle.string() + ", aborting.\n",
-                   Color::Red}}));
+    EXPECT_EQ(
+        redLines(),
+        (std::vector<ConsoleLine>{{"No AppleHDA.kext at " + env.paths.systemDriverBundle.string() +
+                                       ", aborting. " + qv::output::kDriverBundleSources + "\n",
+                                   Color::Red}}));
     EXPECT_FALSE(fs::exists(env.paths.outputRoot));
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "output/DriverBundleCheck.h"
 #include "selection/LayoutChooser.h"
 #include "selection/SelectionFixture.h"
 
@@ -132,9 +133,11 @@ TEST_F(LayoutChooser, ARunWithoutADriverBundleOrADesktopStopsBeforeAnySheet) {
     std::filesystem::remove_all(app->AppleHDApath);
     app->create(&app->patchButton);
     ASSERT_TRUE(waitFor([this] { return app->runState == RunState::Idle; }));
-    EXPECT_EQ(consoleLines(),
-              (std::vector<ConsoleLine>{
-                  {"No AppleHDA.kext at " + app->AppleHDApath + ", aborting.\n", Color::Red}}));
+    EXPECT_EQ(
+        consoleLines(),
+        (std::vector<ConsoleLine>{{"No AppleHDA.kext at " + app->AppleHDApath + ", aborting. " +
+                                       qv::output::kDriverBundleSources + "\n",
+                                   Color::Red}}));
     EXPECT_FALSE(app->layoutIdChooserWindow.isSheetShown());
     EXPECT_FALSE(app->lastRunCompleted);
 }

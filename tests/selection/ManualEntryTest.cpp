@@ -103,9 +103,10 @@ TEST_F(ManualEntry, AbortRestoresTheSystemDriverWhateverTheFieldHolds) {
     app->endfullCodecsListWindow(&app->abortButton);
     EXPECT_EQ(consoleLines(),
               (std::vector<ConsoleLine>{
-                  {"You have abort the operation!\nTarget AppleHDA.kext is back to /S/L/E, so "
-                   "drag again all your files if you want patch a different AppleHDA.kext\n",
-                   Color::Red}}));
+                  {"Patch run cancelled: nothing was written.\n", Color::White},
+                  {"The next run patches " + env.paths.systemDriverBundle.string() +
+                       " again: drop your files again to patch another AppleHDA.kext.\n",
+                   Color::White}}));
     EXPECT_FALSE(app->fullCodecsListWindow.isSheetShown());
     EXPECT_EQ(app->AppleHDApath, env.paths.systemDriverBundle.string());
     EXPECT_EQ(app->target_id, std::nullopt);
