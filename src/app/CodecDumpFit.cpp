@@ -1,6 +1,7 @@
 #include "app/CodecDumpFit.h"
 
 #include "app/CodecDumpId.h"
+#include "entries/AppleAlcFit.h"
 #include "entries/CatalogueFit.h"
 #include "entries/FitText.h"
 
@@ -10,7 +11,8 @@ const char* sectionMenuTitle(patch::CatalogueSection section) {
     return section == patch::CatalogueSection::Desktops ? "Desktop codecs" : "Laptop codecs";
 }
 
-DumpFit fitOfCodecDump(const plist::Dictionary& catalogue, const codec::Codec& codec) {
+DumpFit fitOfCodecDump(const plist::Dictionary& catalogue, const codec::Codec& codec,
+                       const applealc::Tree* tree) {
     const std::vector<entries::EntryFit> fits = entries::fitCatalogue(catalogue, codec);
     const std::optional<entries::BestFit> best = entries::bestFit(fits);
     DumpFit fit;
