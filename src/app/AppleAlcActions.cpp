@@ -119,9 +119,14 @@ void AppDelegate::useAppleAlcLayout() {
             appendText("Cannot make " + folder.string() + ": " + made.error(), qv::Color::Red);
             return;
         }
-        const qv::output::AppleAlcCopy copy = qv::output::writeAppleAlcCopy(
-            {{*c.config, c.format}, *c.file, appleAlcFit->layout, openCoreDevicePath,
-             hardwareSources.sysfsRoot, folder / "config.plist", qv::output::FrontEnd::Window});
+        const qv::output::AppleAlcCopy copy =
+            qv::output::writeAppleAlcCopy({{*c.config, c.format},
+                                           *c.file,
+                                           appleAlcFit->layout,
+                                           openCoreDevicePath,
+                                           hardwareSources.sysfsRoot,
+                                           folder / "config.plist",
+                                           qv::output::FrontEnd::Window});
         for (const qv::ConsoleLine& line : copy.lines) {
             appendText(line.text, line.color);
         }

@@ -80,8 +80,8 @@ void AppDelegate::showCodecDumpFitWindow() {
     codecDumpAwaitsDriverBundle = false;
     useCatalogueFitButton.setHidden(!codecDumpFit);
     useAppleAlcFitButton.setHidden(!appleAlcFit);
-    useAppleAlcFitButton.setTitle(appleAlcFit ? "Use AppleALC layout " + std::to_string(appleAlcFit->layout)
-                                              : std::string());
+    useAppleAlcFitButton.setTitle(
+        appleAlcFit ? "Use AppleALC layout " + std::to_string(appleAlcFit->layout) : std::string());
     buildAppleAlcButton.setHidden(!appleAlcTree);
     beginSheet(mainQueue, codecDumpFitWindow);
 }

@@ -35,6 +35,19 @@ DumpFit fitOfCodecDump(const plist::Dictionary& catalogue, const codec::Codec& c
             "No layout of the catalogue fits this codec: its resources can be built for "
             "this board instead.";
     }
+    if (tree) {
+        const std::vector<entries::EntryFit> alc = entries::fitAppleAlc(*tree, codec);
+        const std::optional<entries::BestFit> alcBest = entries::bestFit(alc);
+        for (const entries::EntryFit& entry : alc) {
+            fit.text += "\nAppleALC " + entry.name + ":";
+            for (const std::string& line : entries::entryFitLines(codec, entry)) {
+                fit.text += "\n" + line;
+            }
+        }
+        if (alcBest) {
+            fit.appleAlc = AppleAlcChoice{alc[alcBest->entry].layouts[alcBest->layout].layout, ""};
+        }
+    }
     return fit;
 }
 

@@ -6,8 +6,8 @@
 
 // Every file the user opens is kept, whatever the order, until another of its kind takes its
 // place: a driver bundle, a Clover configuration, an OpenCore configuration, AppleALC's tree, and
-// either their own resource files or a codec dump. A drop changes what a run uses, so none is taken while a
-// run is under way.
+// either their own resource files or a codec dump. A drop changes what a run uses, so none is taken
+// while a run is under way.
 bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& dropped,
                                           qv::FilesFrom from) {
     if (refusedDuringRun() || dropped.empty()) {

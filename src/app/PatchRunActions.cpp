@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/CodecDumpId.h"
 #include "app/PatchRunStart.h"
-#include "selection/Sheet.h"
 #include "output/AppleAlcRoutes.h"
 #include "output/WorkingArea.h"
 #include "output/WritableFolder.h"
@@ -9,6 +8,7 @@
 #include "platform/Files.h"
 #include "run/PatchRun.h"
 #include "run/RequestCheck.h"
+#include "selection/Sheet.h"
 
 using namespace qv::selection;
 

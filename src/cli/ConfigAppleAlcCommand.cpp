@@ -14,8 +14,8 @@
 #include "cli/SysfsOption.h"
 #include "opencore/ConfigKind.h"
 #include "output/AppleAlcConfigCopy.h"
-#include "plist/Codec.h"
 #include "platform/Console.h"
+#include "plist/Codec.h"
 
 // `quorvane config applealc`: a merged copy of a boot loader's configuration for the AppleALC
 // route, the user's file left as it is.

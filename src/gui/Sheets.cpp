@@ -251,20 +251,18 @@ void buildCodecDumpFitSheet(AppDelegate& c, QWidget* mainWindow,
 // route, with the macOS versions each serves.
 void buildAppleAlcRouteSheet(AppDelegate& c, QWidget* mainWindow) {
     auto cancel = [&c] { c.endAppleAlcRouteWindow(nullptr); };
-    SheetDialog* s = sheet(c.appleAlcRouteWindow, mainWindow, "AppleALC or the patched driver",
-                           cancel);
+    SheetDialog* s =
+        sheet(c.appleAlcRouteWindow, mainWindow, "AppleALC or the patched driver", cancel);
     s->setMinimumWidth(560);
     auto* layout = new QVBoxLayout(s);
     layout->addWidget(boundLabel(c.appleAlcRouteTextField, s));
     PushButton* cancelButton = answerButton(s, "Cancel", nullptr, cancel);
     cancelButton->setObjectName("appleAlcRouteCancelButton");
-    PushButton* patched = answerButton(s, "Patched Driver, AppleALC Off",
-                                       &c.patchedDriverRouteButton, [&c] {
-                                           c.endAppleAlcRouteWindow(&c.patchedDriverRouteButton);
-                                       });
-    PushButton* appleAlc =
-        answerButton(s, "AppleALC with a Layout", &c.appleAlcRouteButton,
-                     [&c] { c.endAppleAlcRouteWindow(&c.appleAlcRouteButton); });
+    PushButton* patched =
+        answerButton(s, "Patched Driver, AppleALC Off", &c.patchedDriverRouteButton,
+                     [&c] { c.endAppleAlcRouteWindow(&c.patchedDriverRouteButton); });
+    PushButton* appleAlc = answerButton(s, "AppleALC with a Layout", &c.appleAlcRouteButton,
+                                        [&c] { c.endAppleAlcRouteWindow(&c.appleAlcRouteButton); });
     layout->addLayout(buttonRow({cancelButton, patched, appleAlc}));
     s->setFocusOrder({appleAlc, patched});
 }

@@ -19,8 +19,9 @@ std::string pathSource(const opencore::AppleAlcConfig& route, DevicePathChoice::
     }
     switch (source) {
         case Source::Given:
-            return frontEnd == FrontEnd::Terminal ? "the controller given with --device-path"
-                                                  : "the controller given as OpenCore's device path";
+            return frontEnd == FrontEnd::Terminal
+                       ? "the controller given with --device-path"
+                       : "the controller given as OpenCore's device path";
         case Source::Machine:
             return "this machine's HD Audio controller";
         case Source::UserConfig:
@@ -49,8 +50,8 @@ AppleAlcCopy writeAppleAlcCopy(const AppleAlcCopyRequest& request) {
         return copy;
     }
     say(request.configFile + " (" + loader + " configuration): layout-id " +
-            std::to_string(request.layout) + " for the HD Audio controller at " +
-            made->devicePath + " (" + pathSource(*made, device.source, request.frontEnd) + ").",
+            std::to_string(request.layout) + " for the HD Audio controller at " + made->devicePath +
+            " (" + pathSource(*made, device.source, request.frontEnd) + ").",
         Color::White);
     if (!made->devicePathFromConfig && device.source == DevicePathChoice::Source::Assumed) {
         say(std::string("No HD Audio controller found on this machine and none in your "

@@ -100,9 +100,9 @@ bool mergeSwitchesOffAppleAlc(const PatchRequest& request) {
     }
     const bool clover = request.cloverConfig && writesClover(request.bootLoaders) &&
                         output::loadsAppleAlc(request.cloverConfig->root, request.cloverConfigFile);
-    return clover || (request.openCoreConfig && writesOpenCore(request.bootLoaders) &&
-                      output::loadsAppleAlc(request.openCoreConfig->root,
-                                            request.openCoreConfigFile));
+    return clover ||
+           (request.openCoreConfig && writesOpenCore(request.bootLoaders) &&
+            output::loadsAppleAlc(request.openCoreConfig->root, request.openCoreConfigFile));
 }
 
 }  // namespace qv::run

@@ -464,8 +464,8 @@ TEST_F(Quorvane, PatchMergesIntoTheNamedOpenCoreConfiguration) {
 }
 
 // What would override the patched driver is mended in the merged copy, unless the user's values
-// are to be kept, and the rule is said; a terminal is never told to drag anything, nor that an item was copied before
-// it is in place.
+// are to be kept, and the rule is said; a terminal is never told to drag anything, nor that an item
+// was copied before it is in place.
 TEST_F(Quorvane, PatchMendsTheMergedConfigurationUnlessTheUsersValuesAreKept) {
     const fs::path bundle = sampleBundle();
     const fs::path user = root / "EFI/OC/config.plist";

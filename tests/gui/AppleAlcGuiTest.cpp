@@ -101,7 +101,8 @@ class AppleAlcGuiTest : public QObject {
         QVERIFY(qv::test::dropFiles(&s.window(), {tree, dump}));
         QTRY_VERIFY(s.sheet("codecDumpFitWindow")->isVisible());
         const QString fit = s.widget<QPlainTextEdit>("codecDumpFitTextView")->toPlainText();
-        const auto command = runQuorvane({"codec", "fit", dump.string(), "--applealc", tree.string()});
+        const auto command =
+            runQuorvane({"codec", "fit", dump.string(), "--applealc", tree.string()});
         QCOMPARE(command.exitCode, 0);
         QVERIFY2(fit.contains(QString::fromStdString(command.output).trimmed()),
                  qPrintable(fit + "\n---\n" + QString::fromStdString(command.output)));
@@ -112,8 +113,8 @@ class AppleAlcGuiTest : public QObject {
 
         qv::test::click(use);
         QTRY_VERIFY(!s.sheet("codecDumpFitWindow")->isVisible());
-        QTRY_VERIFY(!shownLineStartingWith(s.window().console(), "Open your config.plist")
-                         .text.isEmpty());
+        QTRY_VERIFY(
+            !shownLineStartingWith(s.window().console(), "Open your config.plist").text.isEmpty());
         QVERIFY(!fs::exists(s.env.paths.outputRoot));
     }
 
@@ -140,8 +141,9 @@ class AppleAlcGuiTest : public QObject {
         QCOMPARE(configRun.exitCode, 0);
         QVERIFY(contentOf(copy) == contentOf(expected));
         QVERIFY(contentOf(config) == userBytes);
-        QCOMPARE(shownLineStartingWith(s.window().console(), "Your OpenCore config.plist, in the "
-                                                             "merged copy: ")
+        QCOMPARE(shownLineStartingWith(s.window().console(),
+                                       "Your OpenCore config.plist, in the "
+                                       "merged copy: ")
                      .color,
                  QColor(Qt::yellow));
 
@@ -156,8 +158,9 @@ class AppleAlcGuiTest : public QObject {
         QCOMPARE(resourcesRun.exitCode, 0);
         QVERIFY(!qv::test::folderContents(overlay).empty());
         QVERIFY(qv::test::folderContents(overlay) == qv::test::folderContents(byCommand));
-        QTRY_VERIFY(!shownLineStartingWith(s.window().console(), "Layout 11 for AppleALC's ALC887 "
-                                                                 "folder: ")
+        QTRY_VERIFY(!shownLineStartingWith(s.window().console(),
+                                           "Layout 11 for AppleALC's ALC887 "
+                                           "folder: ")
                          .text.isEmpty());
     }
 
@@ -200,8 +203,9 @@ class AppleAlcGuiTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             c.runState == qv::RunState::Idle && s.button("patchButton")->isEnabled(), 60000);
         QVERIFY(c.lastRunCompleted);
-        QCOMPARE(shownLineStartingWith(console, "Your OpenCore config.plist, in the merged copy: "
-                                                "Kernel → Add[1] (AppleALC.kext)")
+        QCOMPARE(shownLineStartingWith(console,
+                                       "Your OpenCore config.plist, in the merged copy: "
+                                       "Kernel → Add[1] (AppleALC.kext)")
                      .color,
                  QColor(Qt::yellow));
     }
