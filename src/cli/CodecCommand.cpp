@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "applealc/TreeProblems.h"
 #include "applealc/TreeReader.h"
 #include "catalogue/CatalogueLoading.h"
+#include "cli/Command.h"
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
+#include "codec/CodecName.h"
+#include "codec/DumpBoard.h"
 #include "platform/Console.h"
 #include "platform/Dispatch.h"
 #include "platform/Paths.h"
@@ -48,15 +52,22 @@ void addCodecDumpOptions(CLI::App& command, CodecDumpOptions& options) {
 }
 
 Result<CodecDump> loadCodecDump(const CodecDumpOptions& options) {
-    Result<std::vector<codec::Codec>> codecs = codec::readCodecFile(options.dump);
-    if (!codecs) {
-        return Error{codecs.error()};
+    Result<codec::CodecFileContents> contents = codec::readCodecFileContents(options.dump);
+    if (!contents) {
+        return Error{contents.error()};
     }
-    Result<std::size_t> chosen = codec::chooseCodec(*codecs, {options.index, options.address});
+    Result<std::size_t> chosen =
+        codec::chooseCodec(contents->codecs, {options.index, options.address});
     if (!chosen) {
         return Error{options.dump + ": " + chosen.error()};
     }
-    CodecDump dump{std::move(*codecs), *chosen};
+    CodecDump dump{std::move(contents->codecs), *chosen, {}};
+    dump.board = codec::dumpBoard(contents->text, dump.codec());
+    if (!dump.board.named() && options.dump.starts_with("/proc/asound/")) {
+        hardware::BoardIdentity here = hardware::readDmiIdentity("/sys");
+        here.subsystemVendor = dump.board.subsystemVendor;
+        dump.board = std::move(here);
+    }
     TerminalSink sink(stderr, TerminalSink::wantsColour(stderr));
     for (const std::string& warning : dump.codec().warnings) {
         sink.append({options.dump + ", " + warning + "\n", Color::Yellow});
@@ -71,17 +82,35 @@ void addAppleAlcOption(CLI::App& command, std::optional<std::string>& folder,
         ->check(CLI::ExistingDirectory.description(""));
 }
 
-Result<applealc::Tree> loadAppleAlcTree(const std::string& folder, const std::string& command) {
+TreeLoad loadAppleAlcTree(const std::string& folder, const std::string& command,
+                          const codec::Codec& board) {
+    TerminalSink sink(stderr, TerminalSink::wantsColour(stderr));
+    const std::string prefix = "quorvane " + command + ": ";
     Result<applealc::Tree> tree = applealc::readTree(folder);
     if (!tree) {
-        return tree;
+        sink.append({prefix + tree.error() + "\n", Color::Red});
+        return {std::nullopt, kUsage};
     }
-    TerminalSink sink(stderr, TerminalSink::wantsColour(stderr));
-    for (const std::string& problem : tree->problems) {
-        sink.append(
-            {"quorvane " + command + ": warning: " + problem + " (passed over)\n", Color::Yellow});
+    const std::string name = codec::codecDisplayName(board);
+    const applealc::CodecProblems problems =
+        applealc::problemsFor(*tree, board.vendorId, name.substr(name.rfind(' ') + 1));
+    for (const std::string& warning : problems.warnings) {
+        sink.append({prefix + "warning: " + warning + " (passed over)\n", Color::Yellow});
     }
-    return tree;
+    if (const std::string elsewhere = applealc::elsewhereLine(problems); !elsewhere.empty()) {
+        sink.append({prefix + elsewhere + "\n", Color::Yellow});
+    }
+    for (const std::string& damage : problems.damage) {
+        sink.append({prefix + "error: " + damage + "\n", Color::Red});
+    }
+    if (!problems.damage.empty()) {
+        sink.append({prefix + "AppleALC's tree at " + tree->resources.string() +
+                         " is damaged where codec " + codec::hex32(board.vendorId) +
+                         " needs it: mend or fetch again the files above, then run this again\n",
+                     Color::Red});
+        return {std::nullopt, kFailure};
+    }
+    return {std::move(*tree), kSuccess};
 }
 
 std::optional<plist::Dictionary> loadRunCatalogue(const std::string& command) {

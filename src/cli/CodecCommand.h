@@ -9,6 +9,7 @@
 
 #include "applealc/AlcTree.h"
 #include "codec/CodecGraph.h"
+#include "hardware/BoardIdentity.h"
 #include "platform/Result.h"
 #include "plist/Value.h"
 
@@ -33,6 +34,9 @@ void addCodecDumpOptions(CLI::App& command, CodecDumpOptions& options);
 struct CodecDump {
     std::vector<codec::Codec> codecs;
     std::size_t chosen = 0;
+    // The machine the dump was taken on: its DMI lines, or this machine's DMI for a codec read
+    // from /proc/asound here.
+    hardware::BoardIdentity board;
 
     const codec::Codec& codec() const { return codecs[chosen]; }
 };
@@ -50,9 +54,16 @@ std::optional<plist::Dictionary> loadRunCatalogue(const std::string& command);
 void addAppleAlcOption(CLI::App& command, std::optional<std::string>& folder,
                        const std::string& purpose);
 
-// Reads AppleALC's tree; what in it cannot be read goes to standard error as yellow warnings of
-// the subcommand `command` ("codec fit"). An error, saying what is missing, when the folder is
-// not such a tree.
-Result<applealc::Tree> loadAppleAlcTree(const std::string& folder, const std::string& command);
+// AppleALC's tree as a command fitting `board` reads it, or the exit status of a command that
+// cannot go on: 2 when the folder is not such a tree, 1 when the tree is damaged where the
+// board's codec needs it (Vendors.plist, PinConfigs, the codec's folder), each damaged file named
+// in red. The problems of the codec's folders and of the tree's own files go to standard error as
+// yellow warnings of the subcommand `command` ("codec fit"), those of other folders as one line.
+struct TreeLoad {
+    std::optional<applealc::Tree> tree;
+    int failure = 0;
+};
+TreeLoad loadAppleAlcTree(const std::string& folder, const std::string& command,
+                          const codec::Codec& board);
 
 }  // namespace qv::cli

@@ -6,9 +6,11 @@
 
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
+#include "codec/CodecChoice.h"
 #include "codec/CodecName.h"
 #include "entries/AppleAlcFit.h"
 #include "entries/CatalogueFit.h"
+#include "entries/FitReport.h"
 #include "entries/FitText.h"
 #include "platform/JsonText.h"
 
@@ -36,74 +38,54 @@ std::vector<std::string> nodeTexts(const std::vector<codec::NodeId>& nodes) {
     return texts;
 }
 
-std::string entryHeading(const entries::EntryFit& entry) {
-    if (entry.source == entries::FitSource::AppleAlc) {
-        return "AppleALC " + entry.name;
-    }
+std::string catalogueHeading(const entries::EntryFit& entry) {
     return std::string(sectionOption(entry.section)) + " \"" + entry.name + "\"";
 }
 
-// How to use the best layout.
-std::string bestLine(const entries::EntryFit& entry, const entries::LayoutFit& layout) {
-    const std::string id = std::to_string(layout.layout);
+// What to do with the best layout.
+std::vector<std::string> bestSteps(const entries::EntryFit& entry,
+                                   const entries::LayoutFit& layout) {
     if (entry.source == entries::FitSource::AppleAlc) {
-        return "Best: AppleALC " + entry.name + " layout " + id + ". Try it with alcid=" + id +
-               " in boot-args; once it works, set layout-id " + id +
-               " under DeviceProperties → Add → the audio controller's path and take alcid= out "
-               "(quorvane config applealc CONFIG --layout " +
-               id + " writes that into a copy of your config.plist)";
+        std::vector<std::string> steps = entries::appleAlcLayoutSteps(layout.layout);
+        steps.push_back("quorvane config applealc CONFIG --layout " +
+                        std::to_string(layout.layout) +
+                        " writes layout-id, Lilu and AppleALC into a copy of your config.plist.");
+        return steps;
     }
     // A laptop entry has layout 3 alone: patch takes no --layout for it.
-    const std::string command = "quorvane patch " + entryHeading(entry);
-    return "Best: " + (entry.section == patch::CatalogueSection::Laptops
-                           ? command
-                           : command + " --layout " + id);
+    const std::string command = "quorvane patch " + catalogueHeading(entry);
+    return {"Patch with: " + (entry.section == patch::CatalogueSection::Laptops
+                                  ? command
+                                  : command + " --layout " + std::to_string(layout.layout))};
 }
 
-std::string noFitLine(const FitOptions& options) {
+std::vector<std::string> noFitSteps(const FitOptions& options) {
     const std::string& dump = options.dump.dump;
     if (options.appleAlc) {
-        return "No layout of AppleALC's tree fits this codec: make one for this board with "
-               "quorvane codec resources " +
-               dump + " --applealc " + *options.appleAlc + " -o DIR";
+        return {"Make a layout for this board with: quorvane codec resources " + dump +
+                " --applealc " + *options.appleAlc + " -o DIR"};
     }
-    return "No layout of the catalogue fits this codec: make resources for this board with "
-           "quorvane codec resources " +
-           dump + " --layout N -o DIR, or patch with quorvane patch --codec-dump " + dump;
+    std::vector<std::string> steps{"Make resources for this board with: quorvane codec resources " +
+                                       dump + " --layout N -o DIR,",
+                                   "or patch with: quorvane patch --codec-dump " + dump + "."};
+    for (std::string& line : entries::appleAlcRouteLines(dump)) {
+        steps.push_back(std::move(line));
+    }
+    return steps;
 }
 
 void printText(const codec::Codec& codec, const std::vector<entries::EntryFit>& fits,
                const std::optional<entries::BestFit>& best, const FitOptions& options) {
-    std::printf("%s, codec ID %s at address %u\n", codec::codecDisplayName(codec).c_str(),
-                codec::hex32(codec.vendorId).c_str(), codec.address);
-    if (fits.empty()) {
-        if (options.appleAlc) {
-            std::printf("AppleALC's tree has no folder for codec ID %s, revision %s.\n",
-                        codec::hex32(codec.vendorId).c_str(),
-                        codec::hex32(codec.revisionId).c_str());
-        } else {
-            std::printf("The catalogue has no entry for codec ID %s.\n",
-                        codec::hex32(codec.vendorId).c_str());
-        }
-    }
-    if (options.appleAlc && codec.address != 0) {
-        std::printf(
-            "This codec is at address %u. AppleALC's pin configurations carry address 0, and "
-            "whether AppleALC moves them to a codec at another address is not publicly documented "
-            "(unconfirmed): a layout that fits here may still get no pin configuration.\n",
-            codec.address);
-    }
-    for (const entries::EntryFit& entry : fits) {
-        std::printf("%s:\n", entryHeading(entry).c_str());
-        for (const std::string& line : entries::entryFitLines(codec, entry)) {
-            std::printf("%s\n", line.c_str());
-        }
-    }
-    if (best) {
-        const entries::EntryFit& entry = fits[best->entry];
-        std::printf("%s\n", bestLine(entry, entry.layouts[best->layout]).c_str());
-    } else {
-        std::printf("%s\n", noFitLine(options).c_str());
+    const entries::FitSource source =
+        options.appleAlc ? entries::FitSource::AppleAlc : entries::FitSource::Catalogue;
+    std::vector<std::string> lines =
+        entries::fitReportLines(codec, fits, best, source, catalogueHeading);
+    std::vector<std::string> steps =
+        best ? bestSteps(fits[best->entry], fits[best->entry].layouts[best->layout])
+             : noFitSteps(options);
+    lines.insert(lines.end(), steps.begin(), steps.end());
+    for (const std::string& line : lines) {
+        std::printf("%s\n", line.c_str());
     }
 }
 
@@ -114,20 +96,35 @@ std::string sectionName(const entries::EntryFit& entry) {
     return entry.section == patch::CatalogueSection::Desktops ? "desktop" : "laptop";
 }
 
+std::vector<std::string> pinTexts(const codec::Codec& codec,
+                                  const std::vector<codec::NodeId>& pins) {
+    std::vector<std::string> texts;
+    for (codec::NodeId pin : pins) {
+        texts.push_back(entries::pinText(codec, pin));
+    }
+    return texts;
+}
+
 void printJson(const codec::Codec& codec, const std::vector<entries::EntryFit>& fits,
                const std::optional<entries::BestFit>& best) {
     json::Value entryValues = json::Value::array();
     for (const entries::EntryFit& entry : fits) {
         json::Value layoutValues = json::Value::array();
         for (const entries::LayoutFit& layout : entry.layouts) {
-            layoutValues.push_back(
-                json::Value{{"layout", layout.layout},
-                            {"fits", layout.fits()},
-                            {"errors", layout.report.count(codec::Finding::Severity::Error)},
-                            {"warnings", layout.report.count(codec::Finding::Severity::Warning)},
-                            {"wiredPins", nodeTexts(layout.wiredPins)},
-                            {"routedPins", nodeTexts(layout.routedPins)},
-                            {"problems", codec::reportLines(layout.report)}});
+            layoutValues.push_back(json::Value{
+                {"layout", layout.layout},
+                {"fits", layout.fits()},
+                {"errors", layout.report.count(codec::Finding::Severity::Error)},
+                {"warnings", layout.report.count(codec::Finding::Severity::Warning)},
+                {"wiredPins", nodeTexts(layout.wiredPins)},
+                {"routedPins", nodeTexts(layout.routedPins)},
+                {"turnedPins", pinTexts(codec, layout.turnedPins)},
+                {"unroutedBuiltInPins", pinTexts(codec, layout.unroutedBuiltIn)},
+                {"pinDefaultsKept", layout.pinDefaultsKept ? json::Value(*layout.pinDefaultsKept)
+                                                           : json::Value(nullptr)},
+                {"commentNames",
+                 json::Value{{"makers", layout.mention.makers}, {"models", layout.mention.models}}},
+                {"problems", codec::reportLines(layout.report)}});
         }
         entryValues.push_back(json::Value{
             {"name", entry.name},
@@ -139,8 +136,15 @@ void printJson(const codec::Codec& codec, const std::vector<entries::EntryFit>& 
     json::Value bestValue = nullptr;
     if (best) {
         const entries::EntryFit& entry = fits[best->entry];
-        bestValue =
-            json::Value{{"name", entry.name}, {"layout", entry.layouts[best->layout].layout}};
+        json::Value tied = json::Value::array();
+        for (const entries::BestFit& tie : entries::tiedWithBest(fits, *best)) {
+            tied.push_back(json::Value{{"name", fits[tie.entry].name},
+                                       {"layout", fits[tie.entry].layouts[tie.layout].layout}});
+        }
+        bestValue = json::Value{{"name", entry.name},
+                                {"layout", entry.layouts[best->layout].layout},
+                                {"reason", entries::bestReason(codec, fits, *best)},
+                                {"tiedWith", std::move(tied)}};
     }
     const json::Value report{{"codec", codec::codecDisplayName(codec)},
                              {"codecId", codec::hex32(codec.vendorId).substr(2)},
@@ -150,21 +154,46 @@ void printJson(const codec::Codec& codec, const std::vector<entries::EntryFit>& 
     std::printf("%s\n", json::text(report).c_str());
 }
 
-// The fit over the layouts the options name: AppleALC's tree, else the catalogue.
-Result<std::vector<entries::EntryFit>> fitsOf(const FitOptions& options,
-                                              const codec::Codec& codec) {
+// The layouts the options name for a codec: AppleALC's tree, else the catalogue; or the exit
+// status when they cannot be read (said on standard error).
+Result<std::vector<entries::EntryFit>> fitsOf(const FitOptions& options, const CodecDump& dump,
+                                              const codec::Codec& codec, int& failure) {
     if (options.appleAlc) {
-        Result<applealc::Tree> tree = loadAppleAlcTree(*options.appleAlc, "codec fit");
-        if (!tree) {
-            return Error{tree.error()};
+        TreeLoad load = loadAppleAlcTree(*options.appleAlc, "codec fit", codec);
+        failure = load.failure;
+        if (!load.tree) {
+            return Error{"the tree cannot be used"};
         }
-        return entries::fitAppleAlc(*tree, codec);
+        return entries::fitAppleAlc(*load.tree, codec, dump.board);
     }
     std::optional<plist::Dictionary> catalogue = loadRunCatalogue("codec fit");
     if (!catalogue) {
+        std::fprintf(stderr, "quorvane codec fit: the catalogue cannot be read\n");
+        failure = kFailure;
         return Error{"the catalogue cannot be read"};
     }
     return entries::fitCatalogue(*catalogue, codec);
+}
+
+// The codecs to fit: the one chosen, or the only analog one; else every analog codec, where a
+// board carries its jacks on two.
+std::vector<std::size_t> codecsToFit(const CodecDump& dump, const FitOptions& options) {
+    const std::vector<std::size_t> analog = codec::analogCodecs(dump.codecs);
+    if (options.dump.address || options.dump.index || analog.size() < 2 || options.json) {
+        return {dump.chosen};
+    }
+    return analog;
+}
+
+std::string addressesText(const CodecDump& dump, const std::vector<std::size_t>& codecs) {
+    std::string text;
+    for (std::size_t i = 0; i < codecs.size(); ++i) {
+        text += (i == 0                   ? ""
+                 : i + 1 == codecs.size() ? " and "
+                                          : ", ") +
+                std::to_string(dump.codecs[codecs[i]].address);
+    }
+    return text;
 }
 
 int runFit(const FitOptions& options) {
@@ -173,20 +202,43 @@ int runFit(const FitOptions& options) {
         std::fprintf(stderr, "quorvane codec fit: %s\n", dump.error().c_str());
         return kFailure;
     }
-    const codec::Codec& codec = dump->codec();
-    Result<std::vector<entries::EntryFit>> fits = fitsOf(options, codec);
-    if (!fits) {
-        std::fprintf(stderr, "quorvane codec fit: %s\n", fits.error().c_str());
-        // A folder that is not AppleALC's tree is the caller's mistake.
-        return options.appleAlc ? kUsage : kFailure;
+    const std::vector<std::size_t> analog = codec::analogCodecs(dump->codecs);
+    if (analog.empty()) {
+        std::fprintf(stderr, "quorvane codec fit: %s: %s\n", options.dump.dump.c_str(),
+                     codec::noAnalogCodecText(dump->codecs).c_str());
+        return kFailure;
     }
-    const std::optional<entries::BestFit> best = entries::bestFit(*fits);
-    if (options.json) {
-        printJson(codec, *fits, best);
-    } else {
-        printText(codec, *fits, best, options);
+    const std::vector<std::size_t> codecs = codecsToFit(*dump, options);
+    if (codecs.size() > 1) {
+        std::printf(
+            "This dump holds %zu analog codecs, at addresses %s (a board may carry its "
+            "front-panel jacks on a second codec): each is fitted below; --address A "
+            "fits one.\n",
+            codecs.size(), addressesText(*dump, codecs).c_str());
+    } else if (analog.size() > 1 && !options.dump.address && !options.dump.index) {
+        std::fprintf(stderr,
+                     "quorvane codec fit: this dump holds %zu analog codecs, at addresses %s: "
+                     "the one at address %u is fitted; --address A fits another.\n",
+                     analog.size(), addressesText(*dump, analog).c_str(), dump->codec().address);
     }
-    return best ? kSuccess : kFailure;
+    bool anyFits = false;
+    for (std::size_t index : codecs) {
+        const codec::Codec& codec = dump->codecs[index];
+        int failure = kSuccess;
+        Result<std::vector<entries::EntryFit>> fitted = fitsOf(options, *dump, codec, failure);
+        if (!fitted) {
+            return failure;
+        }
+        const std::vector<entries::EntryFit>& fits = *fitted;
+        const std::optional<entries::BestFit> best = entries::bestFit(fits);
+        anyFits = anyFits || best;
+        if (options.json) {
+            printJson(codec, fits, best);
+        } else {
+            printText(codec, fits, best, options);
+        }
+    }
+    return anyFits ? kSuccess : kFailure;
 }
 
 void setUpFit(CLI::App& app, int& exitStatus) {
@@ -194,13 +246,17 @@ void setUpFit(CLI::App& app, int& exitStatus) {
     CLI::App* fit = codecCommand(app).add_subcommand(
         "fit",
         "Which layouts of the catalogue's entries, or of AppleALC's tree, fit the codec of a "
-        "dump: each layout's errors, the board's wired pins it routes and those it leaves out, "
-        "and the best (exit 0 when a layout fits, 1 when none does)");
+        "dump: each layout's errors, the board's wired pins it routes, turns and leaves out, and "
+        "the best, the layout made for the board (its pins' directions kept, its built-in "
+        "speaker and mic routed, its pin defaults kept, its name in the layout's comments), with "
+        "the reason in one line (exit 0 when a layout fits, 1 when none does)");
     addCodecDumpOptions(*fit, options->dump);
     addAppleAlcOption(*fit, options->appleAlc,
                       "Fit the layouts of AppleALC's tree (its Resources folder, or the source "
                       "folder above it) instead of the catalogue's");
-    fit->add_flag("--json", options->json, "Print the fit as JSON");
+    fit->add_flag("--json", options->json,
+                  "Print the fit as JSON (of the chosen codec alone where the dump has two analog "
+                  "codecs)");
     fit->callback([options, &exitStatus] { exitStatus = runFit(*options); });
 }
 

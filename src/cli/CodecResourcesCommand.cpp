@@ -35,11 +35,12 @@ int writeAppleAlcOverlay(const ResourcesOptions& options, const CodecDump& dump,
         console.append({"quorvane codec resources: " + reason + "\n", Color::Red});
         return status;
     };
-    Result<applealc::Tree> tree = loadAppleAlcTree(*options.appleAlc, "codec resources");
-    if (!tree) {
-        return refuse(tree.error(), kUsage);
-    }
     const codec::Codec& codec = dump.codec();
+    TreeLoad load = loadAppleAlcTree(*options.appleAlc, "codec resources", codec);
+    if (!load.tree) {
+        return load.failure;
+    }
+    const applealc::Tree* tree = &*load.tree;
     const std::int64_t layout = applealc::boardLayoutId(*tree, codec, options.layout);
     if (auto refusal = applealc::boardOverlayRefusal(*tree, codec, layout, options.folder)) {
         return refuse(*refusal, kUsage);
@@ -119,7 +120,7 @@ void setUpResources(CLI::App& app, int& exitStatus) {
                      "The layout id (with --applealc, 11 or more and free for the codec in the "
                      "tree; the first free one when not given)")
         ->type_name("N")
-        ->check(layoutIdValidator());
+        ->transform(layoutIdValidator());
     resources->add_option("-o,--output", options->folder, "The folder to write into")
         ->type_name("DIR")
         ->required();

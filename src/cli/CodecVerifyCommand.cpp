@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -6,6 +7,8 @@
 
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
+#include "cli/EntryName.h"
+#include "cli/LayoutOption.h"
 #include "codec/CatalogueEntryResources.h"
 #include "codec/CodecName.h"
 #include "codec/ResourceCheck.h"
@@ -20,7 +23,7 @@ struct VerifyOptions {
     CodecDumpOptions dump;
     std::vector<std::string> files;
     std::optional<std::string> entry;
-    std::optional<int> layout;
+    std::optional<std::int64_t> layout;
 };
 
 int usage(const std::string& message) {
@@ -28,13 +31,12 @@ int usage(const std::string& message) {
     return kUsage;
 }
 
-Result<codec::ResourceSet> resourcesToCheck(const VerifyOptions& options) {
-    if (options.entry) {
-        std::optional<plist::Dictionary> catalogue = loadRunCatalogue("codec verify");
-        if (!catalogue) {
-            return Error{"the catalogue cannot be read"};
-        }
-        return codec::catalogueEntryResources(*catalogue, *options.entry, *options.layout);
+// The resources of the named files, or of the catalogue entry (its full name) for the layout.
+Result<codec::ResourceSet> resourcesToCheck(const VerifyOptions& options,
+                                            const std::optional<plist::Dictionary>& catalogue,
+                                            const std::string& entry) {
+    if (catalogue) {
+        return codec::catalogueEntryResources(*catalogue, entry, *options.layout);
     }
     codec::ResourceSet set;
     for (const std::string& file : options.files) {
@@ -62,19 +64,38 @@ int runVerify(const VerifyOptions& options) {
     if (options.entry.has_value() != options.layout.has_value()) {
         return usage("--entry NAME and --layout N go together");
     }
+    // The entry is named as patch takes it; a name that stands for none is the caller's mistake.
+    std::optional<plist::Dictionary> catalogue;
+    std::string entry;
+    if (options.entry) {
+        catalogue = loadRunCatalogue("codec verify");
+        if (!catalogue) {
+            std::fputs("quorvane codec verify: the catalogue cannot be read\n", stderr);
+            return kFailure;
+        }
+        Result<std::string> name = catalogueEntryName(*catalogue, *options.entry);
+        if (!name) {
+            return usage(name.error());
+        }
+        entry = *name;
+    }
     Result<CodecDump> dump = loadCodecDump(options.dump);
     if (!dump) {
         std::fprintf(stderr, "quorvane codec verify: %s\n", dump.error().c_str());
         return kFailure;
     }
     const codec::Codec& codec = dump->codec();
-    Result<codec::ResourceSet> resources = resourcesToCheck(options);
+    Result<codec::ResourceSet> resources = resourcesToCheck(options, catalogue, entry);
     if (!resources) {
         std::fprintf(stderr, "quorvane codec verify: %s\n", resources.error().c_str());
         return kFailure;
     }
     std::printf("%s, codec ID 0x%08x at address %u\n", codec::codecDisplayName(codec).c_str(),
                 codec.vendorId, codec.address);
+    if (options.entry) {
+        std::printf("The catalogue entry \"%s\", layout %s\n", entry.c_str(),
+                    std::to_string(*options.layout).c_str());
+    }
     const codec::CheckReport report = codec::checkResources(codec, *resources);
     printReport(report);
     return report.hasErrors() ? kFailure : kSuccess;
@@ -92,11 +113,14 @@ void setUpVerify(CLI::App& app, int& exitStatus) {
                      "Platforms.xml, layoutN.xml, Info.plist (plain or .zlib)")
         ->check(CLI::ExistingFile.description(""));
     verify
-        ->add_option("--entry", options->entry,
-                     "A catalogue entry (as quorvane list names it), as a patch run writes it")
+        ->add_option(
+            "--entry", options->entry,
+            "A catalogue entry, as a patch run writes it: its name or its model alone, in any "
+            "case, as patch --desktop and --laptop take it (\"ALC892\")")
         ->type_name("NAME");
     verify->add_option("--layout", options->layout, "The layout of the catalogue entry")
-        ->type_name("N");
+        ->type_name("N")
+        ->transform(layoutIdValidator());
     verify->callback([options, &exitStatus] { exitStatus = runVerify(*options); });
 }
 

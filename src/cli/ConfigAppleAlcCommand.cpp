@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDefaultOutput = "config.plist";
+constexpr const char* kPrefix = "quorvane config applealc: ";
 
 struct AppleAlcOptions {
     std::string file;
@@ -33,16 +34,20 @@ struct AppleAlcOptions {
     std::optional<std::string> output;
     std::optional<std::string> devicePath;
     std::string sysfsRoot = "/sys";
+    bool force = false;
 };
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "quorvane config applealc: %s\n", message.c_str());
+    std::fprintf(stderr, "%s%s\n", kPrefix, message.c_str());
     return kUsage;
 }
 
-// Why the merged copy cannot go to out: it is the user's file, a folder, or (not named with -o)
-// a file already there. Nothing when it can.
+// Why the merged copy cannot go to out: it is the user's file, a folder, in a folder that does
+// not exist, or (without --force) a file already there. Nothing when it can.
 std::optional<std::string> outputProblem(const AppleAlcOptions& options, const fs::path& out) {
+    if (out.empty()) {
+        return "-o names no file: name the file to write";
+    }
     std::error_code error;
     if (fs::equivalent(options.file, out, error)) {
         return out.string() +
@@ -52,10 +57,15 @@ std::optional<std::string> outputProblem(const AppleAlcOptions& options, const f
     if (fs::is_directory(out, error)) {
         return out.string() + " is a folder: name the file to write with -o";
     }
-    if (!options.output && fs::exists(out, error)) {
-        return out.string() +
-               " already exists in the current folder and is not replaced unless named: name "
-               "the file to write with -o";
+    const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+    if (!fs::is_directory(folder, error)) {
+        return "the folder " + folder.string() + " of " + out.string() +
+               " does not exist: make it first, or name another file with -o";
+    }
+    if (!options.force && fs::exists(out, error)) {
+        return out.string() + " already exists" + (options.output ? "" : " in the current folder") +
+               " and is not replaced unless asked: add --force to replace it, or name another "
+               "file with -o";
     }
     return std::nullopt;
 }
@@ -78,7 +88,7 @@ int run(const AppleAlcOptions& options) {
     const output::AppleAlcCopy copy = output::writeAppleAlcCopy(
         {std::move(*config), options.file, options.layout, options.devicePath, options.sysfsRoot,
          out, output::FrontEnd::Terminal});
-    TerminalSink sink(stdout, stderr);
+    TerminalSink sink(stdout, stderr, kPrefix);
     for (const ConsoleLine& line : copy.lines) {
         sink.append({line.text + "\n", line.color});
     }
@@ -94,19 +104,23 @@ void addConfigAppleAlc(CLI::App& config, int& exitStatus) {
         "Write a copy of an OpenCore or Clover config.plist set up for AppleALC: layout-id N at "
         "the HD Audio controller, alcid= removed from the boot arguments, Lilu and AppleALC "
         "enabled (Lilu first), the enabler kext and the codec-ID patches of a Quorvane run "
-        "switched off; each change is listed and your file is not changed");
+        "switched off, every other layout the controller is given made N; each change is listed, "
+        "with notes on what may still fight the layout, and your file is not changed");
     command->add_option("CONFIG", options->file, "The OpenCore or Clover config.plist")
         ->required()
         ->check(CLI::ExistingFile);
     command->add_option("--layout", options->layout, "The AppleALC layout id to select")
         ->required()
         ->type_name("N")
-        ->check(layoutIdValidator());
+        ->transform(layoutIdValidator());
     command
         ->add_option("-o,--output", options->output,
-                     "The file to write (default: config.plist in the current folder, which "
-                     "must not exist yet); never your configuration itself")
+                     "The file to write, in a folder that exists (default: config.plist in the "
+                     "current folder); never your configuration itself, nor a file already there "
+                     "without --force")
         ->type_name("FILE");
+    command->add_flag("--force", options->force,
+                      "Replace the file to write when it exists (never your configuration)");
     command
         ->add_option("--device-path", options->devicePath,
                      "The HD Audio controller's device path when no entry of the configuration "

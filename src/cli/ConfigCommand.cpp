@@ -42,15 +42,23 @@ int unreadable(const std::string& message) {
     return kFailure;
 }
 
+// The route the configuration is set up for, as the JSON names it.
+const char* routeName(const opencore::CheckContext& context) {
+    return context.appleAlcRoute ? "applealc" : "patched-driver";
+}
+
 void printJson(const ConfigOptions& options, opencore::ConfigKind kind,
+               const opencore::CheckContext& context,
                const std::vector<opencore::Finding>& findings) {
     json::Value items = json::Value::array();
     for (const opencore::Finding& finding : findings) {
         items.push_back(json::Value{
             {"check", finding.check}, {"key", finding.key}, {"message", finding.message}});
     }
-    const json::Value report{
-        {"file", options.file}, {"bootLoader", loaderName(kind)}, {"findings", items}};
+    const json::Value report{{"file", options.file},
+                             {"bootLoader", loaderName(kind)},
+                             {"route", routeName(context)},
+                             {"findings", items}};
     std::printf("%s\n", json::text(report).c_str());
 }
 
@@ -67,10 +75,11 @@ void printGroup(const char* heading, const std::vector<opencore::Finding>& findi
     }
 }
 
-// The findings that silence the patched driver, then the kexts missing from Kexts/ under a
-// heading of their own (they stop OpenCore, not the audio), then the notes on values that
-// matter only in some set-ups.
+// The findings that silence the patched driver (on the AppleALC route: that override AppleALC's
+// layout), then the kexts missing from Kexts/ under a heading of their own (they stop OpenCore,
+// not the audio), then the notes on values that matter only in some set-ups.
 void printText(const ConfigOptions& options, opencore::ConfigKind kind,
+               const opencore::CheckContext& context,
                const std::vector<opencore::Finding>& findings) {
     std::vector<opencore::Finding> silencing;
     std::vector<opencore::Finding> missing;
@@ -81,12 +90,21 @@ void printText(const ConfigOptions& options, opencore::ConfigKind kind,
                                            : silencing)
             .push_back(finding);
     }
+    const std::string nothing = context.appleAlcRoute
+                                    ? "nothing found that overrides AppleALC's layout."
+                                    : "nothing found that silences the patched audio driver.";
     const std::string summary = silencing.empty()
-                                    ? "nothing found that silences the patched audio driver."
+                                    ? nothing
                                     : std::to_string(silencing.size()) +
                                           (silencing.size() == 1 ? " finding:" : " findings:");
-    std::printf("%s (%s configuration): %s\n", options.file.c_str(), loaderName(kind),
-                summary.c_str());
+    std::printf("%s (%s configuration%s): %s\n", options.file.c_str(), loaderName(kind),
+                context.appleAlcRoute ? ", AppleALC route" : "", summary.c_str());
+    if (context.appleAlcRoute) {
+        std::printf(
+            "It loads Lilu and AppleALC and neither the enabler nor a codec-ID patch of a patch "
+            "run: AppleALC gives the layout, so it stays enabled (switch it off only for an "
+            "audio driver patched by quorvane patch).\n");
+    }
     std::fflush(stdout);
     TerminalSink sink(stdout, stderr);
     for (const opencore::Finding& finding : silencing) {
@@ -110,13 +128,14 @@ int check(const ConfigOptions& options) {
                           " is neither an OpenCore nor a Clover configuration (its top-level "
                           "keys are neither boot loader's)");
     }
-    const opencore::CheckContext context{output::knownCodecIds(),
-                                         fs::absolute(options.file).parent_path(), options.layout};
+    opencore::CheckContext context{output::knownCodecIds(),
+                                   fs::absolute(options.file).parent_path(), options.layout};
+    context.appleAlcRoute = opencore::onAppleAlcRoute(*config, context);
     const std::vector<opencore::Finding> findings = opencore::checkConfig(*config, context);
     if (options.json) {
-        printJson(options, kind, findings);
+        printJson(options, kind, context, findings);
     } else {
-        printText(options, kind, findings);
+        printText(options, kind, context, findings);
     }
     const bool found = std::any_of(findings.begin(), findings.end(),
                                    [](const opencore::Finding& f) { return !opencore::isNote(f); });
@@ -131,8 +150,9 @@ void setup(CLI::App& app, int& exitStatus) {
     CLI::App* checkCommand = command->add_subcommand(
         "check",
         "Report what in an OpenCore or Clover config.plist silences the patched audio driver or "
-        "overrides its layout, and what to change (exit status 1 when anything is found, notes "
-        "apart, or when the file cannot be read)");
+        "overrides its layout, and what to change; a configuration that loads Lilu and AppleALC "
+        "and nothing of a patch run is on the AppleALC route, where AppleALC is no finding (exit "
+        "status 1 when anything is found, notes apart, or when the file cannot be read)");
     checkCommand->add_option("FILE", options->file, "The OpenCore or Clover config.plist")
         ->required()
         ->check(CLI::ExistingFile);
@@ -141,7 +161,7 @@ void setup(CLI::App& app, int& exitStatus) {
                      "The layout the configuration should give: Clover's Devices/Audio/Inject is "
                      "checked against it")
         ->type_name("N")
-        ->check(layoutIdValidator());
+        ->transform(layoutIdValidator());
     checkCommand->add_flag("--json", options->json, "Print the findings as JSON");
     checkCommand->callback([options, &exitStatus] { exitStatus = check(*options); });
 

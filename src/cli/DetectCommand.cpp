@@ -1,8 +1,7 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +14,9 @@
 #include "cli/TerminalSession.h"
 #include "codec/CodecName.h"
 #include "codec/ProcAsound.h"
+#include "codec/WiredPins.h"
+#include "entries/FitReport.h"
 #include "hardware/DevicePath.h"
-#include "hardware/Getcodecid.h"
 #include "hardware/HDA.h"
 #include "hardware/HardwareReport.h"
 #include "platform/JsonText.h"
@@ -40,43 +40,115 @@ struct DetectOptions {
     bool json = false;
 };
 
-// The codecs the report describes, and those of each source.
-struct Found {
-    CodecList merged;
-    CodecList sysfs;
-    CodecList voodoo;
-    std::vector<qv::codec::ProcCodec> procFiles;
-    CodecList proc;
+// Where a codec sits: its card and its address on the card's HD Audio link.
+struct CodecPlace {
+    unsigned card = 0;
+    unsigned address = 0;
+
+    bool operator==(const CodecPlace&) const = default;
 };
 
-// The kernel's sysfs codecs win over those of its /proc files, both over a VoodooHDA dump's.
-Found findCodecs(const DetectOptions& options) {
-    std::optional<fs::path> dump;
-    if (!options.voodooDump.empty()) {
-        dump = options.voodooDump;
-    }
-    Found found{Getcodecid::getCodecIdList(options.sysfsRoot, dump),
-                HDA::appleHDAwithSysfs(options.sysfsRoot).value_or(CodecList{}),
-                {},
-                qv::codec::readProcCodecs(options.procRoot),
-                {}};
-    if (dump) {
-        found.voodoo = HDA::voodooHDAwithDump(*dump, options.sysfsRoot).value_or(CodecList{});
-    }
-    found.proc = qv::codec::procCodecList(found.procFiles, options.sysfsRoot);
-    for (const auto& [key, record] : found.proc) {
-        if (!found.sysfs.contains(key)) {
-            found.merged[key] = record;
-        }
-    }
-    return found;
+// A codec of the report, with the source that describes it, its place where the kernel lists
+// it, and its codec file under /proc/asound where there is one.
+struct DetectedCodec {
+    qv::hardware::ReportedCodec reported;
+    const char* source = "sysfs";
+    std::optional<CodecPlace> place;
+    std::optional<std::size_t> procFile;
+};
+
+// The codecs the report describes, each once, and those of each source.
+struct Found {
+    std::vector<DetectedCodec> codecs;
+    std::vector<qv::hardware::PlacedCodec> sysfs;
+    std::vector<qv::codec::ProcCodec> procFiles;
+    std::vector<qv::hardware::PlacedCodec> proc;
+    CodecList voodoo;
+};
+
+bool anyAt(const std::vector<qv::hardware::PlacedCodec>& codecs, const CodecPlace& place) {
+    return std::ranges::any_of(codecs, [&](const qv::hardware::PlacedCodec& codec) {
+        return CodecPlace{codec.card, codec.address} == place;
+    });
 }
 
-const char* sourceOf(const Found& found, const std::string& key) {
-    if (found.sysfs.contains(key)) {
-        return "sysfs";
+std::optional<std::size_t> procFileAt(const Found& found, const CodecPlace& place) {
+    for (std::size_t i = 0; i < found.procFiles.size(); ++i) {
+        const qv::codec::ProcCodec& file = found.procFiles[i];
+        if (file.codec && CodecPlace{file.card, file.codec->address} == place) {
+            return i;
+        }
     }
-    return found.proc.contains(key) ? "proc" : "voodoo-dump";
+    return std::nullopt;
+}
+
+void addPlaced(Found& found, const qv::hardware::PlacedCodec& codec, const char* source) {
+    const CodecPlace place{codec.card, codec.address};
+    DetectedCodec detected{{codec.key, codec.record, {}}, source, place, procFileAt(found, place)};
+    // Named as the codec file names it, so that every line names a codec the same way.
+    if (detected.procFile) {
+        detected.reported.record.model =
+            qv::codec::codecDisplayName(*found.procFiles[*detected.procFile].codec);
+    }
+    found.codecs.push_back(std::move(detected));
+}
+
+// A codec the kernel lists at a place that a run can be for.
+bool isPlacedAudioCodec(const DetectedCodec& codec) {
+    return codec.place && !codec.reported.record.modem &&
+           qv::hardware::isProposableCodec(qv::hardware::codecIdText(codec.reported.key));
+}
+
+// Where the kernel lists several codecs a run can be for, each says where it sits and which pins
+// it carries, so that a board's rear and front codecs can be told apart.
+void sayWhereEachSits(Found& found) {
+    if (std::ranges::count_if(found.codecs, isPlacedAudioCodec) < 2) {
+        return;
+    }
+    for (DetectedCodec& codec : found.codecs) {
+        if (!isPlacedAudioCodec(codec)) {
+            continue;
+        }
+        codec.reported.moreLines.push_back("- Address " + std::to_string(codec.place->address) +
+                                           " (card " + std::to_string(codec.place->card) + ")");
+        if (codec.procFile) {
+            const std::string pins =
+                qv::codec::wiredPinsText(*found.procFiles[*codec.procFile].codec);
+            codec.reported.moreLines.push_back("- Wired pins: " + (pins.empty() ? "none" : pins));
+        }
+    }
+}
+
+// The kernel's sysfs codecs win over those of its /proc files at the same place, both over a
+// VoodooHDA dump's codecs of the same codec ID.
+Found findCodecs(const DetectOptions& options) {
+    Found found{{},
+                qv::hardware::kernelCodecs(options.sysfsRoot),
+                qv::codec::readProcCodecs(options.procRoot),
+                {},
+                {}};
+    if (!options.voodooDump.empty()) {
+        found.voodoo =
+            HDA::voodooHDAwithDump(options.voodooDump, options.sysfsRoot).value_or(CodecList{});
+    }
+    found.proc = qv::codec::procPlacedCodecs(found.procFiles, options.sysfsRoot);
+    for (const qv::hardware::PlacedCodec& codec : found.sysfs) {
+        addPlaced(found, codec, "sysfs");
+    }
+    for (const qv::hardware::PlacedCodec& codec : found.proc) {
+        if (!anyAt(found.sysfs, {codec.card, codec.address})) {
+            addPlaced(found, codec, "proc");
+        }
+    }
+    for (const auto& [key, record] : found.voodoo) {
+        if (std::ranges::none_of(found.codecs, [&](const DetectedCodec& codec) {
+                return codec.reported.key == key;
+            })) {
+            found.codecs.push_back({{key, record, {}}, "voodoo-dump", std::nullopt, std::nullopt});
+        }
+    }
+    sayWhereEachSits(found);
+    return found;
 }
 
 // What one codec file under /proc/asound describes, after its card and address.
@@ -109,32 +181,30 @@ std::string plural(std::size_t count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-// How many codecs of a source another source, read first, already gave.
-std::size_t alsoIn(const CodecList& codecs, const CodecList& earlier) {
-    std::size_t count = 0;
-    for (const auto& [key, record] : codecs) {
-        count += earlier.count(key);
-    }
-    return count;
-}
-
-// Which sources were read and what each gave.
+// Which sources were read and what each gave: every codec each lists, two of one codec ID as
+// two.
 std::string sourcesLine(const DetectOptions& options, const Found& found) {
     std::string line = "Read from " + (fs::path(options.sysfsRoot) / "class/sound").string() +
                        " (the kernel's HDA driver): " + plural(found.sysfs.size(), "codec");
     if (!found.procFiles.empty()) {
         line += "; " + (fs::path(options.procRoot) / "asound").string() + ": " +
                 plural(found.proc.size(), "codec");
-        if (const std::size_t both = alsoIn(found.proc, found.sysfs); both > 0) {
+        const auto both = std::ranges::count_if(found.proc, [&](const auto& codec) {
+            return anyAt(found.sysfs, {codec.card, codec.address});
+        });
+        if (both > 0) {
             line += " (" + std::to_string(both) + " also in sysfs, described from sysfs)";
         }
     }
     if (!options.voodooDump.empty()) {
         line +=
             "; VoodooHDA dump " + options.voodooDump + ": " + plural(found.voodoo.size(), "codec");
-        CodecList kernel = found.sysfs;
-        kernel.insert(found.proc.begin(), found.proc.end());
-        if (const std::size_t both = alsoIn(found.voodoo, kernel); both > 0) {
+        const auto both = std::ranges::count_if(found.voodoo, [&](const auto& entry) {
+            return std::ranges::any_of(found.codecs, [&](const DetectedCodec& codec) {
+                return codec.place && codec.reported.key == entry.first;
+            });
+        });
+        if (both > 0) {
             const std::string from = found.procFiles.empty() ? "sysfs" : "the kernel's lists";
             line +=
                 " (" + std::to_string(both) + " also in " + from + ", described from " + from + ")";
@@ -143,16 +213,21 @@ std::string sourcesLine(const DetectOptions& options, const Found& found) {
     return line;
 }
 
-json::Value codecJson(const Found& found, const std::string& key,
-                      const qv::hardware::CodecRecord& record) {
-    return json::Value{{"codecId", key},
-                       {"name", record.model},
-                       {"revision", json::stringOrNull(record.revisionid)},
-                       {"controller", record.device},
-                       {"subsystem", record.subdevice},
-                       {"driver", json::stringOrNull(record.driver)},
-                       {"modem", record.modem},
-                       {"source", sourceOf(found, key)}};
+json::Value codecJson(const DetectedCodec& codec) {
+    const qv::hardware::CodecRecord& record = codec.reported.record;
+    json::Value value{{"codecId", codec.reported.key},
+                      {"name", record.model},
+                      {"revision", json::stringOrNull(record.revisionid)},
+                      {"controller", record.device},
+                      {"subsystem", record.subdevice},
+                      {"driver", json::stringOrNull(record.driver)},
+                      {"modem", record.modem},
+                      {"source", codec.source}};
+    if (codec.place) {
+        value["card"] = codec.place->card;
+        value["address"] = codec.place->address;
+    }
+    return value;
 }
 
 json::Value procCodecJson(const qv::codec::ProcCodec& entry) {
@@ -170,56 +245,47 @@ json::Value procCodecJson(const qv::codec::ProcCodec& entry) {
     return value;
 }
 
-void printJson(const Found& found, const qv::hardware::HardwareReport& report,
+void printJson(const Found& found, const std::string& report,
+               const std::optional<std::string>& proposal,
                const std::optional<std::string>& devicePath, const std::string& sources) {
     json::Value codecs = json::Value::array();
-    for (const auto& [key, record] : found.merged) {
-        codecs.push_back(codecJson(found, key, record));
+    for (const DetectedCodec& codec : found.codecs) {
+        codecs.push_back(codecJson(codec));
     }
     json::Value procFiles = json::Value::array();
     for (const qv::codec::ProcCodec& entry : found.procFiles) {
         procFiles.push_back(procCodecJson(entry));
     }
     const json::Value detected{{"codecs", codecs},
-                               {"proposedCodecId", json::stringOrNull(report.proposal)},
+                               {"proposedCodecId", json::stringOrNull(proposal)},
                                {"audioControllerDevicePath", json::stringOrNull(devicePath)},
-                               {"report", report.text},
+                               {"report", report},
                                {"sources", sources},
                                {"procCodecFiles", procFiles}};
     std::printf("%s\n", json::text(detected).c_str());
 }
 
-// Where a codec sits: its card and its address on the card's HD Audio link.
-struct CodecPlace {
-    unsigned card = 0;
-    unsigned address = 0;
-};
-
-// The place of the codec with that ID: from the kernel's codec files, else from the names of
-// sysfs's codec folders (hwC<card>D<address>).
-std::optional<CodecPlace> placeOf(const DetectOptions& options, const Found& found,
-                                  std::uint32_t codecId) {
-    for (const qv::codec::ProcCodec& entry : found.procFiles) {
-        if (entry.codec && entry.codec->vendorId == codecId) {
-            return CodecPlace{entry.card, entry.codec->address};
-        }
-    }
-    std::error_code error;
-    for (const auto& entry :
-         fs::directory_iterator(fs::path(options.sysfsRoot) / "class/sound", error)) {
-        CodecPlace place;
-        char rest = 0;
-        const std::string name = entry.path().filename().string();
-        if (std::sscanf(name.c_str(), "hwC%uD%u%c", &place.card, &place.address, &rest) != 2) {
-            continue;
-        }
-        std::ifstream vendor(entry.path() / "vendor_id");
-        std::string text;
-        if (vendor >> text && std::strtoul(text.c_str(), nullptr, 16) == codecId) {
-            return place;
+// The place of the first codec of the report with that codec ID.
+std::optional<CodecPlace> placeOf(const Found& found, const std::string& proposal) {
+    for (const DetectedCodec& codec : found.codecs) {
+        if (codec.place && qv::hardware::codecIdText(codec.reported.key) == proposal) {
+            return codec.place;
         }
     }
     return std::nullopt;
+}
+
+// What helps on Linux when no codec was found: the kernel's HD Audio driver, its codec files,
+// or a codec dump taken where the codec is.
+std::string noCodecsReport(const DetectOptions& options) {
+    std::string text =
+        "No audio codecs found!\n" + qv::hardware::linuxNoCodecsHint(options.sysfsRoot);
+    if (const auto problem = qv::codec::procAsoundProblem(options.procRoot)) {
+        text += "\n" + *problem + ".";
+    }
+    return text +
+           "\nOr open a codec dump taken where the codec is: quorvane codec fit DUMP says which "
+           "layout fits it, quorvane patch --codec-dump DUMP --layout N builds one for it.";
 }
 
 // The `quorvane patch` options for the proposed codec: the catalogue's entries for it, or, when
@@ -245,9 +311,14 @@ std::string patchAdvice(const std::string& proposal, const std::optional<CodecPl
         return "Patch for it with quorvane patch " + entries + "; quorvane codec fit " + dump +
                " says which of the entry's layouts fits this board.";
     }
-    return "The catalogue has no entry for this codec: build its resources from its dump with "
-           "quorvane patch --codec-dump " +
-           dump + " --layout N.";
+    std::string advice =
+        "The catalogue has no entry for this codec: build its resources from its dump with "
+        "quorvane patch --codec-dump " +
+        dump + " --layout N.";
+    for (const std::string& line : entries::appleAlcRouteLines(dump)) {
+        advice += "\n" + line;
+    }
+    return advice;
 }
 
 int runDetect(const DetectOptions& options) {
@@ -259,7 +330,15 @@ int runDetect(const DetectOptions& options) {
         }
     }
     const Found found = findCodecs(options);
-    const qv::hardware::HardwareReport report = qv::hardware::hardwareReport(found.merged);
+    std::vector<qv::hardware::ReportedCodec> reported;
+    for (const DetectedCodec& codec : found.codecs) {
+        reported.push_back(codec.reported);
+    }
+    qv::hardware::HardwareReport report = qv::hardware::reportedCodecsReport(reported);
+    // The driver the report speaks of is macOS's: here the kernel's is what to check.
+    if (found.codecs.empty()) {
+        report.text = noCodecsReport(options);
+    }
     const std::string sources = sourcesLine(options, found);
     std::optional<std::uint32_t> proposed;
     if (report.proposal) {
@@ -267,19 +346,13 @@ int runDetect(const DetectOptions& options) {
     }
     const auto devicePath = qv::hardware::audioControllerDevicePath(options.sysfsRoot, proposed);
     if (options.json) {
-        printJson(found, report, devicePath, sources);
+        printJson(found, report.text, report.proposal, devicePath, sources);
         return kSuccess;
     }
-    if (found.merged.empty()) {
-        // The driver the report speaks of is macOS's: here the kernel's is what to check.
-        std::printf("No audio codecs found!\n%s\n",
-                    qv::hardware::linuxNoCodecsHint(options.sysfsRoot).c_str());
-    } else {
-        std::printf("%s\n", report.text.c_str());
-    }
+    std::printf("%s\n", report.text.c_str());
     std::printf("\nProposed codec ID: %s\n", report.proposal.value_or("none").c_str());
-    if (proposed) {
-        const auto place = placeOf(options, found, *proposed);
+    if (report.proposal) {
+        const auto place = placeOf(found, *report.proposal);
         if (place) {
             std::printf("Codec address: %u (card %u)\n", place->address, place->card);
         }
@@ -312,7 +385,8 @@ void setupDetect(CLI::App& app, int& exitStatus) {
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
     detect->add_flag("--json", options->json,
-                     "Print the report, the codecs with their sources, the proposal and each "
+                     "Print the report, the codecs with their sources, cards and addresses, the "
+                     "proposal and each "
                      "codec file under /proc/asound as JSON");
     detect->callback([options, &exitStatus] { exitStatus = runDetect(*options); });
 }

@@ -22,7 +22,7 @@ std::string layoutList(CatalogueSection section) {
 }  // namespace
 
 Result<ResourceSet> catalogueEntryResources(const plist::Dictionary& catalogue,
-                                            const std::string& name, int layout) {
+                                            const std::string& name, std::int64_t layout) {
     CatalogueSection section = CatalogueSection::Desktops;
     const plist::Dictionary* entry = patch::codecEntry(catalogue, section, name);
     if (!entry) {
@@ -33,9 +33,11 @@ Result<ResourceSet> catalogueEntryResources(const plist::Dictionary& catalogue,
         return Error{"the catalogue has no entry \"" + name + "\" (quorvane list shows them)"};
     }
     const std::string sectionName = section == CatalogueSection::Desktops ? "desktop" : "laptop";
-    const plist::Value* layoutValue = patch::entryLayout(entry, layout);
     const auto runLayouts = patch::sectionLayouts(section);
-    if (!layoutValue || std::ranges::find(runLayouts, layout) == runLayouts.end()) {
+    const bool runWrites = std::ranges::find(runLayouts, layout) != runLayouts.end();
+    const plist::Value* layoutValue =
+        runWrites ? patch::entryLayout(entry, static_cast<int>(layout)) : nullptr;
+    if (!layoutValue) {
         return Error{"a run writes layout " + layoutList(section) + " for the " + sectionName +
                      " entry \"" + name + "\", not layout " + std::to_string(layout)};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "codec/DriverResources.h"
@@ -13,6 +14,6 @@ namespace qv::codec {
 // the hardware configuration's entries, named after the files they go to. An error when the
 // catalogue has no such entry, the entry no such layout, or a value has the wrong shape.
 Result<ResourceSet> catalogueEntryResources(const plist::Dictionary& catalogue,
-                                            const std::string& name, int layout);
+                                            const std::string& name, std::int64_t layout);
 
 }  // namespace qv::codec

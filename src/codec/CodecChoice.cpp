@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "codec/CodecName.h"
 #include "codec/PinRoles.h"
 
 namespace qv::codec {
@@ -48,6 +49,30 @@ Result<std::size_t> chooseCodec(const std::vector<Codec>& codecs, const CodecCho
                      " (addresses in the text: " + addressList(codecs) + ")"};
     }
     return *first;
+}
+
+std::vector<std::size_t> analogCodecs(const std::vector<Codec>& codecs) {
+    std::vector<std::size_t> analog;
+    for (std::size_t i = 0; i < codecs.size(); ++i) {
+        if (hasWiredAnalogPins(codecs[i])) {
+            analog.push_back(i);
+        }
+    }
+    return analog;
+}
+
+std::string noAnalogCodecText(const std::vector<Codec>& codecs) {
+    std::string held;
+    for (const Codec& codec : codecs) {
+        held += (held.empty() ? "" : ", ") + codecDisplayName(codec) + " at address " +
+                std::to_string(codec.address);
+    }
+    return "it holds no analog codec, only codecs without wired analog pins (HDMI or DisplayPort "
+           "codecs have none): " +
+           held +
+           ". Take the dump of the board's analog codec: on Linux one of "
+           "/proc/asound/card*/codec#* (the one whose codec is a Realtek, Conexant, IDT, Cirrus "
+           "Logic or other analog codec), or an alsa-info report of the whole machine";
 }
 
 }  // namespace qv::codec

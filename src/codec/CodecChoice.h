@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "codec/CodecGraph.h"
@@ -21,5 +22,12 @@ struct CodecChoice {
 // with neither the first codec with wired analog pins, else the first codec. An error when the
 // choice names no codec of the text.
 Result<std::size_t> chooseCodec(const std::vector<Codec>& codecs, const CodecChoice& choice);
+
+// The positions of the codecs with wired analog pins, in text order.
+std::vector<std::size_t> analogCodecs(const std::vector<Codec>& codecs);
+
+// Said of a text none of whose codecs has a wired analog pin: what it holds (an HDMI or
+// DisplayPort codec has none) and where the analog codec's dump is found.
+std::string noAnalogCodecText(const std::vector<Codec>& codecs);
 
 }  // namespace qv::codec

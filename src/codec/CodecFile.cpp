@@ -55,7 +55,7 @@ Result<std::string> readCodecText(const std::string& path) {
     return std::string(bytes->begin(), bytes->end());
 }
 
-Result<std::vector<Codec>> readCodecFile(const std::string& path) {
+Result<CodecFileContents> readCodecFileContents(const std::string& path) {
     Result<std::string> text = readCodecText(path);
     if (!text) {
         return Error{text.error()};
@@ -64,7 +64,15 @@ Result<std::vector<Codec>> readCodecFile(const std::string& path) {
     if (!codecs) {
         return Error{displayName(path) + ", " + codecs.error()};
     }
-    return codecs;
+    return CodecFileContents{std::move(*text), std::move(*codecs)};
+}
+
+Result<std::vector<Codec>> readCodecFile(const std::string& path) {
+    Result<CodecFileContents> contents = readCodecFileContents(path);
+    if (!contents) {
+        return Error{contents.error()};
+    }
+    return std::move(contents->codecs);
 }
 
 }  // namespace qv::codec

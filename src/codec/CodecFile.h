@@ -19,4 +19,12 @@ Result<std::string> readCodecText(const std::string& path);
 // The codecs of a codec dump file ("-" for standard input); errors name the file.
 Result<std::vector<Codec>> readCodecFile(const std::string& path);
 
+// A codec dump file's text and its codecs, for readers of more than the codecs (an alsa-info
+// report's DMI lines).
+struct CodecFileContents {
+    std::string text;
+    std::vector<Codec> codecs;
+};
+Result<CodecFileContents> readCodecFileContents(const std::string& path);
+
 }  // namespace qv::codec

@@ -76,6 +76,7 @@ struct LayoutResource {
 
 // An HDAConfigDefault entry: the verbs the driver sends a codec for a layout.
 struct ConfigDefaultEntry {
+    // "Codec": free text, kept as written.
     std::string codec;
     std::optional<std::int64_t> codecId;
     std::optional<std::int64_t> layoutId;
@@ -84,6 +85,8 @@ struct ConfigDefaultEntry {
     // asks it to.
     plist::Data wakeConfigData;
     bool wakeVerbReinit = false;
+    // "Comment": free text, kept as written (AppleALC's entries name the board there).
+    std::string comment;
     bool operator==(const ConfigDefaultEntry&) const = default;
 };
 

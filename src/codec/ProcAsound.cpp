@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "codec/CodecFile.h"
+#include "codec/CodecName.h"
 #include "codec/CodecReader.h"
-#include "hardware/HDA.h"
 
 namespace qv::codec {
 
@@ -107,20 +107,41 @@ std::vector<ProcCodec> readProcCodecs(const std::filesystem::path& procRoot) {
     return codecs;
 }
 
-hardware::CodecList procCodecList(const std::vector<ProcCodec>& codecs,
-                                  const std::filesystem::path& sysfsRoot) {
-    hardware::CodecList list;
+std::vector<hardware::PlacedCodec> procPlacedCodecs(const std::vector<ProcCodec>& codecs,
+                                                    const std::filesystem::path& sysfsRoot) {
+    std::vector<hardware::PlacedCodec> placed;
     for (const ProcCodec& entry : codecs) {
         if (!entry.codec) {
             continue;
         }
         const std::filesystem::path card =
             sysfsRoot / "class/sound" / ("card" + std::to_string(entry.card));
-        list[hardware::codecKey(entry.codec->vendorId)] =
+        hardware::CodecRecord record =
             hardware::kernelCodecRecord(card / "device", entry.codec->vendorId,
                                         entry.codec->revisionId, entry.groups.isModemOnly());
+        record.model = codecDisplayName(*entry.codec);
+        placed.push_back({entry.card, entry.codec->address,
+                          hardware::codecKey(entry.codec->vendorId), std::move(record)});
     }
-    return list;
+    return placed;
+}
+
+std::optional<std::string> procAsoundProblem(const std::filesystem::path& procRoot) {
+    const std::filesystem::path asound = procRoot / "asound";
+    std::error_code error;
+    if (!std::filesystem::exists(asound, error)) {
+        return asound.string() + " does not exist: no sound driver of the kernel is loaded";
+    }
+    std::filesystem::directory_iterator cards(asound, error);
+    if (error) {
+        return asound.string() + " cannot be read: " + error.message();
+    }
+    if (readProcCodecs(procRoot).empty()) {
+        return asound.string() +
+               " holds no codec file (card*/codec#*): the kernel drives no HD "
+               "Audio codec";
+    }
+    return std::nullopt;
 }
 
 }  // namespace qv::codec

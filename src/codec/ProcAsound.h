@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codec/CodecGraph.h"
-#include "hardware/CodecRecord.h"
+#include "hardware/HDA.h"
 #include "platform/Result.h"
 
 namespace qv::codec {
@@ -40,10 +40,15 @@ struct ProcCodec {
 // folder is missing.
 std::vector<ProcCodec> readProcCodecs(const std::filesystem::path& procRoot);
 
-// The codecs read, as the hardware report lists them: named by ID and revision, each on the
-// PCI controller of its card under the sysfs root (class/sound/card<N>/device; a zero identity
-// where there is none). Files that could not be read are left out.
-hardware::CodecList procCodecList(const std::vector<ProcCodec>& codecs,
-                                  const std::filesystem::path& sysfsRoot);
+// The codecs read, as the hardware report lists them: named as codecDisplayName names them, each
+// at its card and address, on the PCI controller of its card under the sysfs root
+// (class/sound/card<N>/device; a zero identity where there is none). Files that could not be
+// read are left out.
+std::vector<hardware::PlacedCodec> procPlacedCodecs(const std::vector<ProcCodec>& codecs,
+                                                    const std::filesystem::path& sysfsRoot);
+
+// Why <procRoot>/asound gives no codec: it is missing, cannot be read, or holds no codec file;
+// nothing when it holds one.
+std::optional<std::string> procAsoundProblem(const std::filesystem::path& procRoot);
 
 }  // namespace qv::codec

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -14,5 +15,21 @@ namespace qv::codec {
 // element, as the driver ships them. A chain is an array of dictionaries that each hold an
 // integer "NodeID"; a NodeID no codec can have (outside 0x00 to 0xff) ends the chain there.
 Result<std::vector<std::vector<NodeId>>> resourceChains(const std::filesystem::path& resources);
+
+// The platform files resourceChains reads: the file itself, or those of the folder by name.
+std::vector<std::filesystem::path> platformFiles(const std::filesystem::path& resources);
+
+// The chains of one layout of a resource folder, and the files they come from.
+struct LayoutChains {
+    std::filesystem::path layoutFile;
+    std::filesystem::path platformFile;
+    std::vector<std::vector<NodeId>> chains;
+};
+
+// The chains of the path maps that layout N's PathMapRef entries name: the layout file is
+// layoutN.xml (or .xml.zlib) in the folder, its platform file PlatformsN.xml, else
+// Platforms.xml, else the folder's only platform file (each plain or .zlib). An error names the
+// missing file or path map.
+Result<LayoutChains> layoutChains(const std::filesystem::path& folder, std::int64_t layout);
 
 }  // namespace qv::codec

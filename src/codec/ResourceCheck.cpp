@@ -167,7 +167,17 @@ class Checker {
         });
     }
 
+    // A broken chain (a node the codec lacks, a wrong type, a missing connection) silences the
+    // wired pin it serves unless a whole chain of the path map reaches that pin too; one that
+    // serves none of the board's wired pins silences nothing. Only the first is an error.
     void checkPathMap(const std::string& where, const PathMap& pathMap) {
+        struct CheckedChain {
+            std::size_t firstFinding = 0;
+            std::size_t endFinding = 0;
+            std::optional<NodeId> wiredPin;
+        };
+        std::vector<CheckedChain> chains;
+        std::set<NodeId> wholeChainPins;
         for (std::size_t g = 0; g < pathMap.groups.size(); ++g) {
             // Output converter -> the first device of this group that plays through it.
             std::map<NodeId, std::size_t> outputConverters;
@@ -178,9 +188,22 @@ class Checker {
                     const std::string chainWhere = where + ", group " + std::to_string(g) +
                                                    ", device " + std::to_string(d) + ", chain " +
                                                    std::to_string(c);
-                    if (auto converter = checkChain(chainWhere, devices[d].chains[c])) {
+                    CheckedChain checked{report_.findings.size(), 0, std::nullopt};
+                    const Chain& chain = devices[d].chains[c];
+                    if (auto converter = checkChain(chainWhere, chain)) {
                         deviceConverters.insert(*converter);
                     }
+                    checked.endFinding = report_.findings.size();
+                    checked.wiredPin = chain.empty() ? std::nullopt : wiredPinOf(chain);
+                    const bool whole = std::none_of(
+                        report_.findings.begin() +
+                            static_cast<std::ptrdiff_t>(checked.firstFinding),
+                        report_.findings.end(),
+                        [](const Finding& finding) { return finding.severity == Severity::Error; });
+                    if (whole && checked.wiredPin) {
+                        wholeChainPins.insert(*checked.wiredPin);
+                    }
+                    chains.push_back(checked);
                 }
                 for (NodeId converter : deviceConverters) {
                     auto [first, added] = outputConverters.emplace(converter, d);
@@ -193,6 +216,58 @@ class Checker {
                 }
             }
         }
+        for (const CheckedChain& chain : chains) {
+            if (chain.wiredPin && !wholeChainPins.contains(*chain.wiredPin)) {
+                continue;
+            }
+            const std::string why =
+                chain.wiredPin ? " (another chain reaches pin " + nodeIdText(*chain.wiredPin) +
+                                     ", so nothing the board has goes silent)"
+                               : " (the chain serves none of the board's wired pins, so nothing "
+                                 "the board has goes silent)";
+            for (std::size_t i = chain.firstFinding; i < chain.endFinding; ++i) {
+                Finding& finding = report_.findings[i];
+                if (finding.severity == Severity::Error) {
+                    finding.severity = Severity::Warning;
+                    finding.message += why;
+                }
+            }
+        }
+    }
+
+    // The board's wired pin at either end of a chain, if it names one.
+    std::optional<NodeId> wiredPinOf(const Chain& chain) const {
+        for (const ChainNode* end : {&chain.front(), &chain.back()}) {
+            const Node* node = nodeOf(codec_, end->nodeId);
+            if (node && node->kind == NodeKind::PinComplex && isWiredPin(*node)) {
+                return node->nid;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The first Audio Output reached from a mixer or selector through the connections of
+    // mixers and selectors, if any.
+    std::optional<NodeId> converterBehind(const Node& start) const {
+        std::vector<const Node*> pending{&start};
+        std::set<NodeId> seen{start.nid};
+        while (!pending.empty()) {
+            const Node* node = pending.back();
+            pending.pop_back();
+            for (NodeId source : node->connections) {
+                const Node* fed = findNode(codec_, source);
+                if (!fed || !seen.insert(source).second) {
+                    continue;
+                }
+                if (fed->kind == NodeKind::AudioOutput) {
+                    return source;
+                }
+                if (isMixerOrSelector(*fed)) {
+                    pending.push_back(fed);
+                }
+            }
+        }
+        return std::nullopt;
     }
 
     // Checks one chain; answers its converter when it is a sound output chain.
@@ -282,8 +357,19 @@ class Checker {
         if (nodes.front()->kind != first) {
             wrong(0, "starts at " + withArticle(firstName));
         }
-        if (nodes.back()->kind != last) {
-            wrong(nodes.size() - 1, "ends at " + withArticle(lastName));
+        const Node& end = *nodes.back();
+        if (end.kind != last) {
+            // An output chain that stops at a mixer playing a converter's sound plays it.
+            const std::optional<NodeId> converter =
+                !input && isMixerOrSelector(end) ? converterBehind(end) : std::nullopt;
+            if (converter) {
+                add(Severity::Warning, where + ", node " + std::to_string(nodes.size() - 1),
+                    nodeIdText(end.nid) + " is " + withArticle(end.type) + "; " + kind +
+                        " ends at an Audio Output, and this one reaches converter " +
+                        nodeIdText(*converter) + " through its connections");
+            } else {
+                wrong(nodes.size() - 1, "ends at " + withArticle(lastName));
+            }
         }
         for (std::size_t i = 1; i + 1 < nodes.size(); ++i) {
             if (!isMixerOrSelector(*nodes[i])) {

@@ -47,7 +47,10 @@ struct CheckOptions {
 // map of the platform files has; a NodeID the codec does not have; a chain whose nodes are not
 // fed one by the next, or whose node types do not make an output chain (pin, mixers or
 // selectors, Audio Output) or an input chain (Audio Input, mixers or selectors, pin); a
-// configuration verb for another codec address.
+// configuration verb for another codec address. A broken chain is only a warning where nothing
+// the board has goes silent: it serves none of the board's wired pins, or a whole chain of the
+// path map reaches its pin too. An output chain that stops at a mixer or selector reaching an
+// Audio Output through its connections is a warning, not an error.
 // Warnings: a wired pin (or one the kernel drives) that no chain uses; two output devices of
 // one group on one converter; a Boost past the steps of the node's input amplifier; no
 // HDAConfigDefault entry for the codec, or two for one layout; a configuration verb for a node the

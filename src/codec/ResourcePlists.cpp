@@ -94,6 +94,9 @@ plist::Dictionary configDefaultPlist(const ConfigDefaultEntry& entry) {
     if (entry.codecId) {
         dictionary.set("CodecID", integer(*entry.codecId));
     }
+    if (!entry.comment.empty()) {
+        dictionary.set("Comment", entry.comment);
+    }
     dictionary.set("ConfigData", entry.configData);
     dictionary.set("FuncGroup", 1);
     if (entry.layoutId) {

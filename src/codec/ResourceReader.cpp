@@ -241,6 +241,9 @@ Result<ConfigDefaultEntry> configDefaultFrom(const plist::Value& value, const st
     if (const std::string* codec = dictionary->string("Codec")) {
         entry.codec = *codec;
     }
+    if (const std::string* comment = dictionary->string("Comment")) {
+        entry.comment = *comment;
+    }
     entry.codecId = integerOf(dictionary->find("CodecID"));
     entry.layoutId = integerOf(dictionary->find("LayoutID"));
     for (auto [key, field] : {std::pair{"ConfigData", &ConfigDefaultEntry::configData},

@@ -1,11 +1,32 @@
 #include "entries/AppleAlcFit.h"
 
+#include <algorithm>
+
 #include "applealc/FolderMatch.h"
 #include "applealc/TreeLayout.h"
 
 namespace qv::entries {
 
-std::vector<EntryFit> fitAppleAlc(const applealc::Tree& tree, const codec::Codec& board) {
+namespace {
+
+// The comments of a layout: its Files entry's, and those of PinConfigs' entries for it.
+std::vector<std::string> layoutComments(const applealc::Tree& tree, std::uint32_t codecId,
+                                        const applealc::FileEntry& entry) {
+    std::vector<std::string> comments{entry.comment};
+    for (const applealc::PinConfig& config : tree.pinConfigs) {
+        if (config.entry.codecId == codecId && config.entry.layoutId == entry.id) {
+            comments.push_back(config.entry.comment);
+            comments.push_back(config.entry.codec);
+        }
+    }
+    return comments;
+}
+
+}  // namespace
+
+std::vector<EntryFit> fitAppleAlc(const applealc::Tree& tree, const codec::Codec& board,
+                                  const hardware::BoardIdentity& identity) {
+    const BoardNames names = boardNames(identity);
     std::vector<EntryFit> fits;
     const std::vector<const applealc::CodecFolder*> folders =
         applealc::foldersFor(tree, board.vendorId, board.revisionId);
@@ -29,9 +50,13 @@ std::vector<EntryFit> fitAppleAlc(const applealc::Tree& tree, const codec::Codec
             }
             set.layouts = std::move(layout->resources.layouts);
             set.platforms = std::move(layout->resources.platforms);
-            fit.layouts.push_back(fitResources(static_cast<int>(entry.id), set, board,
-                                               std::move(layout->disagreements), options));
+            LayoutFit layoutFit =
+                fitResources(entry.id, set, board, std::move(layout->disagreements), options);
+            layoutFit.mention = boardMention(names, layoutComments(tree, board.vendorId, entry));
+            fit.layouts.push_back(std::move(layoutFit));
         }
+        // Listed as a reader counts, whatever the order of the folder's Files entries.
+        std::ranges::stable_sort(fit.layouts, {}, &LayoutFit::layout);
         chooseBest(fit);
         fits.push_back(std::move(fit));
     }

@@ -6,6 +6,7 @@
 #include "codec/CatalogueEntryResources.h"
 #include "codec/PinConfig.h"
 #include "codec/PinRoles.h"
+#include "entries/LayoutPins.h"
 
 namespace qv::entries {
 
@@ -62,8 +63,8 @@ std::vector<codec::NodeId> LayoutFit::unroutedPins() const {
     return unrouted;
 }
 
-LayoutFit fitResources(int layout, const codec::ResourceSet& resources, const codec::Codec& board,
-                       std::vector<codec::Finding> disagreements,
+LayoutFit fitResources(std::int64_t layout, const codec::ResourceSet& resources,
+                       const codec::Codec& board, std::vector<codec::Finding> disagreements,
                        const codec::CheckOptions& options) {
     LayoutFit fit;
     fit.layout = layout;
@@ -71,16 +72,38 @@ LayoutFit fitResources(int layout, const codec::ResourceSet& resources, const co
     codec::CheckReport check = codec::checkResources(board, resources, options);
     std::ranges::move(check.findings, std::back_inserter(fit.report.findings));
     const std::vector<codec::NodeId> used = chainNodes(resources);
+    const std::vector<ChainPin> chains = chainPins(resources, board);
+    const auto layoutDefaults = layoutPinDefaults(resources, board);
+    if (layoutDefaults) {
+        fit.pinDefaultsKept = 0;
+    }
     for (const codec::Node& node : board.nodes) {
         if (node.kind != codec::NodeKind::PinComplex || !codec::isWiredAnalogPin(node)) {
             continue;
         }
         fit.wiredPins.push_back(node.nid);
-        if (codec::pinDirection(node) == codec::PinDirection::Input) {
+        const std::optional<codec::PinDirection> direction = codec::pinDirection(node);
+        if (direction == codec::PinDirection::Input) {
             fit.wiredInputs.push_back(node.nid);
         }
-        if (contains(used, node.nid)) {
+        const bool routed = contains(used, node.nid);
+        if (routed) {
             fit.routedPins.push_back(node.nid);
+        }
+        if (direction && std::ranges::any_of(chains, [&](const ChainPin& chain) {
+                return chain.pin == node.nid &&
+                       chain.output != (*direction == codec::PinDirection::Output);
+            })) {
+            fit.turnedPins.push_back(node.nid);
+        }
+        const codec::PinConfig& config = *codec::pinConfigInUse(node);
+        const bool speakerOrMic = config.device == codec::DefaultDevice::Speaker ||
+                                  config.device == codec::DefaultDevice::MicIn;
+        if (!routed && speakerOrMic && codec::isBuiltInPin(node)) {
+            fit.unroutedBuiltIn.push_back(node.nid);
+        }
+        if (layoutDefaults && sameDevice(layoutDefaults->at(node.nid), config.raw)) {
+            ++*fit.pinDefaultsKept;
         }
     }
     return fit;

@@ -15,7 +15,9 @@ struct CodecNameRow {
     const char* name;
 };
 
-// The 312 rows in table order (the first matching row wins) followed by the terminating row.
+// The 336 rows in table order (the first matching row wins) followed by the terminating row:
+// the classic table of 312 rows with today's Realtek codecs among its Realtek rows (ALC1220,
+// ALC897, ALC255/256/257, ALC295/298/299, ALC236/289, ALC245/287, ...).
 std::span<const CodecNameRow> codecNameTable();
 
 // Pattern p matches value v when they are equal, when p is 0xFFFFFFFF, or when one half of p

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "hardware/CodecNames.h"
@@ -38,17 +40,8 @@ std::optional<qv::hardware::CodecList> HDA::voodooHDAwithDump(const fs::path& du
 
 std::optional<qv::hardware::CodecList> HDA::appleHDAwithSysfs(const fs::path& sysfsRoot) {
     qv::hardware::CodecList list;
-    for (const fs::path& entry : qv::hardware::codecEntries(sysfsRoot)) {
-        const auto vendorId = qv::hardware::readHexAttribute(entry / "vendor_id");
-        const auto revisionId = qv::hardware::readHexAttribute(entry / "revision_id");
-        if (!vendorId || !revisionId) {
-            continue;
-        }
-        const auto codecId = static_cast<std::uint32_t>(*vendorId);
-        // The codec's "device" link leads to its card, the card's to the PCI controller.
-        list[qv::hardware::codecKey(codecId)] = qv::hardware::kernelCodecRecord(
-            entry / "device" / "device", codecId, static_cast<std::uint32_t>(*revisionId),
-            qv::hardware::isModemCodecEntry(entry));
+    for (qv::hardware::PlacedCodec& codec : qv::hardware::kernelCodecs(sysfsRoot)) {
+        list[codec.key] = std::move(codec.record);
     }
     return unlessEmpty(std::move(list));
 }
@@ -67,6 +60,30 @@ std::vector<fs::path> codecEntries(const fs::path& sysfsRoot) {
     }
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+std::vector<PlacedCodec> kernelCodecs(const fs::path& sysfsRoot) {
+    std::vector<PlacedCodec> codecs;
+    for (const fs::path& entry : codecEntries(sysfsRoot)) {
+        PlacedCodec codec;
+        const auto vendorId = readHexAttribute(entry / "vendor_id");
+        const auto revisionId = readHexAttribute(entry / "revision_id");
+        if (!vendorId || !revisionId ||
+            std::sscanf(entry.filename().c_str(), "hwC%uD%u", &codec.card, &codec.address) != 2) {
+            continue;
+        }
+        const auto codecId = static_cast<std::uint32_t>(*vendorId);
+        codec.key = codecKey(codecId);
+        // The codec's "device" link leads to its card, the card's to the PCI controller.
+        codec.record =
+            kernelCodecRecord(entry / "device" / "device", codecId,
+                              static_cast<std::uint32_t>(*revisionId), isModemCodecEntry(entry));
+        codecs.push_back(std::move(codec));
+    }
+    std::ranges::sort(codecs, [](const PlacedCodec& a, const PlacedCodec& b) {
+        return std::tie(a.card, a.address) < std::tie(b.card, b.address);
+    });
+    return codecs;
 }
 
 bool isModemCodecEntry(const fs::path& codecEntry) {

@@ -35,6 +35,20 @@ namespace qv::hardware {
 // the card's "device" link to the PCI controller.
 std::vector<std::filesystem::path> codecEntries(const std::filesystem::path& sysfsRoot);
 
+// A codec the kernel's HD Audio driver lists, at its place: its card and its address on the
+// card's link.
+struct PlacedCodec {
+    unsigned card = 0;
+    unsigned address = 0;
+    // The key form of its codec ID ("0x10EC0892").
+    std::string key;
+    CodecRecord record;
+};
+
+// Every codec entry of the sound class folder with both numbers, each on the PCI controller of
+// its card, by card then address; two codecs of one codec ID are two entries.
+std::vector<PlacedCodec> kernelCodecs(const std::filesystem::path& sysfsRoot);
+
 // Whether a codec entry is a modem: its "mfg" names a modem function group and its "afg" no
 // audio function group (each holds the group's node, 0 where there is none). An entry that
 // does not say is taken for an audio codec.

@@ -53,6 +53,10 @@ std::string describe(const std::string& key, const CodecRecord& record) {
 
 }  // namespace
 
+std::string codecIdText(std::string_view key) {
+    return bareHex(key);
+}
+
 bool isProposableCodec(std::string_view codecId) {
     return std::none_of(kNeverProposedVendors.begin(), kNeverProposedVendors.end(),
                         [&](std::string_view prefix) { return codecId.starts_with(prefix); });
@@ -65,17 +69,28 @@ std::string linuxNoCodecsHint(const std::filesystem::path& sysfsRoot) {
 }
 
 HardwareReport hardwareReport(const CodecList& codecs) {
+    std::vector<ReportedCodec> reported;
+    for (const auto& [key, record] : codecs) {
+        reported.push_back({key, record, {}});
+    }
+    return reportedCodecsReport(reported);
+}
+
+HardwareReport reportedCodecsReport(const std::vector<ReportedCodec>& codecs) {
     if (codecs.empty()) {
         return {kNoCodecsText, std::nullopt};
     }
     HardwareReport report{"Hardware info:", std::nullopt};
     bool first = true;
-    for (const auto& [key, record] : codecs) {
-        const std::string codecId = bareHex(key);
-        if (!report.proposal && !record.modem && isProposableCodec(codecId)) {
+    for (const ReportedCodec& codec : codecs) {
+        const std::string codecId = bareHex(codec.key);
+        if (!report.proposal && !codec.record.modem && isProposableCodec(codecId)) {
             report.proposal = codecId;
         }
-        report.text += (first ? "\n" : "\n\n") + describe(key, record);
+        report.text += (first ? "\n" : "\n\n") + describe(codec.key, codec.record);
+        for (const std::string& line : codec.moreLines) {
+            report.text += "\n" + line;
+        }
         first = false;
     }
     return report;

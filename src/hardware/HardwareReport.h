@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hardware/CodecRecord.h"
 
@@ -27,6 +28,20 @@ struct HardwareReport {
 };
 
 HardwareReport hardwareReport(const CodecList& codecs);
+
+// One codec of a report, with lines that follow its own ("- Address 1 (card 0)").
+struct ReportedCodec {
+    std::string key;
+    CodecRecord record;
+    std::vector<std::string> moreLines;
+};
+
+// The report of codecs in the list's order, each once, two of one codec ID as two; the proposal
+// is the first of them a run can be for.
+HardwareReport reportedCodecsReport(const std::vector<ReportedCodec>& codecs);
+
+// The text form of a codec ID's key: "0x10EC0892" becomes "10ec0892".
+std::string codecIdText(std::string_view key);
 
 // Whether a codec (text form, "10ec0892") is one a run can be for: its vendor is not one of the
 // graphics, chipset and HDMI vendors.

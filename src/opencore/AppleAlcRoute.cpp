@@ -7,11 +7,14 @@
 #include <tuple>
 #include <utility>
 
+#include "opencore/AppleAlcNotes.h"
 #include "opencore/BootArguments.h"
+#include "opencore/CloverArbitrary.h"
 #include "opencore/ConfigKind.h"
 #include "opencore/ConfigMerge.h"
 #include "opencore/DevicePath.h"
 #include "opencore/Entries.h"
+#include "opencore/LayoutIdData.h"
 #include "opencore/SectionType.h"
 #include "opencore/ValueText.h"
 
@@ -62,12 +65,6 @@ std::string indexed(const std::string& section, std::size_t index) {
     return section + "[" + std::to_string(index) + "]";
 }
 
-plist::Data layoutIdData(std::int64_t layout) {
-    const auto n = static_cast<std::uint32_t>(layout);
-    return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-            static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-}
-
 // The dictionary under key, made when missing (the refusals rule out another type first).
 plist::Dictionary& dictionaryAt(plist::Dictionary& parent, const std::string& key) {
     if (!parent.dict(key)) {
@@ -90,34 +87,62 @@ std::optional<std::string> controllerRefusal(const plist::Dictionary* devices,
     return std::nullopt;
 }
 
-// The layout-id of each device entry, as text, for telling what the merge changed.
-std::vector<std::pair<std::string, std::string>> layoutIdTexts(const plist::Dictionary& devices) {
+constexpr const char* kLayoutProperties[] = {"layout-id", "alc-layout-id"};
+
+// The controller the configuration already gives a layout in devices: the first with a
+// layout-id, else the first with an alc-layout-id (which AppleALC reads before the layout-id).
+std::optional<std::string> configuredController(const plist::Dictionary& devices) {
+    if (auto path = firstLayoutIdPath(devices)) {
+        return path;
+    }
+    for (const auto& entry : devices) {
+        const plist::Dictionary* device = entry.value.dict();
+        if (device && device->contains("alc-layout-id") && isDevicePath(entry.key)) {
+            return entry.key;
+        }
+    }
+    return std::nullopt;
+}
+
+// The layout properties of each device entry, as text, for telling what the route changed:
+// "path → layout-id" and "path → alc-layout-id" with their values.
+std::vector<std::pair<std::string, std::string>> layoutTexts(const plist::Dictionary& devices) {
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& entry : devices) {
         const plist::Dictionary* properties = entry.value.dict();
-        texts.emplace_back(entry.key,
-                           valueText(properties ? properties->find("layout-id") : nullptr));
+        for (const char* name : kLayoutProperties) {
+            texts.emplace_back(entry.key + " → " + name,
+                               valueText(properties ? properties->find(name) : nullptr));
+        }
     }
     return texts;
 }
 
 // Gives the controller the layout in devices (section names it in the change lines): the path
-// that already has a layout-id, else the request's. Answers the path.
+// that already has a layout, else the request's. Its first entry gets the layout-id, its other
+// entries lose theirs, and each alc-layout-id it has is given the layout too, so that one layout
+// remains. Answers the path and whether the configuration gave it.
 std::pair<std::string, bool> setLayoutId(plist::Dictionary& devices, const std::string& section,
                                          const AppleAlcRequest& request,
                                          std::vector<Mend>& changes) {
-    const std::optional<std::string> configured = firstLayoutIdPath(devices);
+    const std::optional<std::string> configured = configuredController(devices);
     const std::string path = configured.value_or(request.devicePath);
-    const auto before = layoutIdTexts(devices);
-    static_cast<void>(
-        mergeControllerLayoutId(devices, section, path, layoutIdData(request.layout)));
-    for (const auto& [key, after] : layoutIdTexts(devices)) {
+    const auto before = layoutTexts(devices);
+    const plist::Data layout = layoutIdData(request.layout);
+    static_cast<void>(mergeControllerLayoutId(devices, section, path, layout));
+    for (auto& entry : devices) {
+        plist::Dictionary* properties = entry.value.dict();
+        if (properties && properties->contains("alc-layout-id") &&
+            sameDevicePath(entry.key, path)) {
+            properties->set("alc-layout-id", layout);
+        }
+    }
+    for (const auto& [key, after] : layoutTexts(devices)) {
         const auto old =
             std::ranges::find(before, key, &std::pair<std::string, std::string>::first);
         const std::string oldText = old == before.end() ? kNone : old->second;
         if (oldText != after) {
-            changes.push_back(
-                {section + " → " + key + " → layout-id", oldText, after == kNone ? "" : after});
+            changes.push_back({section + " → " + key, oldText, after == kNone ? "" : after});
         }
     }
     return {path, configured.has_value()};
@@ -228,7 +253,7 @@ std::optional<std::string> cloverRefusal(const plist::Dictionary& config,
         }
     }
     const std::optional<std::string> configured =
-        properties ? firstLayoutIdPath(*properties) : std::nullopt;
+        properties ? configuredController(*properties) : std::nullopt;
     return controllerRefusal(properties, "Devices → Properties", configured.value_or(fallbackPath));
 }
 
@@ -236,11 +261,14 @@ std::optional<std::string> cloverRefusal(const plist::Dictionary& config,
 
 Result<AppleAlcConfig> openCoreAppleAlcConfig(const plist::Dictionary& config,
                                               const AppleAlcRequest& request) {
-    const std::string path = layoutIdDevicePath(config).value_or(request.devicePath);
+    const plist::Dictionary* properties = config.dict("DeviceProperties");
+    const plist::Dictionary* devices = properties ? properties->dict("Add") : nullptr;
+    const std::string path =
+        (devices ? configuredController(*devices) : std::nullopt).value_or(request.devicePath);
     if (auto refusal = mergeRefusal(config, path)) {
         return Error{*refusal};
     }
-    AppleAlcConfig route{config, {}, false, {}, {}};
+    AppleAlcConfig route{config, {}, false, {}, {}, {}};
     plist::Dictionary& root = route.config;
     std::tie(route.devicePath, route.devicePathFromConfig) =
         setLayoutId(dictionaryAt(dictionaryAt(root, "DeviceProperties"), "Add"),
@@ -256,6 +284,7 @@ Result<AppleAlcConfig> openCoreAppleAlcConfig(const plist::Dictionary& config,
     if (plist::Array* patches = kernel ? kernel->array("Patch") : nullptr) {
         disableDriverPatches(*patches, request, route.changes);
     }
+    route.notes = appleAlcNotes(root, request.configFolder);
     return route;
 }
 
@@ -264,11 +293,14 @@ Result<AppleAlcConfig> cloverAppleAlcConfig(const plist::Dictionary& config,
     if (auto refusal = cloverRefusal(config, request.devicePath)) {
         return Error{*refusal};
     }
-    AppleAlcConfig route{config, {}, false, {}, {}};
+    AppleAlcConfig route{config, {}, false, {}, {}, {}};
     plist::Dictionary& root = route.config;
     plist::Dictionary& devices = dictionaryAt(root, "Devices");
     std::tie(route.devicePath, route.devicePathFromConfig) = setLayoutId(
         dictionaryAt(devices, "Properties"), "Devices → Properties", request, route.changes);
+    for (Mend& change : setArbitraryLayoutIds(devices, request.layout)) {
+        route.changes.push_back(std::move(change));
+    }
     plist::Dictionary& audio = dictionaryAt(devices, "Audio");
     const plist::Value* inject = audio.find("Inject");
     if (!inject || !inject->string() || *inject->string() != "No") {

@@ -21,16 +21,20 @@ std::string indexed(const std::string& path, std::size_t index) {
 }
 
 void checkAlcid(const std::optional<std::string>& arguments, const std::string& key,
-                const std::string& name, std::vector<Finding>& findings) {
+                const std::string& name, bool appleAlcRoute, std::vector<Finding>& findings) {
     const auto alcid = arguments ? alcidArgument(*arguments) : std::nullopt;
     if (!alcid) {
         return;
     }
-    findings.push_back({"alcid-boot-argument", key,
-                        "holds the boot argument " + *alcid +
-                            ", which chooses the layout itself and wins over the layout-id the "
-                            "patched driver is given: remove \"" +
-                            *alcid + "\" from " + name + "."});
+    findings.push_back(
+        {"alcid-boot-argument", key,
+         "holds the boot argument " + *alcid +
+             (appleAlcRoute ? ", which chooses AppleALC's layout itself and wins over the "
+                              "controller's layout-id: once the layout works, give it as the "
+                              "layout-id and remove \""
+                            : ", which chooses the layout itself and wins over the layout-id the "
+                              "patched driver is given: remove \"") +
+             *alcid + "\" from " + name + "."});
 }
 
 bool isEnabled(const plist::Dictionary& entry) {
@@ -130,19 +134,33 @@ struct DriverPatches {
     const char* switchOff;
 };
 
-// Each enabled patch of the audio driver whose Find holds no known codec ID.
-void checkDriverPatches(const DriverPatches& patches, const std::vector<std::uint32_t>& known,
-                        std::vector<Finding>& findings) {
+// The audio driver's patches that are switched on, with their indices.
+std::vector<std::pair<std::size_t, const plist::Dictionary*>> switchedOn(
+    const DriverPatches& patches) {
+    std::vector<std::pair<std::size_t, const plist::Dictionary*>> on;
     for (std::size_t i = 0; patches.entries && i < patches.entries->size(); ++i) {
         const plist::Dictionary* entry = (*patches.entries)[i].dict();
         const std::string* name = entry ? entry->string(patches.nameKey) : nullptr;
-        if (!name || *name != patches.driver || !patches.enabled(*entry)) {
+        if (name && *name == patches.driver && patches.enabled(*entry)) {
+            on.emplace_back(i, entry);
+        }
+    }
+    return on;
+}
+
+bool holdsKnownCodec(const plist::Dictionary& entry, const std::vector<std::uint32_t>& known) {
+    const plist::Data* find = entry.data("Find");
+    return find && holdsKnownCodecId(*find, known);
+}
+
+// Each enabled patch of the audio driver whose Find holds no known codec ID.
+void checkDriverPatches(const DriverPatches& patches, const std::vector<std::uint32_t>& known,
+                        std::vector<Finding>& findings) {
+    for (const auto& [i, entry] : switchedOn(patches)) {
+        if (holdsKnownCodec(*entry, known)) {
             continue;
         }
         const plist::Data* find = entry->data("Find");
-        if (find && holdsKnownCodecId(*find, known)) {
-            continue;
-        }
         const std::string* comment = entry->string("Comment");
         findings.push_back(
             {"unknown-codec-patch", indexed(patches.path, i),
@@ -175,7 +193,8 @@ void noteInjectNo(const std::optional<std::int64_t>& expected, std::vector<Findi
 }
 
 void checkKextsFolder(const std::vector<KextEntry>& kexts,
-                      const std::optional<fs::path>& configFolder, std::vector<Finding>& findings) {
+                      const std::optional<fs::path>& configFolder, bool appleAlcRoute,
+                      std::vector<Finding>& findings) {
     if (!configFolder) {
         return;
     }
@@ -185,8 +204,9 @@ void checkKextsFolder(const std::vector<KextEntry>& kexts,
         return;
     }
     for (const KextEntry& kext : kexts) {
-        // The runtime patcher is named once, as what silences the patched driver.
-        if (isRuntimeAudioPatcher(kext.bundlePath) ||
+        // Off the AppleALC route the runtime patcher is named once, as what silences the
+        // patched driver.
+        if ((!appleAlcRoute && isRuntimeAudioPatcher(kext.bundlePath)) ||
             fs::is_directory(folder / kext.bundlePath, error)) {
             continue;
         }
@@ -196,21 +216,27 @@ void checkKextsFolder(const std::vector<KextEntry>& kexts,
     }
 }
 
-// The runtime patcher in Clover's kexts folders beside the configuration: "Other" and the version
-// folders, whose every kext Clover loads.
-void checkCloverKexts(const std::optional<fs::path>& configFolder, std::vector<Finding>& findings) {
+// Clover's kexts folders beside the configuration, "Other" and the version folders, whose every
+// kext Clover loads; in order of their names.
+std::vector<fs::path> cloverKextFolders(const std::optional<fs::path>& configFolder) {
+    std::vector<fs::path> folders;
     if (!configFolder) {
-        return;
+        return folders;
     }
     std::error_code error;
-    std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(*configFolder / "kexts", error)) {
         if (entry.is_directory(error)) {
             folders.push_back(entry.path());
         }
     }
     std::sort(folders.begin(), folders.end());
-    for (const fs::path& folder : folders) {
+    return folders;
+}
+
+// The runtime patcher in Clover's kexts folders beside the configuration.
+void checkCloverKexts(const std::optional<fs::path>& configFolder, std::vector<Finding>& findings) {
+    std::error_code error;
+    for (const fs::path& folder : cloverKextFolders(configFolder)) {
         for (const char* name : {"AppleALC.kext", "AppleALCU.kext"}) {
             if (!fs::is_directory(folder / name, error)) {
                 continue;
@@ -247,7 +273,69 @@ bool isNo(const std::string& text) {
     return lower == "no";
 }
 
+// Whether the kexts loaded (their BundlePaths or folder entries) are the AppleALC route's: Lilu
+// and the runtime patcher, no enabler.
+bool routeKexts(const std::vector<std::string>& loaded) {
+    const auto loads = [&](const auto& is) { return std::ranges::any_of(loaded, is); };
+    return loads([](const std::string& path) { return lastComponent(path) == "Lilu.kext"; }) &&
+           loads(isRuntimeAudioPatcher) &&
+           !loads([](const std::string& path) { return lastComponent(path) == kEnablerBundle; });
+}
+
+// Whether one of the audio driver's patches that is switched on holds a known codec ID: a patch
+// run's codec-ID patch.
+bool runsCodecPatch(const DriverPatches& patches, const std::vector<std::uint32_t>& known) {
+    return std::ranges::any_of(switchedOn(patches),
+                               [&](const auto& on) { return holdsKnownCodec(*on.second, known); });
+}
+
+DriverPatches openCorePatches(const plist::Dictionary* kernel) {
+    return {kernel ? kernel->array("Patch") : nullptr,
+            "Kernel → Patch",
+            "Identifier",
+            kDriverIdentifier,
+            isEnabled,
+            "set its Enabled to false"};
+}
+
+DriverPatches cloverPatches(const plist::Dictionary& config) {
+    const plist::Dictionary* patches = config.dict("KernelAndKextPatches");
+    return {patches ? patches->array("KextsToPatch") : nullptr,
+            "KernelAndKextPatches → KextsToPatch",
+            "Name",
+            "AppleHDA",
+            notDisabled,
+            "set its Disabled to true"};
+}
+
 }  // namespace
+
+bool onAppleAlcRoute(const plist::Dictionary& config, const CheckContext& context) {
+    std::vector<std::string> loaded;
+    switch (configKind(config)) {
+        case ConfigKind::OpenCore: {
+            const plist::Dictionary* kernel = config.dict("Kernel");
+            for (const KextEntry& kext : enabledKexts(kernel)) {
+                loaded.push_back(kext.bundlePath);
+            }
+            return routeKexts(loaded) &&
+                   !runsCodecPatch(openCorePatches(kernel), context.knownCodecIds);
+        }
+        case ConfigKind::Clover: {
+            std::error_code error;
+            for (const fs::path& folder : cloverKextFolders(context.configFolder)) {
+                for (const auto& entry : fs::directory_iterator(folder, error)) {
+                    loaded.push_back(entry.path().filename().string());
+                }
+            }
+            return routeKexts(loaded) &&
+                   !runsCodecPatch(cloverPatches(config), context.knownCodecIds);
+        }
+        case ConfigKind::Unknown:
+            break;
+    }
+    return false;
+}
 
 bool isNote(const Finding& finding) {
     return finding.check == "inject-no";
@@ -265,15 +353,15 @@ std::vector<Finding> checkOpenCoreConfig(const plist::Dictionary& config,
     const plist::Dictionary* variables = nvramAdd ? nvramAdd->dict(kBootArgumentsGuid) : nullptr;
     checkAlcid(argumentsText(variables ? variables->find("boot-args") : nullptr),
                std::string("NVRAM → Add → ") + kBootArgumentsGuid + " → boot-args", "boot-args",
-               findings);
+               context.appleAlcRoute, findings);
     const plist::Dictionary* kernel = config.dict("Kernel");
     const std::vector<KextEntry> kexts = enabledKexts(kernel);
-    checkRuntimePatcher(kexts, findings);
+    if (!context.appleAlcRoute) {
+        checkRuntimePatcher(kexts, findings);
+    }
     checkLayoutIds(config, context.runDevicePath, findings);
-    checkDriverPatches({kernel ? kernel->array("Patch") : nullptr, "Kernel → Patch", "Identifier",
-                        kDriverIdentifier, isEnabled, "set its Enabled to false"},
-                       context.knownCodecIds, findings);
-    checkKextsFolder(kexts, context.configFolder, findings);
+    checkDriverPatches(openCorePatches(kernel), context.knownCodecIds, findings);
+    checkKextsFolder(kexts, context.configFolder, context.appleAlcRoute, findings);
     return findings;
 }
 
@@ -282,16 +370,14 @@ std::vector<Finding> checkCloverConfig(const plist::Dictionary& config,
     std::vector<Finding> findings;
     const plist::Dictionary* boot = config.dict("Boot");
     checkAlcid(argumentsText(boot ? boot->find("Arguments") : nullptr), "Boot → Arguments",
-               "Arguments", findings);
-    checkCloverKexts(context.configFolder, findings);
+               "Arguments", context.appleAlcRoute, findings);
+    if (!context.appleAlcRoute) {
+        checkCloverKexts(context.configFolder, findings);
+    }
     if (context.mergedByRun) {
         return findings;
     }
-    const plist::Dictionary* patches = config.dict("KernelAndKextPatches");
-    checkDriverPatches(
-        {patches ? patches->array("KextsToPatch") : nullptr, "KernelAndKextPatches → KextsToPatch",
-         "Name", "AppleHDA", notDisabled, "set its Disabled to true"},
-        context.knownCodecIds, findings);
+    checkDriverPatches(cloverPatches(config), context.knownCodecIds, findings);
     const plist::Dictionary* devices = config.dict("Devices");
     const plist::Dictionary* audio = devices ? devices->dict("Audio") : nullptr;
     const plist::Value* inject = audio ? audio->find("Inject") : nullptr;

@@ -47,23 +47,38 @@ struct CheckContext {
     // In a run, Clover's configuration is the copy the run merges into, whose AppleHDA entries of
     // KextsToPatch and whose Inject the merge replaces (and says so): they are not findings.
     bool mergedByRun = false;
+    // The configuration is set up for the AppleALC route (onAppleAlcRoute): AppleALC gives the
+    // layout, so loading it is no finding, and its kext is checked as any other.
+    bool appleAlcRoute = false;
 };
+
+// Whether the configuration is set up for the AppleALC route, where the unmodified audio driver
+// gets its layout from AppleALC: it loads Lilu and AppleALC (or AppleALCU), and nothing of a
+// patch run, neither the enabler DUVIdovezi.kext nor a codec-ID patch of the audio driver (whose
+// Find holds a known codec ID). OpenCore's loads are its enabled Kernel → Add entries and its
+// enabled Kernel → Patch entries; Clover's are the kexts in its kexts folders beside the
+// configuration (so without a configFolder a Clover configuration is never on the route) and
+// its KextsToPatch entries not Disabled.
+bool onAppleAlcRoute(const plist::Dictionary& config, const CheckContext& context);
 
 // An OpenCore configuration's findings, in this order:
 // - "alcid=" in NVRAM → Add → 7C436110-AB2A-4BBB-A880-FE41995C9F82 → boot-args (it wins over
 //   the layout-id);
-// - each enabled Kernel → Add entry of the runtime audio patcher (AppleALC.kext, AppleALCU.kext);
+// - each enabled Kernel → Add entry of the runtime audio patcher (AppleALC.kext, AppleALCU.kext),
+//   but on the AppleALC route;
 // - each controller given a layout-id by more than one DeviceProperties → Add entry (its path in
 //   several spellings), but the run's;
 // - each enabled Kernel → Patch entry for com.apple.driver.AppleHDA whose Find holds no known
 //   codec ID (four bytes, least significant first, as a run writes it);
 // - each enabled Kernel → Add entry whose kext is not in the Kexts folder beside the
-//   configuration, when that folder exists (the runtime patcher apart, named once above).
+//   configuration, when that folder exists (the runtime patcher apart, named once above, but on
+//   the AppleALC route).
 std::vector<Finding> checkOpenCoreConfig(const plist::Dictionary& config,
                                          const CheckContext& context);
 
 // A Clover configuration's findings: "alcid=" in Boot → Arguments, the runtime audio patcher in
-// the kexts folders beside the configuration ("Other" and the version folders); unless the run
+// the kexts folders beside the configuration ("Other" and the version folders) but on the
+// AppleALC route; unless the run
 // merges into it, each KernelAndKextPatches → KextsToPatch entry for AppleHDA not Disabled whose
 // Find holds no known codec ID (as for OpenCore's Kernel → Patch), and Devices → Audio → Inject:
 // "No" a note on where the layout must then come from, another layout than the expected one

@@ -42,7 +42,9 @@ AppleAlcCopy writeAppleAlcCopy(const AppleAlcCopyRequest& request) {
     const opencore::ConfigKind kind = opencore::configKind(request.config.root);
     const auto device =
         chooseDevicePath(request.devicePath, request.sysfsRoot, std::nullopt, std::nullopt);
-    const opencore::AppleAlcRequest route{request.layout, device.path, knownCodecIds()};
+    const opencore::AppleAlcRequest route{
+        request.layout, device.path, knownCodecIds(),
+        std::filesystem::absolute(request.configFile).parent_path()};
     const std::string loader = kind == opencore::ConfigKind::OpenCore ? "OpenCore" : "Clover";
     auto made = opencore::appleAlcConfig(request.config.root, route);
     if (!made) {
@@ -78,6 +80,9 @@ AppleAlcCopy writeAppleAlcCopy(const AppleAlcCopyRequest& request) {
     }
     for (const std::string& step : made->userSteps) {
         say(step, Color::Yellow);
+    }
+    for (const std::string& note : made->notes) {
+        say("Note: " + note, Color::Yellow);
     }
     if (auto written = plist::writeFile(request.out, made->config, request.config.format);
         !written) {

@@ -33,6 +33,17 @@ std::optional<BoardCodec> boardCodec(const RunContext& run) {
     return std::nullopt;
 }
 
+// How to get a layout that routes every wired pin of the board: one built from its dump.
+std::string routeEveryPinAdvice(const RunContext& run, const std::string& dump) {
+    if (run.forTerminal()) {
+        return "quorvane patch --codec-dump " + dump +
+               " --layout N builds a layout that routes every wired pin.";
+    }
+    return "Open " + dump +
+           " with File → Open Codec Dump… (or drop it onto the window) to build a layout that "
+           "routes every wired pin.";
+}
+
 }  // namespace
 
 void sayCatalogueFit(RunContext& run) {
@@ -68,6 +79,7 @@ void sayCatalogueFit(RunContext& run) {
             run.appendText("Not routed by layout " + std::to_string(layout) + ": " + unrouted +
                                "; nothing plays or records through them.",
                            Color::Yellow);
+            run.appendText(routeEveryPinAdvice(run, board->source), Color::Yellow);
         }
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "AlcTreeFixture.h"
 #include "applealc/FolderMatch.h"
+#include "applealc/TreeProblems.h"
 #include "applealc/TreeReader.h"
 #include "support/FolderContents.h"
 #include "support/TemporaryFolder.h"
@@ -103,12 +104,114 @@ TEST(AppleAlcTree, NamesDamagedFilesAndReadsTheRest) {
     ASSERT_TRUE(tree.ok()) << tree.error();
     EXPECT_EQ(qv::test::folderContents(folder.path()), before);
     ASSERT_EQ(tree->problems.size(), 2u);
-    EXPECT_TRUE(tree->problems[0].starts_with("ALC269/Info.plist: Files → Layouts[0]: "))
-        << tree->problems[0];
-    EXPECT_TRUE(tree->problems[1].starts_with("ALC887-VD/Info.plist: ")) << tree->problems[1];
+    EXPECT_TRUE(tree->problems[0].text.starts_with("ALC269/Info.plist: Files → Layouts[0]: "))
+        << tree->problems[0].text;
+    EXPECT_EQ(tree->problems[0].folder, "ALC269");
+    EXPECT_FALSE(tree->problems[0].damaged);
+    EXPECT_TRUE(tree->problems[1].text.starts_with("ALC887-VD/Info.plist: "))
+        << tree->problems[1].text;
+    EXPECT_TRUE(tree->problems[1].damaged);
     ASSERT_EQ(tree->folders.size(), 2u);
     EXPECT_TRUE(tree->folders[0].layouts.empty());
     EXPECT_EQ(tree->folders[1].layouts.size(), 10u);
+}
+
+// Ids as AppleALC's build takes them: integers, or strings holding one; an id no layout can
+// have is refused, never wrapped.
+TEST(AppleAlcTree, ReadsIdsAsAppleAlcsBuildDoes) {
+    const struct {
+        const char* id;
+        std::optional<std::int64_t> read;
+    } cases[] = {
+        {"<integer>12</integer>", 12},
+        {"<string>12</string>", 12},
+        {"<string>012</string>", 12},
+        {"<integer>2147483648</integer>", 2147483648},
+        {"<integer>4294967296</integer>", std::nullopt},
+        {"<integer>-1</integer>", std::nullopt},
+        {"<string>12a</string>", std::nullopt},
+        {"<string>-12</string>", std::nullopt},
+        {"<string></string>", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        qv::test::TemporaryFolder folder;
+        test::writeTree(folder.path());
+        writeText(folder / "ALC269/Info.plist",
+                  std::string("<dict><key>CodecID</key><integer>617</integer><key>Vendor</key>"
+                              "<string>Realtek</string><key>Files</key><dict><key>Layouts</key>"
+                              "<array><dict><key>Id</key>") +
+                      c.id +
+                      "<key>Path</key><string>layout1.xml.zlib</string></dict></array>"
+                      "</dict></dict>");
+        Result<Tree> tree = readTree(folder.path());
+        ASSERT_TRUE(tree.ok()) << tree.error();
+        const CodecFolder& alc269 = tree->folders[0];
+        ASSERT_EQ(alc269.name, "ALC269");
+        if (c.read) {
+            ASSERT_EQ(alc269.layouts.size(), 1u);
+            EXPECT_EQ(alc269.layouts[0].id, *c.read);
+            EXPECT_TRUE(tree->problems.empty());
+        } else {
+            EXPECT_TRUE(alc269.layouts.empty());
+            ASSERT_EQ(tree->problems.size(), 1u);
+            EXPECT_TRUE(tree->problems[0].text.starts_with("ALC269/Info.plist: Files → Layouts[0]"))
+                << tree->problems[0].text;
+        }
+    }
+}
+
+// A codec folder that cannot be looked into is said, not passed over: here its Info.plist is a
+// link to itself, which no user (root included) can read.
+TEST(AppleAlcTree, AFolderThatCannotBeReadIsNamed) {
+    qv::test::TemporaryFolder folder;
+    test::writeTree(folder.path());
+    fs::remove(folder / "ALC887/Info.plist");
+    fs::create_symlink("Info.plist", folder / "ALC887/Info.plist");
+    Result<Tree> tree = readTree(folder.path());
+    ASSERT_TRUE(tree.ok()) << tree.error();
+    ASSERT_EQ(tree->problems.size(), 1u);
+    EXPECT_EQ(tree->problems[0].folder, "ALC887");
+    EXPECT_TRUE(tree->problems[0].damaged);
+    EXPECT_TRUE(tree->problems[0].text.starts_with("ALC887: cannot be read ("))
+        << tree->problems[0].text;
+    EXPECT_EQ(problemsFor(*tree, 0x10ec0887, "ALC887").damage.size(), 1u);
+}
+
+// What a fit of one codec cannot do without is damage for that codec; the problems of other
+// codecs' folders are one line.
+TEST(AppleAlcTree, ProblemsAsTheyBearOnOneCodec) {
+    const struct {
+        const char* file;
+        const char* text;
+        std::uint32_t codec;
+        const char* model;
+        const char* damage;
+        std::size_t elsewhere;
+    } cases[] = {
+        {"ALC887/Info.plist", "<dict>", 0x10ec0887, "ALC887", "ALC887/Info.plist: ", 0},
+        {"ALC887/Info.plist", "<dict>", 0x10ec0269, "ALC269", "", 1},
+        {"Vendors.plist", "<dict><key>Realtek</key>", 0x10ec0269, "ALC269", "Vendors.plist: ", 0},
+        {"PinConfigs.kext/Contents/Info.plist", "<plist><dict>", 0x10ec0269, "ALC269",
+         "PinConfigs.kext/Contents/Info.plist: ", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " for " + c.model);
+        qv::test::TemporaryFolder folder;
+        test::writeTree(folder.path());
+        writeText(folder / c.file, c.text);
+        Result<Tree> tree = readTree(folder.path());
+        ASSERT_TRUE(tree.ok()) << tree.error();
+        const CodecProblems problems = problemsFor(*tree, c.codec, c.model);
+        if (std::string(c.damage).empty()) {
+            EXPECT_TRUE(problems.damage.empty());
+        } else {
+            ASSERT_EQ(problems.damage.size(), 1u);
+            EXPECT_TRUE(problems.damage[0].starts_with(c.damage)) << problems.damage[0];
+        }
+        EXPECT_EQ(problems.elsewhere, c.elsewhere);
+        EXPECT_EQ(elsewhereLine(problems).empty(), c.elsewhere == 0) << elsewhereLine(problems);
+    }
 }
 
 }  // namespace

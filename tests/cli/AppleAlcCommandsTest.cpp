@@ -34,15 +34,22 @@ TEST_F(AppleAlcCommands, FitNamesTheBestLayoutAndHowToUseIt) {
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("  layout 15: 2 errors"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Best: AppleALC ALC887 layout 1. Try it with alcid=1 in boot-args"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("Best: AppleALC ALC887 layout 1: keeps your board's pin defaults on 6 "
+                        "of 6 wired pins; ties with layout 16, the lowest id taken.\n"
+                        "To try it: add alcid=1 to boot-args and restart.\n"
+                        "AppleALC needs Lilu.kext and AppleALC.kext in EFI/OC/Kexts"),
+        std::string::npos)
         << run.output;
 
     const auto json =
         runQuorvane({"codec", "fit", dump.string(), "--applealc", tree.string(), "--json"});
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_NE(json.output.find("\"section\": \"applealc\""), std::string::npos) << json.output;
-    EXPECT_NE(json.output.find("\"best\": {\"name\": \"ALC887\", \"layout\": 1}"),
+    EXPECT_NE(json.output.find("\"best\": {\"name\": \"ALC887\", \"layout\": 1, \"reason\": "
+                               "\"keeps your board's pin defaults on 6 of 6 wired pins; ties with "
+                               "layout 16, the lowest id taken\", \"tiedWith\": [{\"name\": "
+                               "\"ALC887\", \"layout\": 16}]}"),
               std::string::npos)
         << json.output;
 
@@ -78,10 +85,12 @@ TEST_F(AppleAlcCommands, VerifyNamesWhatTheTreesFilesDisagreeOn) {
     } cases[] = {
         {"layout13.xml",
          "error: layout13.xml: PathMapRef[0]: PathMapID 99 has no path map in the platform file"},
-        {"layout14.xml", "warning: Info.plist: HDAConfigDefault: no entry for this codec "
-                         "(0x10ec0887), layout 14"},
-        {"layout15.xml", "warning: Info.plist: HDAConfigDefault[7]: a second entry for this codec "
-                         "and layout 15 (the first is Info.plist: HDAConfigDefault[6])"},
+        {"layout14.xml",
+         "warning: Info.plist: HDAConfigDefault: no entry for this codec "
+         "(0x10ec0887), layout 14"},
+        {"layout15.xml",
+         "warning: Info.plist: HDAConfigDefault[7]: a second entry for this codec "
+         "and layout 15 (the first is Info.plist: HDAConfigDefault[6])"},
     };
     for (const auto& c : cases) {
         const auto run = runQuorvane(

@@ -97,17 +97,54 @@ TEST_F(CodecDumpCommands, VerifiesACatalogueEntryAsARunWritesIt) {
     EXPECT_EQ(wrongLayout.exitCode, 1);
 }
 
+// --entry takes what patch --desktop and --laptop take: the whole name or the model alone, in
+// any case. A name that stands for no entry is a usage error that lists the near names.
+TEST_F(CodecDumpCommands, VerifyTakesAnEntryAsPatchNamesIt) {
+    const struct {
+        const char* given;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"Realtek ALC269", 1, "The catalogue entry \"Realtek ALC269\", layout 3\n"},
+        {"ALC269", 1, "The catalogue entry \"Realtek ALC269\", layout 3\n"},
+        {"alc269", 1, "The catalogue entry \"Realtek ALC269\", layout 3\n"},
+        {"ALC2699", 2,
+         "quorvane codec verify: the catalogue has no entry \"ALC2699\"; near names: "
+         "\"Realtek ALC269\""},
+        {"Realtek ALC26", 2, "\"Realtek ALC269\""},
+        {"Nothing Like It", 2,
+         "quorvane codec verify: the catalogue has no entry \"Nothing Like It\" (quorvane list "
+         "shows them all)\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run =
+            runQuorvane({"codec", "verify", dump.string(), "--entry", c.given, "--layout", "3"},
+                        environment(), qv::test::StandardError::InOutput);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.given << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.given << "\n" << run.output;
+        // The check runs for an entry found, and nothing is checked for none.
+        EXPECT_EQ(run.output.find("codec ID 0x10ec0269 at address 0") != std::string::npos,
+                  c.exitCode == 1)
+            << run.output;
+    }
+}
+
 // No layout of the catalogue fits a board whose codec has none of the entries' chains: exit 1,
-// and the last line names the ways to resources made for the board; a missing dump is a usage
-// error.
+// and the last lines name the ways to resources made for the board and the AppleALC route; a
+// missing dump is a usage error.
 TEST_F(CodecDumpCommands, FitSaysWhenNoLayoutFits) {
     const auto run = runQuorvane({"codec", "fit", dump.string()}, environment());
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("--laptop \"Realtek ALC269\":\n  layout 3: "), std::string::npos)
         << run.output;
-    const std::string last = run.output.substr(run.output.rfind('\n', run.output.size() - 2) + 1);
+    const std::string last = run.output.substr(run.output.find("No layout of the catalogue fits"));
     EXPECT_NE(last.find("quorvane codec resources " + dump.string()), std::string::npos) << last;
     EXPECT_NE(last.find("quorvane patch --codec-dump " + dump.string()), std::string::npos) << last;
+    EXPECT_NE(last.find("On macOS 11 and later, AppleALC is the usual route"), std::string::npos)
+        << last;
+    EXPECT_NE(last.find("quorvane codec fit " + dump.string() + " --applealc APPLEALC/Resources"),
+              std::string::npos)
+        << last;
 
     const auto json = runQuorvane({"codec", "fit", dump.string(), "--json"}, environment());
     EXPECT_EQ(json.exitCode, 1);
@@ -129,7 +166,9 @@ TEST_F(CodecDumpCommands, FitNamesTheLayoutForARealBoard) {
     EXPECT_NE(run.output.find("layout 7: fits, routes 8 of the 8 wired analog pins"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("Best: quorvane patch --desktop \"Realtek ALC892\" --layout 7"),
+    EXPECT_NE(run.output.find("Best: --desktop \"Realtek ALC892\" layout 7: "), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Patch with: quorvane patch --desktop \"Realtek ALC892\" --layout 7"),
               std::string::npos)
         << run.output;
 }

@@ -8,6 +8,7 @@
 #include "plist/Codec.h"
 #include "support/CommandRun.h"
 #include "support/TemporaryFolder.h"
+#include "support/UnwritableFolder.h"
 
 // `quorvane config applealc`: a merged copy for the AppleALC route, each change on a line, the
 // user's file never written, and the exit status of the other `config` commands.
@@ -94,12 +95,19 @@ TEST(ConfigAppleAlcCommand, WritesTheMergedCopyAndNamesEachChange) {
                    ->data("layout-id"),
               (Data{11, 0, 0, 0}));
 
-    // config check no longer finds alcid= nor the driver patch; AppleALC is what the route loads.
+    // config check no longer finds alcid= nor the driver patch; AppleALC is what the route loads,
+    // which it does not ask to switch off.
     const auto checkBefore = qv::test::runQuorvane({"config", "check", config.string()});
     const auto checkAfter = qv::test::runQuorvane({"config", "check", out.string()});
     EXPECT_TRUE(has(checkBefore.output, "alcid=3")) << checkBefore.output;
+    EXPECT_EQ(checkAfter.exitCode, 0) << checkAfter.output;
     EXPECT_FALSE(has(checkAfter.output, "alcid=")) << checkAfter.output;
     EXPECT_FALSE(has(checkAfter.output, "Kernel → Patch")) << checkAfter.output;
+    EXPECT_FALSE(has(checkAfter.output, "Enabled to false")) << checkAfter.output;
+    EXPECT_TRUE(has(checkAfter.output,
+                    "(OpenCore configuration, AppleALC route): nothing found "
+                    "that overrides AppleALC's layout."))
+        << checkAfter.output;
 }
 
 TEST(ConfigAppleAlcCommand, MissingKextsAreYellowLinesAndTheCopyIsStillWritten) {
@@ -189,6 +197,126 @@ TEST(ConfigAppleAlcCommand, ExitStatusOfUsageErrorsAndRefusals) {
         EXPECT_FALSE(fs::exists(out));
         EXPECT_EQ(contentOf(config), user);
     }
+}
+
+// -o names a file in a folder that exists, and a file already there is replaced only with
+// --force; each refusal comes before any change is listed, and leaves every file as it was.
+TEST(ConfigAppleAlcCommand, TheOutputIsRefusedBeforeAnyChangeIsListed) {
+    qv::test::TemporaryFolder folder;
+    const std::string config = (folder / "config.plist").string();
+    const fs::path other = folder / "other.plist";
+    ASSERT_TRUE(qv::plist::writeFile(config, afterPatchRun()));
+    ASSERT_TRUE(qv::files::writeTextAtomically(other, "mine"));
+    const struct {
+        const char* what;
+        std::string output;
+        std::string said;
+    } cases[] = {
+        {"a folder that does not exist", (folder / "nowhere" / "out.plist").string(),
+         "quorvane config applealc: the folder " + (folder / "nowhere").string() + " of " +
+             (folder / "nowhere" / "out.plist").string() +
+             " does not exist: make it first, or name another file with -o"},
+        {"a file already there", other.string(),
+         "quorvane config applealc: " + other.string() +
+             " already exists and is not replaced unless asked: add --force to replace it, or "
+             "name another file with -o"},
+        {"no file", "", "quorvane config applealc: -o names no file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run =
+            qv::test::runQuorvane({"config", "applealc", config, "--layout", "11", "-o", c.output},
+                                  {}, qv::test::StandardError::InOutput);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_TRUE(run.output.starts_with(c.said)) << run.output;
+        EXPECT_FALSE(has(run.output, "in the merged copy")) << run.output;
+        EXPECT_FALSE(fs::exists(folder / "nowhere"));
+        EXPECT_EQ(contentOf(other), "mine");
+    }
+    const auto forced = qv::test::runQuorvane(
+        {"config", "applealc", config, "--layout", "11", "-o", other.string(), "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.output;
+    EXPECT_TRUE(qv::plist::readDictionaryFile(other)) << "replaced by the merged copy";
+    const auto itself = qv::test::runQuorvane(
+        {"config", "applealc", config, "--layout", "11", "-o", config, "--force"});
+    EXPECT_EQ(itself.exitCode, 2) << "--force never replaces the configuration itself";
+}
+
+// Error lines start with the command's name, as in every command.
+TEST(ConfigAppleAlcCommand, ErrorLinesCarryTheCommandsName) {
+    qv::test::TemporaryFolder folder;
+    const std::string wrong = (folder / "wrong.plist").string();
+    ASSERT_TRUE(
+        qv::plist::writeFile(wrong, Dictionary{{"Kernel", Dictionary{{"Add", Dictionary{}}}}}));
+    const auto refused = qv::test::runQuorvane(
+        {"config", "applealc", wrong, "--layout", "11", "-o", (folder / "out.plist").string()}, {},
+        qv::test::StandardError::InOutput);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(has(refused.output,
+                    "quorvane config applealc: Refusing " + wrong + ", because Kernel → Add is "))
+        << refused.output;
+
+    const std::string config = (folder / "config.plist").string();
+    ASSERT_TRUE(qv::plist::writeFile(config, afterPatchRun()));
+    qv::test::UnwritableFolder locked(folder / "locked");
+    if (!locked.made) {
+        GTEST_SKIP() << "no folder can be made unwritable here: skipping the failed write";
+    }
+    const fs::path out = locked.path() / "out.plist";
+    const auto failed =
+        qv::test::runQuorvane({"config", "applealc", config, "--layout", "11", "-o", out.string()},
+                              {}, qv::test::StandardError::InOutput);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(has(failed.output, "quorvane config applealc: Error writing " + out.string()))
+        << failed.output;
+}
+
+// A Clover configuration whose controller is given a layout under Devices → Arbitrary gets the
+// layout there too, the change named.
+TEST(ConfigAppleAlcCommand, CloverKeepsOneLayoutForTheController) {
+    qv::test::TemporaryFolder folder;
+    const fs::path config = folder / "config.plist";
+    const fs::path out = folder / "out.plist";
+    ASSERT_TRUE(qv::plist::writeFile(
+        config,
+        Dictionary{
+            {"Boot", Dictionary{}},
+            {"Devices",
+             Dictionary{
+                 {"Arbitrary", Array{Dictionary{{"PciAddr", "00:1f.3"},
+                                                {"CustomProperties",
+                                                 Array{Dictionary{{"Key", "alc-layout-id"},
+                                                                  {"Value", Data{7, 0, 0, 0}}}}}}}},
+                 {"Properties", Dictionary{{"PciRoot(0x0)/Pci(0x1f,0x3)",
+                                            Dictionary{{"layout-id", Data{7, 0, 0, 0}}}}}}}}}));
+    const auto run = qv::test::runQuorvane(
+        {"config", "applealc", config.string(), "--layout", "11", "-o", out.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : std::vector<std::string>{
+             "Your Clover config.plist, in the merged copy: Devices → Properties → "
+             "PciRoot(0x0)/Pci(0x1f,0x3) → layout-id: <07000000> changed to <0b000000>",
+             "Your Clover config.plist, in the merged copy: Devices → Arbitrary[0] (00:1f.3) → "
+             "CustomProperties[0] (alc-layout-id) → Value: <07000000> changed to <0b000000>"}) {
+        EXPECT_TRUE(has(run.output, line)) << line << "\n" << run.output;
+    }
+}
+
+// Notes in yellow on what the copy leaves that may still fight the layout: here Lilu and
+// AppleALC missing from the Kexts of the EFI/OC folder the configuration is in.
+TEST(ConfigAppleAlcCommand, NamesTheKextsMissingFromEfiOcKexts) {
+    qv::test::TemporaryFolder folder;
+    const fs::path oc = folder / "EFI" / "OC";
+    fs::create_directories(oc / "Kexts" / "Lilu.kext");
+    ASSERT_TRUE(qv::plist::writeFile(oc / "config.plist", afterPatchRun()));
+    const auto run =
+        qv::test::runQuorvane({"config", "applealc", (oc / "config.plist").string(), "--layout",
+                               "11", "-o", (folder / "out.plist").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "Note: Kernel → Add[1] loads AppleALC.kext, which is not in " +
+                                    (oc / "Kexts").string() + ": put AppleALC.kext there."))
+        << run.output;
+    EXPECT_FALSE(has(run.output, "loads Lilu.kext, which")) << run.output;
+    EXPECT_TRUE(has(run.output, "Note: NVRAM → Delete → ")) << run.output;
 }
 
 }  // namespace

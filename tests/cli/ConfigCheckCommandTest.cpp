@@ -23,41 +23,40 @@ Dictionary kext(const char* bundle) {
     return Dictionary{{"BundlePath", bundle}, {"Enabled", true}};
 }
 
-// OpenCore's sample configuration enables AppleALC.kext and holds nothing else that silences a
-// patched driver.
-TEST(ConfigCheckCommand, OpenCoresSampleReportsItsAppleAlcEntryAlone) {
+// OpenCore's sample configuration loads Lilu and AppleALC and nothing of a patch run: it is on
+// the AppleALC route, where AppleALC gives the layout, and holds nothing that overrides it.
+TEST(ConfigCheckCommand, OpenCoresSampleIsOnTheAppleAlcRoute) {
     if (!fs::exists(kSample)) {
         GTEST_SKIP() << "OpenCore's sample configuration is not at " << kSample
                      << ": skipping its check";
     }
     const auto text = qv::test::runQuorvane({"config", "check", kSample.string()});
-    EXPECT_EQ(text.exitCode, 1) << text.output;
-    EXPECT_NE(text.output.find("(OpenCore configuration): 1 finding:"), std::string::npos)
-        << text.output;
-    EXPECT_NE(text.output.find("- Kernel → Add[3] loads AppleALC.kext, which patches the audio "
-                               "driver"),
-              std::string::npos)
-        << text.output;
+    EXPECT_EQ(text.exitCode, 0) << text.output;
+    EXPECT_EQ(text.output,
+              kSample.string() +
+                  " (OpenCore configuration, AppleALC route): nothing found that overrides "
+                  "AppleALC's layout.\nIt loads Lilu and AppleALC and neither the enabler nor a "
+                  "codec-ID patch of a patch run: AppleALC gives the layout, so it stays enabled "
+                  "(switch it off only for an audio driver patched by quorvane patch).\n");
 
     const auto json = qv::test::runQuorvane({"config", "check", "--json", kSample.string()});
-    EXPECT_EQ(json.exitCode, 1);
-    EXPECT_EQ(json.output,
-              "{\"file\": " + std::string("\"") + kSample.string() +
-                  "\", \"bootLoader\": \"OpenCore\", \"findings\": [{\"check\": "
-                  "\"runtime-audio-patcher\", \"key\": \"Kernel → Add[3]\", \"message\": \"loads "
-                  "AppleALC.kext, which patches the audio driver while it loads and fights the "
-                  "patched driver and its layout: set this entry's Enabled to false.\"}]}\n");
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.output, "{\"file\": \"" + kSample.string() +
+                               "\", \"bootLoader\": \"OpenCore\", \"route\": \"applealc\", "
+                               "\"findings\": []}\n");
 }
 
 // Kexts missing from Kexts/ stop OpenCore, not the audio: they have a heading of their own, after
-// what silences the patched driver, which names AppleALC once.
+// what silences the patched driver, which names AppleALC once (the enabler of a patch run is
+// loaded: AppleALC fights the patched driver).
 TEST(ConfigCheckCommand, MissingKextsAreListedUnderAHeadingOfTheirOwn) {
     qv::test::TemporaryFolder folder;
     const Dictionary config{
-        {"Kernel",
-         Dictionary{{"Add", Array{kext("Lilu.kext"), kext("AppleALC.kext"), kext("Gone.kext")}}}},
+        {"Kernel", Dictionary{{"Add", Array{kext("Lilu.kext"), kext("AppleALC.kext"),
+                                            kext("Gone.kext"), kext("DUVIdovezi.kext")}}}},
         {"NVRAM", Dictionary{}}};
     fs::create_directories(folder / "Kexts/Lilu.kext");
+    fs::create_directories(folder / "Kexts/DUVIdovezi.kext");
     ASSERT_TRUE(qv::plist::writeFile(folder / "config.plist", config));
     const auto text =
         qv::test::runQuorvane({"config", "check", (folder / "config.plist").string()});

@@ -185,5 +185,111 @@ TEST(CodecGraphCommand, HighlightsTheChainsOfResources) {
               1);
 }
 
+// A layout file naming one path map.
+std::string layoutText(int pathMap) {
+    return "<dict><key>LayoutID</key><integer>" + std::to_string(pathMap) +
+           "</integer><key>PathMapRef</key><array><dict><key>CodecID</key><array><integer>"
+           "283904135</integer></array><key>PathMapID</key><integer>" +
+           std::to_string(pathMap) + "</integer></dict></array></dict>\n";
+}
+
+// A folder of several platform files highlights their union, and says so; --layout N highlights
+// the chains of the path maps layout N names, from its own platform file.
+TEST(CodecGraphCommand, HighlightsTheUnionOfPlatformFilesOrOneLayout) {
+    TemporaryFolder folder;
+    const std::filesystem::path several = folder / "several";
+    std::filesystem::create_directories(several);
+    std::ofstream(several / "Platforms1.xml") << kPlatform;
+    // Path map 2: the output chain alone.
+    std::string outputOnly = kPlatform;
+    outputOnly.replace(outputOnly.find("<integer>1</integer>"), 20, "<integer>2</integer>");
+    outputOnly.erase(
+        outputOnly.find("<array><array><array><dict><key>NodeID</key><integer>8<"),
+        outputOnly.find("</array></dict></array></dict>") -
+            outputOnly.find("<array><array><array><dict><key>NodeID</key><integer>8<"));
+    std::ofstream(several / "Platforms2.xml") << outputOnly;
+    std::ofstream(several / "layout1.xml") << layoutText(1);
+    std::ofstream(several / "layout2.xml") << layoutText(2);
+    std::ofstream(several / "layout4.xml") << layoutText(1);
+    // A folder of one platform file, Platforms.xml, which has no path map 9.
+    const std::filesystem::path single = folder / "single";
+    std::filesystem::create_directories(single);
+    std::ofstream(single / "Platforms.xml") << kPlatform;
+    std::ofstream(single / "layout1.xml") << layoutText(1);
+    std::ofstream(single / "layout9.xml") << layoutText(9);
+    ASSERT_NE(outputOnly.find("<integer>2</integer>"), std::string::npos);
+
+    const std::string dump = codecFixture("handmade.txt").string();
+    const std::string picture = (folder / "graph.dot").string();
+    const std::string union_ =
+        "Highlighted: the chains of all 2 platform files together "
+        "(Platforms1.xml, Platforms2.xml); --layout N highlights one "
+        "layout's\n";
+    const struct {
+        std::filesystem::path resources;
+        std::vector<std::string> options;
+        int exitCode;
+        std::string said;
+        // Highlighted nodes and connections.
+        std::size_t highlighted;
+    } cases[] = {
+        {several, {}, 0, union_, 10},
+        {single, {}, 0, "Wrote the graph", 10},
+        {single,
+         {"--layout", "1"},
+         0,
+         "Highlighted: the chains of layout 1 (" + (single / "layout1.xml").string() + ", " +
+             (single / "Platforms.xml").string() + ")\n",
+         10},
+        {several,
+         {"--layout", "1"},
+         0,
+         "Highlighted: the chains of layout 1 (" + (several / "layout1.xml").string() + ", " +
+             (several / "Platforms1.xml").string() + ")\n",
+         10},
+        {several,
+         {"--layout", "2"},
+         0,
+         "Highlighted: the chains of layout 2 (" + (several / "layout2.xml").string() + ", " +
+             (several / "Platforms2.xml").string() + ")\n",
+         5},
+        {several,
+         {"--layout", "3"},
+         1,
+         several.string() + " has no layout3.xml (or layout3.xml.zlib)",
+         0},
+        {several,
+         {"--layout", "4"},
+         1,
+         several.string() + " holds 2 platform files and neither Platforms4.xml nor "
+                            "Platforms.xml: which one layout 4 goes with is not known",
+         0},
+        {single,
+         {"--layout", "9"},
+         1,
+         (single / "Platforms.xml").string() + " has no path map 9, which layout9.xml names",
+         0},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(picture);
+        std::vector<std::string> arguments{
+            "codec", "graph", dump, "-o", picture, "--resources", c.resources.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandRun run = runQuorvane(arguments, {}, StandardError::InOutput);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.said << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Highlighted: the chains of all") != std::string::npos,
+                  c.said == union_)
+            << run.output;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(count(fileText(picture), "color=\"#d9480f\""), c.highlighted) << c.said;
+        }
+    }
+    EXPECT_EQ(runQuorvane({"codec", "graph", dump, "-o", picture, "--resources",
+                           (several / "Platforms1.xml").string(), "--layout", "1"})
+                  .exitCode,
+              2);
+}
+
 }  // namespace
 }  // namespace qv::test

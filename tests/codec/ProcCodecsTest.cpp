@@ -99,7 +99,7 @@ TEST(ProcCodecs, DetectDescribesThemAndListsEachFile) {
          {std::string("{\"codecId\": \"0x10EC0887\", \"name\": \"Realtek ALC887\", "
                       "\"revision\": \"0x00100302\", \"controller\": \"0x00000000\", "
                       "\"subsystem\": \"0x00000000\", \"driver\": \"unknown\", \"modem\": "
-                      "false, \"source\": \"proc\"}"),
+                      "false, \"source\": \"proc\", \"card\": 0, \"address\": 0}"),
           std::string("\"proposedCodecId\": \"10ec0887\""),
           "{\"card\": 0, \"file\": \"" + (proc / "asound/card0/codec#3").string() +
               "\", \"address\": 3, \"codecId\": \"0x80862805\", \"name\": \"Intel Cougar "
@@ -123,7 +123,8 @@ TEST(ProcCodecs, DetectProposesTheAnalogCodecBesideAModemAndPrefersSysfs) {
     machine.addCodec(0, 0, 0x10ec0887, 1, 0);
     const CommandRun run =
         runQuorvane({"detect", "--sysfs", sysfs.path().string(), "--proc", proc.path().string()});
-    EXPECT_NE(run.output.find("- Lucent/Agere Systems (Unknown) (11c1:1040) Rev.(00100200)\n"
+    // Named as its codec file names it, where the table knows only its vendor.
+    EXPECT_NE(run.output.find("- LSI ID 1040 (11c1:1040) Rev.(00100200)\n"
                               "- A modem (no audio function group)\n"),
               std::string::npos)
         << run.output;

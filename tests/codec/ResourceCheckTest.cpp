@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "codec/CodecReader.h"
 #include "codec/ConfigVerbs.h"
 #include "codec/ResourceBuilder.h"
 #include "codec/ResourceCheck.h"
@@ -111,16 +112,27 @@ TEST(CodecVerify, FindsEachFaultWhereItIs) {
         {"not connected", [&](ResourceSet& s) { chain(s, 1, 0)[2].nodeId = 3; }, error,
          "Platforms.xml: PathMap 3, group 1, device 0, chain 0, node 1",
          "0x0c is not fed by the next node 0x03"},
-        {"output chain without converter", [&](ResourceSet& s) { chain(s, 1, 0).pop_back(); },
-         error, "Platforms.xml: PathMap 3, group 1, device 0, chain 0, node 1",
-         "0x0c is an Audio Mixer; an output chain ends at an Audio Output"},
-        {"input chain without a pin",
+        {"output chain stopping at a mixer that plays a converter",
+         [&](ResourceSet& s) { chain(s, 1, 0).pop_back(); }, Finding::Severity::Warning,
+         "Platforms.xml: PathMap 3, group 1, device 0, chain 0, node 1",
+         "0x0c is an Audio Mixer; an output chain ends at an Audio Output, and this one reaches "
+         "converter 0x02 through its connections"},
+        {"input chain without a pin, serving no wired pin",
          [](ResourceSet& s) {
              s.platforms[0].resource.pathMaps[0].groups[0].devices.push_back(
                  {{{{8, {}, {}}, {0x23, {}, {}}, {0x0b, {}, {}}}}});
          },
-         error, "Platforms.xml: PathMap 3, group 0, device 1, chain 0, node 2",
-         "0x0b is an Audio Mixer; an input chain ends at a Pin Complex"},
+         Finding::Severity::Warning, "Platforms.xml: PathMap 3, group 0, device 1, chain 0, node 2",
+         "0x0b is an Audio Mixer; an input chain ends at a Pin Complex (the chain serves none of "
+         "the board's wired pins, so nothing the board has goes silent)"},
+        {"a chain through a node the codec lacks, beside a whole chain to its pin",
+         [&](ResourceSet& s) {
+             s.platforms[0].resource.pathMaps[0].groups[1].devices[0].chains.push_back(
+                 {{0x14, {}, {}}, {0x42, {}, {}}, {2, {}, {}}});
+         },
+         Finding::Severity::Warning, "Platforms.xml: PathMap 3, group 1, device 0, chain 1, node 1",
+         "NodeID 66 (0x42) is not a node of this codec (another chain reaches pin 0x14, so "
+         "nothing the board has goes silent)"},
         {"verb for another address",
          [&](ResourceSet& s) { appendVerb(verbs(s), 2, 0x14, kSetEapd, kEapdOn); }, error,
          "Info.plist: HDAConfigDefault[0].ConfigData verb 21 (0x21470c02)",
@@ -166,6 +178,27 @@ TEST(CodecVerify, FindsEachFaultWhereItIs) {
             << describe(report);
         EXPECT_EQ(report.hasErrors(), c.severity == error);
     }
+}
+
+// An output chain that stops at a mixer silences its pin when no converter plays into the mixer.
+TEST(CodecVerify, AMixerReachingNoConverterIsAnError) {
+    std::string text(test::kSmallCodecText);
+    for (auto [from, to] :
+         {std::pair{"  Connection: 2\n     0x18 0x0c", "  Connection: 1\n     0x18"},
+          std::pair{"  Connection: 2\n     0x03 0x0b", "  Connection: 1\n     0x0b"}}) {
+        text.replace(text.find(from), std::string_view(from).size(), to);
+    }
+    const Codec codec = readCodecs(text)->front();
+    ResourceSet set = asSet(buildResources(test::smallCodec(), 3));
+    Chain& headphone = set.platforms[0].resource.pathMaps[0].groups[1].devices[1].chains[0];
+    headphone = {{0x15, {}, {}}, {0x0d, {}, {}}};
+    const CheckReport report = checkResources(codec, set);
+    ASSERT_TRUE(report.hasErrors()) << describe(report);
+    EXPECT_NE(describe(report).find("error: Platforms.xml: PathMap 3, group 1, device 1, chain 0, "
+                                    "node 1: 0x0d is an Audio Mixer; an output chain ends at an "
+                                    "Audio Output"),
+              std::string::npos)
+        << describe(report);
 }
 
 // One problem repeated over the verbs of a configuration is one line with the count and the
@@ -223,10 +256,12 @@ TEST(CodecVerify, ChecksOnlyWhatTheLayoutsReferTo) {
     set.hardwareConfigs[0].resource.entries.push_back(entry);
     EXPECT_TRUE(checkResources(codec, set).findings.empty());
 
-    // Without the layout every path map and every entry of the codec counts.
+    // Without the layout every path map and every entry of the codec counts (the chain of a
+    // node the codec lacks serves none of its pins: a warning).
     set.layouts.clear();
     const CheckReport report = checkResources(codec, set);
-    EXPECT_EQ(report.count(Finding::Severity::Error), 2u) << describe(report);
+    EXPECT_EQ(report.count(Finding::Severity::Error), 1u) << describe(report);
+    EXPECT_EQ(report.count(Finding::Severity::Warning), 1u) << describe(report);
 }
 
 }  // namespace

@@ -125,7 +125,8 @@ TEST_F(AppleAlcFit, AnUnreadableLayoutIsNamed) {
         << fits[0].unreadable[1];
     EXPECT_EQ(fits[0].layouts.size(), 8u);
     ASSERT_TRUE(fits[0].best);
-    EXPECT_EQ(fits[0].layouts[*fits[0].best].layout, 4);
+    // Layout 4 has no PinConfigs entry; 16, the other that fits, keeps the board's defaults.
+    EXPECT_EQ(fits[0].layouts[*fits[0].best].layout, 16);
 }
 
 }  // namespace

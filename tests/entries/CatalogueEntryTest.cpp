@@ -44,7 +44,7 @@ TEST(ModelSilicon, KeepsWhatEveryBoardHas) {
 }
 
 // An entry made from both boards fits both, at each layout's address; one made from board A
-// alone routes the headphone through a connection board B lacks.
+// alone routes the headphone through a connection board B lacks at layout 5.
 TEST(CatalogueEntry, FitsEveryBoardItWasMadeFrom) {
     const std::vector<Board> boards = {{"a.txt", test::board(test::kBoardA)},
                                        {"b.txt", test::board(test::boardB())}};
@@ -66,7 +66,9 @@ TEST(CatalogueEntry, FitsEveryBoardItWasMadeFrom) {
         b.address = convention.address;
         const auto fit = fitLayout(alone->entry, kModel.section, kModel.name, convention.layout, b);
         ASSERT_TRUE(fit) << fit.error();
-        EXPECT_FALSE(fit->fits()) << "layout " << convention.layout;
+        // At layouts 7 and 9 the headphone shares board B's first mixer; what remains is a
+        // chain for 0x15, a pin board B does not have, which silences nothing.
+        EXPECT_EQ(fit->fits(), convention.layout != 5) << "layout " << convention.layout;
     }
     const plist::Array* sources = both->entry.array(kSourceDumpsKey);
     ASSERT_TRUE(sources);

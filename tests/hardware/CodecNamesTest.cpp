@@ -14,20 +14,20 @@ bool isVendorRow(const qv::hardware::CodecNameRow& row) {
     return (row.id & 0xFFFF) == 0xFFFF;
 }
 
-TEST(CodecNameTable, Has312RowsThenTheTerminatingRow) {
+TEST(CodecNameTable, Has336RowsThenTheTerminatingRow) {
     const auto table = codecNameTable();
-    ASSERT_EQ(table.size(), 313u);
+    ASSERT_EQ(table.size(), 337u);
     EXPECT_EQ(table.back().name, nullptr);
     for (std::size_t i = 0; i + 1 < table.size(); ++i) {
         EXPECT_NE(table[i].name, nullptr) << "row " << i;
     }
     EXPECT_STREQ(table.front().name, "Cirrus Logic CS4206");
-    EXPECT_EQ(table[311].id, 0x1106FFFFu);
-    EXPECT_STREQ(table[311].name, "VIA (Unknown)");
+    EXPECT_EQ(table[335].id, 0x1106FFFFu);
+    EXPECT_STREQ(table[335].name, "VIA (Unknown)");
 }
 
 TEST(CodecNameTable, VendorRowsComeLastAndRevisionRowsFollowTheirPlainRow) {
-    const auto table = codecNameTable().first(312);
+    const auto table = codecNameTable().first(336);
     std::size_t vendorRows = 0;
     std::set<std::uint32_t> plainIds;
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -88,6 +88,27 @@ TEST(CodecNameLookup, ByIdAndRevision) {
     for (const Case& c : cases) {
         EXPECT_EQ(codecNameForId(c.codecId, c.revision), c.name)
             << std::hex << c.codecId << " rev " << c.revision;
+    }
+}
+
+// The codecs of today's boards and laptops by name, not as their vendor's "(Unknown)".
+TEST(CodecNameLookup, KnowsTodaysRealtekCodecs) {
+    const struct {
+        std::uint32_t codecId;
+        const char* name;
+    } cases[] = {
+        {0x10EC1220, "Realtek ALC1220"},   {0x10EC1168, "Realtek ALC1220"},
+        {0x10EC0897, "Realtek ALC897"},    {0x10EC0900, "Realtek ALC1150"},
+        {0x10EC0255, "Realtek ALC255"},    {0x10EC0256, "Realtek ALC256"},
+        {0x10EC0257, "Realtek ALC257"},    {0x10EC0295, "Realtek ALC295"},
+        {0x10EC0298, "Realtek ALC298"},    {0x10EC0236, "Realtek ALC236"},
+        {0x10EC0230, "Realtek ALC236"},    {0x10EC0289, "Realtek ALC289"},
+        {0x10EC0225, "Realtek ALC225"},    {0x10EC0245, "Realtek ALC245"},
+        {0x10EC0287, "Realtek ALC287"},    {0x10EC0294, "Realtek ALC294"},
+        {0x10EC0B00, "Realtek ALCS1200A"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codecNameForId(c.codecId, 0x00100003), c.name) << std::hex << c.codecId;
     }
 }
 

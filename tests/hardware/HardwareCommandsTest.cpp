@@ -70,7 +70,8 @@ TEST(DetectCommand, PrintsEveryCodecTheProposalAndTheSourcesRead) {
     EXPECT_NE(json.out.find("{\"codecId\": \"0x10EC0892\", \"name\": \"Realtek ALC892\", "
                             "\"revision\": \"0x00100302\", \"controller\": \"0x80861C20\", "
                             "\"subsystem\": \"0x10438445\", \"driver\": \"snd_hda_intel\", "
-                            "\"modem\": false, \"source\": \"sysfs\"}"),
+                            "\"modem\": false, \"source\": \"sysfs\", \"card\": 0, "
+                            "\"address\": 0}"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"proposedCodecId\": \"10ec0892\""), std::string::npos);
@@ -127,8 +128,11 @@ TEST(DetectCommand, NoCodecsSaysWhatToCheckOnLinux) {
               "No audio codecs found!\n"
               "On Linux: check that the snd_hda_intel driver is loaded (lsmod | grep snd_hda); "
               "codecs are read from " +
-                  sound +
-                  "/hwC*D*/vendor_id.\n\nProposed codec ID: none\nAudio controller device "
+                  sound + "/hwC*D*/vendor_id.\n" + (emptySysfs.path() / "asound").string() +
+                  " does not exist: no sound driver of the kernel is loaded.\nOr open a codec "
+                  "dump taken where the codec is: quorvane codec fit DUMP says which layout fits "
+                  "it, quorvane patch --codec-dump DUMP --layout N builds one for it.\n"
+                  "\nProposed codec ID: none\nAudio controller device "
                   "path: none\nRead from " +
                   sound + " (the kernel's HDA driver): 0 codecs\n");
     EXPECT_EQ(runQuorvane("detect --sysfs /nonexistent/sys").exitStatus, 2);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "opencore/AppleAlcRoute.h"
 #include "opencore/Entries.h"
+#include "support/TemporaryFolder.h"
 
 // A configuration for the AppleALC route: the layout-id at the controller, no alcid=, Lilu and
 // AppleALC enabled in that order, the patched-driver route's pieces off; every other value as it
@@ -52,7 +54,8 @@ Dictionary openCore() {
                                             kext("AppleALC.kext", true)}},
                               {"Patch", Array{}}}},
         {"NVRAM",
-         Dictionary{{"Add", Dictionary{{kGuid, Dictionary{{"boot-args", "-v keepsyms=1"}}}}}}}};
+         Dictionary{{"Add", Dictionary{{kGuid, Dictionary{{"boot-args", "-v keepsyms=1"}}}}},
+                    {"Delete", Dictionary{{kGuid, Array{"boot-args"}}}}}}};
 }
 
 Dictionary& devices(Dictionary& config) {
@@ -69,6 +72,11 @@ void setBootArgs(Dictionary& config, qv::plist::Value args) {
 }
 
 using Edit = std::function<void(Dictionary&)>;
+
+Dictionary edited(Dictionary config, const Edit& edit) {
+    edit(config);
+    return config;
+}
 
 TEST(AppleAlcRoute, OpenCoreChangesOnlyWhatTheRouteNeeds) {
     const std::string bootArgs = std::string("NVRAM → Add → ") + kGuid + " → boot-args";
@@ -120,6 +128,39 @@ TEST(AppleAlcRoute, OpenCoreChangesOnlyWhatTheRouteNeeds) {
          {{"DeviceProperties → Add → PCIROOT(0x0)/PCI(0x1B,0x0) → layout-id", "<01000000>", ""}},
          {},
          kAssumed},
+        {"an alc-layout-id of the controller, which AppleALC reads first, gets the layout too",
+         [](Dictionary& c) {
+             devices(c).dict(kAssumed)->set("alc-layout-id", Data{1, 0, 0, 0});
+             devices(c).set("PCIROOT(0x0)/PCI(0x1B,0x0)",
+                            Dictionary{{"alc-layout-id", Data{2, 0, 0, 0}}});
+         },
+         [](Dictionary& c) {
+             devices(c).dict(kAssumed)->set("alc-layout-id", Data{11, 0, 0, 0});
+             devices(c).dict("PCIROOT(0x0)/PCI(0x1B,0x0)")->set("alc-layout-id", Data{11, 0, 0, 0});
+         },
+         {{std::string("DeviceProperties → Add → ") + kAssumed + " → alc-layout-id", "<01000000>",
+           "<0b000000>"},
+          {"DeviceProperties → Add → PCIROOT(0x0)/PCI(0x1B,0x0) → alc-layout-id", "<02000000>",
+           "<0b000000>"}},
+         {},
+         kAssumed},
+        {"a controller given only an alc-layout-id is the one that gets the layout-id",
+         [](Dictionary& c) {
+             devices(c).erase(kAssumed);
+             devices(c).set("PciRoot(0x0)/Pci(0x1f,0x3)",
+                            Dictionary{{"alc-layout-id", Data{1, 0, 0, 0}}});
+         },
+         [](Dictionary& c) {
+             Dictionary& controller = *devices(c).dict("PciRoot(0x0)/Pci(0x1f,0x3)");
+             controller.set("alc-layout-id", Data{11, 0, 0, 0});
+             controller.set("layout-id", Data{11, 0, 0, 0});
+         },
+         {{"DeviceProperties → Add → PciRoot(0x0)/Pci(0x1f,0x3) → layout-id", "(none)",
+           "<0b000000>"},
+          {"DeviceProperties → Add → PciRoot(0x0)/Pci(0x1f,0x3) → alc-layout-id", "<01000000>",
+           "<0b000000>"}},
+         {},
+         "PciRoot(0x0)/Pci(0x1f,0x3)"},
         {"alcid= leaves boot-args, the other arguments kept in order",
          [](Dictionary& c) { setBootArgs(c, "-v alcid=11 keepsyms=1"); },
          [](Dictionary& c) { setBootArgs(c, "-v keepsyms=1"); },
@@ -189,10 +230,8 @@ TEST(AppleAlcRoute, OpenCoreChangesOnlyWhatTheRouteNeeds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Dictionary config = openCore();
-        c.before(config);
-        Dictionary expected = config;
-        c.after(expected);
+        const Dictionary config = edited(openCore(), c.before);
+        const Dictionary expected = edited(config, c.after);
         const Dictionary user = config;
         auto route = qv::opencore::appleAlcConfig(config, kRequest);
         ASSERT_TRUE(route) << route.error();
@@ -201,6 +240,7 @@ TEST(AppleAlcRoute, OpenCoreChangesOnlyWhatTheRouteNeeds) {
         EXPECT_EQ(route->changes, c.changes);
         EXPECT_EQ(route->userSteps, c.steps);
         EXPECT_EQ(route->devicePath, c.devicePath);
+        EXPECT_EQ(route->notes, std::vector<std::string>{});
         auto again = qv::opencore::appleAlcConfig(route->config, kRequest);
         ASSERT_TRUE(again);
         EXPECT_TRUE(again->changes.empty()) << "the result needs no more changes";
@@ -299,6 +339,141 @@ TEST(AppleAlcRoute, CloverGetsTheSameInItsOwnKeys) {
              Dictionary{{"Properties",
                          Dictionary{{kAssumed, Dictionary{{"layout-id", Data{11, 0, 0, 0}}}}}},
                         {"Audio", Dictionary{{"Inject", "No"}}}}}}));
+}
+
+// A Clover configuration already set up for the route but for what a case changes.
+Dictionary clover() {
+    return {{"Boot", Dictionary{}},
+            {"Devices",
+             Dictionary{{"Audio", Dictionary{{"Inject", "No"}}},
+                        {"Properties",
+                         Dictionary{{kAssumed, Dictionary{{"layout-id", Data{11, 0, 0, 0}}}}}}}}};
+}
+
+Dictionary customProperty(const char* key, qv::plist::Value value) {
+    return {{"Key", key}, {"Value", std::move(value)}};
+}
+
+Dictionary& cloverDevices(Dictionary& config) {
+    return *config.dict("Devices");
+}
+
+// Every layout Clover is given for the controller, under Devices → Properties or Devices →
+// Arbitrary, becomes the one asked for, each change named.
+TEST(AppleAlcRoute, CloverLeavesOneLayoutForTheController) {
+    const struct Case {
+        const char* what;
+        Edit before;
+        Edit after;
+        std::vector<Mend> changes;
+    } cases[] = {
+        {"an alc-layout-id of the controller under Properties",
+         [](Dictionary& c) {
+             cloverDevices(c).dict("Properties")->dict(kAssumed)->set("alc-layout-id", 3);
+         },
+         [](Dictionary& c) {
+             cloverDevices(c)
+                 .dict("Properties")
+                 ->dict(kAssumed)
+                 ->set("alc-layout-id", Data{11, 0, 0, 0});
+         },
+         {{std::string("Devices → Properties → ") + kAssumed + " → alc-layout-id", "integer 3",
+           "<0b000000>"}}},
+        {"layout-id and alc-layout-id under Arbitrary; a disabled one and other keys stay",
+         [](Dictionary& c) {
+             Dictionary disabled = customProperty("layout-id", Data{5, 0, 0, 0});
+             disabled.set("Disabled", true);
+             const Array first{customProperty("model", "HDA"),
+                               customProperty("layout-id", Data{7, 0, 0, 0}),
+                               customProperty("alc-layout-id", 7), disabled};
+             const Array second{customProperty("layout-id", "1"),
+                                customProperty("layout-id", Data{11, 0, 0, 0})};
+             cloverDevices(c).set("Arbitrary", Array{Dictionary{{"PciAddr", "00:1B.00"},
+                                                                {"CustomProperties", first}},
+                                                     Dictionary{{"CustomProperties", second}}});
+         },
+         [](Dictionary& c) {
+             Array& arbitrary = *cloverDevices(c).array("Arbitrary");
+             Array& first = *arbitrary[0].dict()->array("CustomProperties");
+             first[1].dict()->set("Value", Data{11, 0, 0, 0});
+             first[2].dict()->set("Value", 11);
+             Array& second = *arbitrary[1].dict()->array("CustomProperties");
+             second[0].dict()->set("Value", Data{11, 0, 0, 0});
+         },
+         {{"Devices → Arbitrary[0] (00:1B.00) → CustomProperties[1] (layout-id) → Value",
+           "<07000000>", "<0b000000>"},
+          {"Devices → Arbitrary[0] (00:1B.00) → CustomProperties[2] (alc-layout-id) → Value",
+           "integer 7", "integer 11"},
+          {"Devices → Arbitrary[1] → CustomProperties[0] (layout-id) → Value", "\"1\"",
+           "<0b000000>"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Dictionary expected = edited(edited(clover(), c.before), c.after);
+        auto route = qv::opencore::appleAlcConfig(edited(clover(), c.before), kRequest);
+        ASSERT_TRUE(route) << route.error();
+        EXPECT_EQ(route->config, expected);
+        EXPECT_EQ(route->changes, c.changes);
+        auto again = qv::opencore::appleAlcConfig(route->config, kRequest);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->changes.empty()) << "the result needs no more changes";
+    }
+}
+
+// What the copy leaves that may still fight AppleALC's layout is a note: boot-args NVRAM keeps,
+// two builds of AppleALC, and the kexts the route loads missing from an EFI/OC folder's Kexts.
+TEST(AppleAlcRoute, OpenCoreNotesWhatMayStillFightTheLayout) {
+    qv::test::TemporaryFolder root;
+    const std::filesystem::path oc = root / "EFI" / "OC";
+    std::filesystem::create_directories(oc / "Kexts" / "Lilu.kext");
+    std::filesystem::create_directories(root / "Other" / "Kexts");
+    const std::string deleteNote =
+        std::string("NVRAM → Delete → ") + kGuid +
+        " does not list boot-args: OpenCore writes the boot-args of NVRAM → Add only where NVRAM "
+        "holds none, so an alcid= stored there by an earlier boot survives and wins over the "
+        "layout-id. Add \"boot-args\" to that list, or reset NVRAM once.";
+    const struct Case {
+        const char* what;
+        Edit edit;
+        std::optional<std::filesystem::path> folder;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"nothing left to fight it", [](Dictionary&) {}, std::nullopt, {}},
+        {"no NVRAM → Delete",
+         [](Dictionary& c) { c.dict("NVRAM")->erase("Delete"); },
+         std::nullopt,
+         {deleteNote}},
+        {"an NVRAM → Delete of other variables",
+         [](Dictionary& c) {
+             c.dict("NVRAM")->set("Delete", Dictionary{{kGuid, Array{"csr-active-config"}}});
+         },
+         std::nullopt,
+         {deleteNote}},
+        {"AppleALCU enabled with AppleALC",
+         [](Dictionary& c) { kexts(c).push_back(kext("AppleALCU.kext", true)); },
+         std::nullopt,
+         {"Kernel → Add[3] (AppleALCU.kext) is enabled as well as Kernel → Add[2] "
+          "(AppleALC.kext): they are two builds of the same plug-in, and only one may load. Keep "
+          "AppleALC.kext and set the other's Enabled to false."}},
+        {"AppleALCU disabled",
+         [](Dictionary& c) { kexts(c).push_back(kext("AppleALCU.kext", false)); },
+         std::nullopt,
+         {}},
+        {"an EFI/OC folder whose Kexts lacks AppleALC",
+         [](Dictionary&) {},
+         oc,
+         {"Kernel → Add[2] loads AppleALC.kext, which is not in " + (oc / "Kexts").string() +
+          ": put AppleALC.kext there."}},
+        {"another folder's Kexts is not OpenCore's", [](Dictionary&) {}, root / "Other", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qv::opencore::AppleAlcRequest request = kRequest;
+        request.configFolder = c.folder;
+        auto route = qv::opencore::appleAlcConfig(edited(openCore(), c.edit), request);
+        ASSERT_TRUE(route) << route.error();
+        EXPECT_EQ(route->notes, c.notes);
+    }
 }
 
 }  // namespace

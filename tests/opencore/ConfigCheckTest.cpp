@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -298,6 +299,96 @@ TEST(ConfigCheck, AConfigurationOfNeitherLoaderHasNoFindings) {
     EXPECT_TRUE(qv::opencore::checkConfig(Dictionary{{"Boot", 1}, {"Kernel", 2}},
                                           CheckContext{kKnown, {}, 1})
                     .empty());
+}
+
+// A configuration is on the AppleALC route when it loads Lilu and AppleALC and nothing of a
+// patch run; OpenCore's loads are in Kernel, Clover's in its kexts folders.
+TEST(ConfigCheck, WhichConfigurationsAreOnTheAppleAlcRoute) {
+    qv::test::TemporaryFolder folder;
+    const auto onRoute = [&](const Dictionary& config) {
+        return qv::opencore::onAppleAlcRoute(config, CheckContext{kKnown, folder.path(), {}});
+    };
+    const auto add = [](Dictionary& config) -> Array& {
+        return *config.dict("Kernel")->array("Add");
+    };
+    Dictionary route = openCore();
+    add(route)[1] = kext("AppleALC.kext", true);
+    route.dict("Kernel")->set("Patch", Array{driverPatch(Data{1, 2, 3, 4}, true, "another")});
+    EXPECT_TRUE(onRoute(route));
+    const struct {
+        const char* what;
+        std::function<void(Dictionary&)> edit;
+        bool onRoute;
+    } cases[] = {
+        {"AppleALCU in place of AppleALC",
+         [&](Dictionary& c) { add(c)[1] = kext("Sub/AppleALCU.kext", true); }, true},
+        {"AppleALC disabled", [&](Dictionary& c) { add(c)[1] = kext("AppleALC.kext", false); },
+         false},
+        {"no Lilu", [&](Dictionary& c) { add(c)[0] = kext("Lilu.kext", false); }, false},
+        {"the enabler of a patch run",
+         [&](Dictionary& c) { add(c).push_back(kext("DUVIdovezi.kext", true)); }, false},
+        {"a codec-ID patch of a patch run",
+         [](Dictionary& c) {
+             c.dict("Kernel")->array("Patch")->push_back(
+                 driverPatch(Data{0x92, 0x08, 0xec, 0x10}, true, "ALC892"));
+         },
+         false},
+        {"a codec-ID patch switched off",
+         [](Dictionary& c) {
+             c.dict("Kernel")->array("Patch")->push_back(
+                 driverPatch(Data{0x92, 0x08, 0xec, 0x10}, false, "ALC892"));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dictionary config = route;
+        c.edit(config);
+        EXPECT_EQ(onRoute(config), c.onRoute);
+    }
+
+    EXPECT_FALSE(onRoute(clover())) << "no kexts folder";
+    for (const char* kext : {"Other/Lilu.kext", "10.15/AppleALC.kext"}) {
+        std::filesystem::create_directories(folder / "kexts" / kext);
+    }
+    EXPECT_TRUE(onRoute(clover()));
+    Dictionary patched = clover();
+    patched.dict("KernelAndKextPatches")
+        ->set("KextsToPatch",
+              Array{Dictionary{{"Name", "AppleHDA"}, {"Find", Data{0x92, 0x08, 0xec, 0x10}}}});
+    EXPECT_FALSE(onRoute(patched));
+    std::filesystem::create_directories(folder / "kexts" / "Other" / "DUVIdovezi.kext");
+    EXPECT_FALSE(onRoute(clover()));
+}
+
+// On the AppleALC route AppleALC gives the layout: it is no finding, its kext is checked as any
+// other, and an alcid= is said to win over the controller's layout-id.
+TEST(ConfigCheck, OnTheAppleAlcRouteAppleAlcIsNoFinding) {
+    qv::test::TemporaryFolder folder;
+    Dictionary config = openCore();
+    config.dict("Kernel")->array("Add")->at(1) = kext("AppleALC.kext", true);
+    config.dict("Kernel")->set("Patch", Array{});
+    config.dict("NVRAM")->dict("Add")->dict(kGuid)->set("boot-args", "alcid=11");
+    std::filesystem::create_directories(folder / "Kexts" / "Lilu.kext");
+    CheckContext context{kKnown, folder.path(), {}};
+    EXPECT_EQ(checksOf(qv::opencore::checkConfig(config, context)),
+              (std::vector<std::string>{
+                  std::string("alcid-boot-argument at NVRAM → Add → ") + kGuid + " → boot-args",
+                  "runtime-audio-patcher at Kernel → Add[1]"}));
+    context.appleAlcRoute = true;
+    const auto findings = qv::opencore::checkConfig(config, context);
+    EXPECT_EQ(checksOf(findings),
+              (std::vector<std::string>{
+                  std::string("alcid-boot-argument at NVRAM → Add → ") + kGuid + " → boot-args",
+                  "missing-kext at Kernel → Add[1]"}));
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0].message,
+              "holds the boot argument alcid=11, which chooses AppleALC's layout itself and wins "
+              "over the controller's layout-id: once the layout works, give it as the layout-id "
+              "and remove \"alcid=11\" from boot-args.");
+
+    std::filesystem::create_directories(folder / "kexts" / "Other" / "AppleALC.kext");
+    EXPECT_EQ(checksOf(qv::opencore::checkConfig(clover(), context)), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -115,23 +115,44 @@ TEST_F(CatalogueFitCheck, ThisMachinesCodecIsCheckedWhenNoDumpIsGiven) {
     }
 }
 
-// A layout that fits but leaves wired pins out names them in yellow.
-TEST_F(CatalogueFitCheck, PinsTheLayoutLeavesOutAreNamed) {
-    PatchRequest given = request();
-    given.layout = 5;
-    given.boardCodec = std::make_shared<const qv::codec::Codec>(
-        qv::entries::test::board(qv::entries::test::kBoardA));
-    given.boardCodecSource = "board.txt";
-    const RunReport report = qv::run::runPatch(given, harness.console);
-    harness.mainQueue.drain();
-    EXPECT_TRUE(report.succeeded());
-    EXPECT_TRUE(
-        anyStartsWith(lines(report, Color::Green),
-                      "Layout 5 of Realtek ALC887 on your codec (Realtek ALC887 at address "
-                      "0, board.txt) fits: it routes 5 of the board's 6 wired analog pins."));
-    EXPECT_TRUE(anyStartsWith(lines(report, Color::Yellow),
-                              "Not routed by layout 5: 0x15 (Line Out at Ext Rear); nothing plays "
-                              "or records through them."));
+// A layout that fits but leaves wired pins out names them in yellow, and the next line says how
+// to get a layout that routes them all, in the words of the front end the run is for.
+TEST_F(CatalogueFitCheck, PinsTheLayoutLeavesOutAreNamedWithTheWayToRouteThem) {
+    const struct {
+        qv::output::FrontEnd frontEnd;
+        const char* next;
+    } cases[] = {
+        {qv::output::FrontEnd::Terminal,
+         "quorvane patch --codec-dump board.txt --layout N builds a layout that routes every "
+         "wired pin."},
+        {qv::output::FrontEnd::Window,
+         "Open board.txt with File → Open Codec Dump… (or drop it onto the window) to build a "
+         "layout that routes every wired pin."},
+    };
+    for (const auto& c : cases) {
+        PatchRequest given = request();
+        given.layout = 5;
+        given.frontEnd = c.frontEnd;
+        given.boardCodec = std::make_shared<const qv::codec::Codec>(
+            qv::entries::test::board(qv::entries::test::kBoardA));
+        given.boardCodecSource = "board.txt";
+        const RunReport report = qv::run::runPatch(given, harness.console);
+        harness.mainQueue.drain();
+        EXPECT_TRUE(report.succeeded());
+        EXPECT_TRUE(
+            anyStartsWith(lines(report, Color::Green),
+                          "Layout 5 of Realtek ALC887 on your codec (Realtek ALC887 at address "
+                          "0, board.txt) fits: it routes 5 of the board's 6 wired analog pins."));
+        const std::vector<std::string> warnings = lines(report, Color::Yellow);
+        const auto notRouted = std::ranges::find_if(warnings, [](const std::string& line) {
+            return line.starts_with(
+                "Not routed by layout 5: 0x15 (Line Out at Ext Rear); nothing "
+                "plays or records through them.");
+        });
+        ASSERT_NE(notRouted, warnings.end());
+        ASSERT_NE(notRouted + 1, warnings.end());
+        EXPECT_TRUE((notRouted + 1)->starts_with(c.next)) << *(notRouted + 1);
+    }
 }
 
 // No codec of the entry's codec ID anywhere: nothing is said.

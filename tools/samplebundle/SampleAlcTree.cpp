@@ -28,8 +28,12 @@ Status writeBare(const fs::path& path, const plist::Dictionary& dictionary, bool
                                        files::Durability::Unsynced);
 }
 
-plist::Dictionary fileEntry(const std::string& comment, std::int64_t id, const std::string& path) {
-    return {{"Comment", comment}, {"Id", id}, {"Path", path}};
+plist::Dictionary fileEntry(const std::string& comment, const AlcLayout& layout,
+                            const std::string& path) {
+    const std::string id = std::to_string(layout.id);
+    return {{"Comment", layout.comment.empty() ? comment + " " + id : layout.comment},
+            {"Id", layout.idAsText ? plist::Value(id) : plist::Value(layout.id)},
+            {"Path", path}};
 }
 
 Status writeCodec(const fs::path& resources, const AlcCodec& codec, plist::Array& pinConfigs,
@@ -48,19 +52,18 @@ Status writeCodec(const fs::path& resources, const AlcCodec& codec, plist::Array
             !written) {
             return written;
         }
-        layouts.push_back(fileEntry("Layout " + id, layout.id, "layout" + id + ".xml.zlib"));
+        layouts.push_back(fileEntry("Layout", layout, "layout" + id + ".xml.zlib"));
         const plist::Array pathMaps = codec::pathMapsPlist(layout.resources.platform);
         if (codec.sharedPlatforms) {
             sharedPathMaps.insert(sharedPathMaps.end(), pathMaps.begin(), pathMaps.end());
-            platforms.push_back(fileEntry("Shared", layout.id, "PlatformsT.xml.zlib"));
+            platforms.push_back(fileEntry("Shared", layout, "PlatformsT.xml.zlib"));
         } else {
             if (Status written = writeBare(folder / ("Platforms" + id + ".xml"),
                                            {{"PathMaps", pathMaps}}, false);
                 !written) {
                 return written;
             }
-            platforms.push_back(
-                fileEntry("Layout " + id, layout.id, "Platforms" + id + ".xml.zlib"));
+            platforms.push_back(fileEntry("Layout", layout, "Platforms" + id + ".xml.zlib"));
         }
         if (layout.pinConfig) {
             codec::ConfigDefaultEntry entry = layout.resources.configDefault;

@@ -23,6 +23,11 @@ struct AlcLayout {
     bool pinConfig = true;
     // The entry's CodecID, where it is not the folder's codec.
     std::optional<std::uint32_t> pinConfigCodec;
+    // The Files entries' Comment ("Layout N" when empty); the PinConfigs entry's is
+    // resources.configDefault.comment.
+    std::string comment;
+    // The Files entries' Id written as a string ("12"), as a few of AppleALC's are.
+    bool idAsText = false;
 };
 
 struct AlcCodec {

@@ -1,0 +1,80 @@
+#include "applealc/TreeProblems.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qv::applealc {
+
+namespace {
+
+std::string upper(std::string text) {
+    std::ranges::transform(text, text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// "ALC892" and "ALC892_1" are named after ALC892; "ALC8920" is not.
+bool namedAfter(const std::string& folder, const std::string& model) {
+    if (model.empty()) {
+        return false;
+    }
+    const std::string name = upper(folder);
+    const std::string wanted = upper(model);
+    for (std::size_t at = name.find(wanted); at != std::string::npos;
+         at = name.find(wanted, at + 1)) {
+        const std::size_t end = at + wanted.size();
+        if (end == name.size() || !std::isalnum(static_cast<unsigned char>(name[end]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CodecProblems problemsFor(const Tree& tree, std::uint32_t codecId, const std::string& model) {
+    std::vector<std::string> ownFolders;
+    for (const CodecFolder& folder : tree.folders) {
+        if (folder.codecId == codecId) {
+            ownFolders.push_back(folder.name);
+        }
+    }
+    CodecProblems problems;
+    for (const TreeProblem& problem : tree.problems) {
+        const bool own = problem.folder.empty() ||
+                         std::ranges::find(ownFolders, problem.folder) != ownFolders.end() ||
+                         namedAfter(problem.folder, model);
+        const bool forCodec = !problem.codecId || *problem.codecId == codecId;
+        if (problem.damaged && own && forCodec) {
+            problems.damage.push_back(problem.text);
+        } else if (own && forCodec) {
+            problems.warnings.push_back(problem.text);
+        } else {
+            ++problems.elsewhere;
+            const std::string folder = problem.folder.empty() ? "PinConfigs" : problem.folder;
+            if (std::ranges::find(problems.elsewhereFolders, folder) ==
+                problems.elsewhereFolders.end()) {
+                problems.elsewhereFolders.push_back(folder);
+            }
+        }
+    }
+    return problems;
+}
+
+std::string elsewhereLine(const CodecProblems& problems) {
+    if (problems.elsewhere == 0) {
+        return {};
+    }
+    std::string folders;
+    for (std::size_t i = 0; i < problems.elsewhereFolders.size() && i < 5; ++i) {
+        folders += (i == 0 ? "" : ", ") + problems.elsewhereFolders[i];
+    }
+    if (problems.elsewhereFolders.size() > 5) {
+        folders += ", …";
+    }
+    return std::to_string(problems.elsewhere) + " problem" +
+           (problems.elsewhere == 1 ? " of the tree elsewhere (" : "s of the tree elsewhere (") +
+           folders + ") passed over: they do not touch this codec's layouts";
+}
+
+}  // namespace qv::applealc
