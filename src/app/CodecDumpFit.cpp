@@ -32,11 +32,12 @@ DumpFit fitOfCodecDump(const plist::Dictionary& catalogue, const codec::Codec& c
     const std::vector<entries::EntryFit> fits = entries::fitCatalogue(catalogue, codec);
     const std::optional<entries::BestFit> best = entries::bestFit(fits);
     DumpFit fit;
-    fit.text = joined(entries::fitReportLines(codec, fits, best, entries::FitSource::Catalogue,
-                                              menuHeading));
+    fit.text = joined(
+        entries::fitReportLines(codec, fits, best, entries::FitSource::Catalogue, menuHeading));
     if (best) {
         const entries::EntryFit& entry = fits[best->entry];
-        fit.best = CatalogueChoice{entry.name, entry.section, entry.layouts[best->layout].layout};
+        fit.best = CatalogueChoice{entry.name, entry.section,
+                                   static_cast<int>(entry.layouts[best->layout].layout)};
     }
     if (!tree) {
         return fit;

@@ -23,7 +23,7 @@ std::string treeSummary(const Tree& tree) {
     }
     text += "; " + counted(tree.problems.size(), "problem", "problems") + " (passed over): ";
     for (std::size_t i = 0; i < tree.problems.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + tree.problems[i];
+        text += (i == 0 ? "" : "; ") + tree.problems[i].text;
     }
     return text + ".";
 }

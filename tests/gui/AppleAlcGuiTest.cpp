@@ -25,8 +25,13 @@ fs::path writeTree(const fs::path& source) {
     const qv::codec::Codec a = qv::entries::test::board(qv::entries::test::kBoardA);
     const qv::codec::Codec b = qv::entries::test::board(qv::entries::test::boardB());
     qv::sample::AlcCodec alc887{"ALC887", "Realtek", 0x0887, {}, {}, false};
-    alc887.layouts = {{1, qv::codec::buildResources(a, 1), false, true, std::nullopt},
-                      {2, qv::codec::buildResources(b, 2), false, true, std::nullopt}};
+    const auto layout = [](std::int64_t id, const qv::codec::Codec& board) {
+        qv::sample::AlcLayout made;
+        made.id = id;
+        made.resources = qv::codec::buildResources(board, id);
+        return made;
+    };
+    alc887.layouts = {layout(1, a), layout(2, b)};
     return qv::sample::writeAlcTree(source / "Resources", {alc887}).ok() ? source : fs::path();
 }
 
@@ -104,8 +109,12 @@ class AppleAlcGuiTest : public QObject {
         const auto command =
             runQuorvane({"codec", "fit", dump.string(), "--applealc", tree.string()});
         QCOMPARE(command.exitCode, 0);
-        QVERIFY2(fit.contains(QString::fromStdString(command.output).trimmed()),
-                 qPrintable(fit + "\n---\n" + QString::fromStdString(command.output)));
+        // The report up to its best, as the command prints it; what to do next is each face's.
+        const std::size_t best = command.output.find("\nBest: AppleALC ALC887 layout 1: ");
+        QVERIFY2(best != std::string::npos, command.output.c_str());
+        const QString report =
+            QString::fromStdString(command.output.substr(0, command.output.find('\n', best + 1)));
+        QVERIFY2(fit.contains(report), qPrintable(fit + "\n---\n" + report));
         QAbstractButton* use = s.button("useAppleAlcFitButton");
         QVERIFY(use->isVisible());
         QCOMPARE(use->text(), QString("Use AppleALC layout 1"));
@@ -115,6 +124,11 @@ class AppleAlcGuiTest : public QObject {
         QTRY_VERIFY(!s.sheet("codecDumpFitWindow")->isVisible());
         QTRY_VERIFY(
             !shownLineStartingWith(s.window().console(), "Open your config.plist").text.isEmpty());
+        QVERIFY(!shownLineStartingWith(s.window().console(),
+                                       "To try it: add alcid=1 to boot-args and restart.")
+                     .text.isEmpty());
+        QVERIFY(command.output.find("To try it: add alcid=1 to boot-args and restart.\n") !=
+                std::string::npos);
         QVERIFY(!fs::exists(s.env.paths.outputRoot));
     }
 
