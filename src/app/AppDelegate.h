@@ -44,6 +44,10 @@ namespace codec {
 struct Codec;
 }
 
+namespace applealc {
+struct Tree;
+}
+
 }  // namespace qv
 
 // The one controller: it holds the interface-element models, the catalogue, the selection
@@ -117,6 +121,16 @@ class AppDelegate {
     qv::TextView codecDumpFitTextView{"codecDumpFitTextView"};
     qv::Button useCatalogueFitButton{"useCatalogueFitButton"};
     qv::Button buildForBoardButton{"buildForBoardButton"};
+    // The fit sheet's ways on to AppleALC: its best layout for the dump's codec (into a copy of
+    // the user's configuration, or as a trial), and the board's own layout as an overlay of the
+    // tree.
+    qv::Button useAppleAlcFitButton{"useAppleAlcFitButton"};
+    qv::Button buildAppleAlcButton{"buildAppleAlcButton"};
+    // Asked before a patch run when the user's configuration loads AppleALC: which route.
+    qv::Window appleAlcRouteWindow{"appleAlcRouteWindow"};
+    qv::TextField appleAlcRouteTextField{"appleAlcRouteTextField"};
+    qv::Button appleAlcRouteButton{"appleAlcRouteButton"};
+    qv::Button patchedDriverRouteButton{"patchedDriverRouteButton"};
     // Where the next run writes, and whether that folder is missing.
     qv::TextField outputFolderTextField{"outputFolderTextField"};
     // Shown while a run is at work (not while a sheet waits for the user); hidden in the same
@@ -161,6 +175,17 @@ class AppDelegate {
     // The catalogue entry and layout that fit the codec dump best: the fit sheet offers it, and
     // the layout chooser presets its layout when that entry is chosen.
     std::optional<qv::app::CatalogueChoice> codecDumpFit;
+    // AppleALC's tree the user opened (or kept from an earlier session) and the folder it was
+    // opened as: the fit sheet fits its layouts beside the catalogue's.
+    std::shared_ptr<const qv::applealc::Tree> appleAlcTree;
+    std::optional<std::string> appleAlcTreePath;
+    // Told the folder of each tree taken, and nothing when the tree is forgotten: the window
+    // keeps it for the next sessions.
+    std::function<void(const std::optional<std::string>&)> keepAppleAlcTree;
+    // The tree's best layout for the codec dump, when one fits.
+    std::optional<qv::app::AppleAlcChoice> appleAlcFit;
+    // Set by the route question's answer for the patched driver: the run it asked before goes on.
+    bool patchedDriverRouteChosen = false;
     // Whether the user chose the output folder (this session or an earlier one), rather than the
     // default one in the Desktop folder.
     bool outputFolderChosen = false;
@@ -249,6 +274,26 @@ class AppDelegate {
     void endCodecDumpFitWindow(const qv::Control* sender);
     // The manual-entry sheet with the codec dump's codec ID filled in.
     void showCodecDumpEntry();
+    // Reads AppleALC's tree from its Resources folder or the source folder above it, says which
+    // tree it is in one line and keeps it (a red line, and the tree in use kept, when the folder
+    // is no such tree); a codec dump open is fitted again. A tree kept from an earlier session
+    // that cannot be read any more is forgotten, with a yellow line.
+    bool openAppleAlcTree(const std::string& path, bool keptFromEarlier = false);
+    // Keeps a tree read from the folder, says which it is, and tells the window to keep it.
+    void takeAppleAlcTree(const std::string& path, qv::applealc::Tree tree, bool keptFromEarlier);
+    // Forgets the tree, here and for the next sessions.
+    void forgetAppleAlcTree();
+    // The fit of the codec dump over the catalogue and the tree: into the console and the fit
+    // sheet.
+    void fitCodecDump();
+    // The AppleALC layout that fits: a merged copy of each configuration the user opened, in the
+    // output folder's AppleALC folder, or without one the way to try it.
+    void useAppleAlcLayout();
+    // The board's own layout as an overlay of the tree, in the output folder, and its README's
+    // steps.
+    void buildAppleAlcOverlay();
+    // The route question's answer: AppleALC, the patched driver (the run goes on) or neither.
+    void endAppleAlcRouteWindow(const qv::Control* sender);
     // Says that a file the user opened before is no longer used, when another takes its place.
     void sayReplaced(const std::optional<std::string>& before, const std::string& after);
     // The boot loaders a run writes for, from the window's menu.

@@ -55,28 +55,47 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
                qv::Color::White);
     showAudioSummary();
     codecDumpFitCodecTextfield.setStringValue(qv::codec::codecLine(*codecDump));
-    const qv::app::DumpFit fit = qv::app::fitOfCodecDump(OstrelPlist, *codecDump);
+    fitCodecDump();
+    return true;
+}
+
+void AppDelegate::fitCodecDump() {
+    const qv::app::DumpFit fit =
+        qv::app::fitOfCodecDump(OstrelPlist, *codecDump, appleAlcTree.get());
     codecDumpFit = fit.best;
+    appleAlcFit = fit.appleAlc;
     codecDumpFitTextView.setString(fit.text);
     appendText(fit.text, qv::Color::White);
-    // Either way on patches a driver bundle: without one the sheet would lead nowhere.
+    // The catalogue's ways on patch a driver bundle: without one they would lead nowhere, unless
+    // AppleALC's ways are on offer, which need none.
     codecDumpAwaitsDriverBundle = !qv::files::exists(AppleHDApath);
-    if (codecDumpAwaitsDriverBundle) {
+    if (codecDumpAwaitsDriverBundle && !appleAlcTree) {
         appendText(kDumpAwaitsBundleMessage, qv::Color::Yellow);
-        return true;
+        return;
     }
     showCodecDumpFitWindow();
-    return true;
 }
 
 void AppDelegate::showCodecDumpFitWindow() {
     codecDumpAwaitsDriverBundle = false;
     useCatalogueFitButton.setHidden(!codecDumpFit);
+    useAppleAlcFitButton.setHidden(!appleAlcFit);
+    useAppleAlcFitButton.setTitle(
+        appleAlcFit ? "Use AppleALC layout " + std::to_string(appleAlcFit->layout) : std::string());
+    buildAppleAlcButton.setHidden(!appleAlcTree);
     beginSheet(mainQueue, codecDumpFitWindow);
 }
 
 void AppDelegate::endCodecDumpFitWindow(const qv::Control* sender) {
     endSheet(mainQueue, codecDumpFitWindow);
+    if (sender == &useAppleAlcFitButton) {
+        useAppleAlcLayout();
+        return;
+    }
+    if (sender == &buildAppleAlcButton) {
+        buildAppleAlcOverlay();
+        return;
+    }
     if ((sender != &useCatalogueFitButton && sender != &buildForBoardButton) ||
         refusedDuringRun() || !codecDump) {
         return;

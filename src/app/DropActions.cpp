@@ -1,13 +1,14 @@
 #include "app/AppDelegate.h"
+#include "applealc/TreeReader.h"
 #include "codec/CodecFile.h"
 #include "output/DriverBundleCheck.h"
 #include "output/DroppedFiles.h"
 #include "platform/Files.h"
 
 // Every file the user opens is kept, whatever the order, until another of its kind takes its
-// place: a driver bundle, a Clover configuration, an OpenCore configuration, and either their
-// own resource files or a codec dump. A drop changes what a run uses, so none is taken while a
-// run is under way.
+// place: a driver bundle, a Clover configuration, an OpenCore configuration, AppleALC's tree, and
+// either their own resource files or a codec dump. A drop changes what a run uses, so none is taken
+// while a run is under way.
 bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& dropped,
                                           qv::FilesFrom from) {
     if (refusedDuringRun() || dropped.empty()) {
@@ -20,12 +21,22 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
                    : "Scanning the files opened..");
     std::vector<std::string> others;
     std::optional<std::string> dump;
+    bool tree = false;
     for (const std::string& path : dropped) {
         if (!dump && qv::codec::readCodecFile(path).ok()) {
             dump = path;
-        } else {
-            others.push_back(path);
+            continue;
         }
+        // Taken at once: a codec dump of this drop is fitted over it too.
+        if (!tree && qv::files::isDirectory(path) &&
+            qv::output::droppedKind(path) == qv::output::DroppedKind::Other) {
+            if (auto read = qv::applealc::readTree(path)) {
+                takeAppleAlcTree(path, std::move(*read), false);
+                tree = true;
+                continue;
+            }
+        }
+        others.push_back(path);
     }
     if (!others.empty()) {
         fullCodecsListPopup.selectItemAtIndex(0);
@@ -80,6 +91,8 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
     }
     if (dump) {
         openCodecDump(*dump);
+    } else if (tree && codecDump) {
+        fitCodecDump();
     } else if (codecDumpAwaitsDriverBundle && codecDump && qv::files::exists(AppleHDApath) &&
                !fullCodecsListWindow.isSheetShown()) {
         showCodecDumpFitWindow();

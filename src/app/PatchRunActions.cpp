@@ -1,12 +1,15 @@
 #include "app/AppDelegate.h"
 #include "app/CodecDumpId.h"
 #include "app/PatchRunStart.h"
+#include "output/AppleAlcRoutes.h"
 #include "output/DriverBundleCheck.h"
 #include "output/WorkingArea.h"
 #include "output/WritableFolder.h"
 #include "patch/ResourcePatcher.h"
 #include "platform/Files.h"
 #include "run/PatchRun.h"
+#include "run/RequestCheck.h"
+#include "selection/Sheet.h"
 
 using namespace qv::selection;
 
@@ -119,14 +122,26 @@ bool AppDelegate::refusedDuringRun() {
 // files the user opened; while the run is under way the actions that would change them are
 // refused, and the worker reads only its own copy.
 void AppDelegate::create(const qv::Control* sender) {
+    const bool standardRun = sender == &patchButton;
+    const FirstStage stage = firstStageOf(standardRun, codecsPopupDesktops.indexOfSelectedItem(),
+                                          codecsPopupLaptops.indexOfSelectedItem());
+    // A run that would switch off the AppleALC the user's configuration loads asks first.
+    if (runState == qv::RunState::Idle && stage != FirstStage::NoCodecChosen &&
+        !std::exchange(patchedDriverRouteChosen, false) &&
+        qv::run::mergeSwitchesOffAppleAlc(patchRequest(standardRun))) {
+        theSender = sender;
+        appleAlcRouteTextField.setStringValue(
+            "Your configuration loads AppleALC, which this patch run would switch off in its "
+            "merged copy. Which route do you take?\n\n" +
+            qv::output::appleAlcRouteLine() + "\n\n" + qv::output::patchedDriverRouteLine());
+        beginSheet(mainQueue, appleAlcRouteWindow);
+        return;
+    }
     auto idle = qv::RunState::Idle;
     if (!runState.compare_exchange_strong(idle, qv::RunState::Running)) {
         appendText(kRunUnderWayMessage, qv::Color::Red);
         return;
     }
-    const bool standardRun = sender == &patchButton;
-    const FirstStage stage = firstStageOf(standardRun, codecsPopupDesktops.indexOfSelectedItem(),
-                                          codecsPopupLaptops.indexOfSelectedItem());
     runProgress.setHidden(false);
     separateConsole();
     _layoutChoosen.reset();

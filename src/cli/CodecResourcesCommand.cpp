@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "applealc/LayoutIds.h"
+#include "applealc/BoardOverlay.h"
 #include "applealc/Overlay.h"
 #include "cli/CodecCommand.h"
 #include "cli/Command.h"
@@ -41,12 +41,8 @@ int writeAppleAlcOverlay(const ResourcesOptions& options, const CodecDump& dump,
         return load.failure;
     }
     const applealc::Tree* tree = &*load.tree;
-    const std::int64_t layout =
-        options.layout.value_or(applealc::firstFreeLayout(*tree, codec.vendorId));
-    if (auto refusal = applealc::layoutIdRefusal(*tree, codec.vendorId, layout)) {
-        return refuse(*refusal, kUsage);
-    }
-    if (auto refusal = applealc::overlayPlaceRefusal(*tree, options.folder)) {
+    const std::int64_t layout = applealc::boardLayoutId(*tree, codec, options.layout);
+    if (auto refusal = applealc::boardOverlayRefusal(*tree, codec, layout, options.folder)) {
         return refuse(*refusal, kUsage);
     }
     auto written = applealc::writeOverlay(*tree, codec, layout, options.folder);
@@ -56,12 +52,8 @@ int writeAppleAlcOverlay(const ResourcesOptions& options, const CodecDump& dump,
     for (const auto& path : *written) {
         std::printf("%s\n", path.string().c_str());
     }
-    console.append({"Layout " + std::to_string(layout) + " for AppleALC's " +
-                        applealc::overlayFolder(*tree, codec).name + " folder: " +
-                        (std::filesystem::path(options.folder) / "README.txt").string() +
-                        " says how to lay it over the tree, build AppleALC and select the "
-                        "layout.\n",
-                    Color::White});
+    console.append(
+        {applealc::boardOverlayLine(*tree, codec, layout, options.folder) + "\n", Color::White});
     return kSuccess;
 }
 

@@ -12,11 +12,8 @@
 #include "cli/DevicePathOption.h"
 #include "cli/LayoutOption.h"
 #include "cli/SysfsOption.h"
-#include "opencore/AppleAlcRoute.h"
 #include "opencore/ConfigKind.h"
-#include "opencore/DevicePath.h"
-#include "output/KnownCodecs.h"
-#include "output/OpenCoreOutput.h"
+#include "output/AppleAlcConfigCopy.h"
 #include "platform/Console.h"
 #include "plist/Codec.h"
 
@@ -73,25 +70,6 @@ std::optional<std::string> outputProblem(const AppleAlcOptions& options, const f
     return std::nullopt;
 }
 
-// Where the controller's path came from, for the first line.
-std::string pathSource(const opencore::AppleAlcConfig& route,
-                       output::DevicePathChoice::Source source) {
-    using Source = output::DevicePathChoice::Source;
-    if (route.devicePathFromConfig) {
-        return "the controller your configuration already gives a layout-id";
-    }
-    switch (source) {
-        case Source::Given:
-            return "the controller given with --device-path";
-        case Source::Machine:
-            return "this machine's HD Audio controller";
-        case Source::UserConfig:
-        case Source::Assumed:
-            break;
-    }
-    return "assumed";
-}
-
 int run(const AppleAlcOptions& options) {
     auto config = plist::readDictionaryFile(options.file);
     if (!config) {
@@ -107,61 +85,14 @@ int run(const AppleAlcOptions& options) {
     if (auto problem = outputProblem(options, out)) {
         return usageError(*problem);
     }
-    const auto device =
-        output::chooseDevicePath(options.devicePath, options.sysfsRoot, std::nullopt, std::nullopt);
-    const opencore::AppleAlcRequest request{options.layout, device.path, output::knownCodecIds(),
-                                            fs::absolute(options.file).parent_path()};
-    const std::string loader = kind == opencore::ConfigKind::OpenCore ? "OpenCore" : "Clover";
+    const output::AppleAlcCopy copy = output::writeAppleAlcCopy(
+        {std::move(*config), options.file, options.layout, options.devicePath, options.sysfsRoot,
+         out, output::FrontEnd::Terminal});
     TerminalSink sink(stdout, stderr, kPrefix);
-    auto route = opencore::appleAlcConfig(config->root, request);
-    if (!route) {
-        sink.append(
-            {"Refusing " + options.file + ", because " + route.error() + ".\n", Color::Red});
-        return kFailure;
+    for (const ConsoleLine& line : copy.lines) {
+        sink.append({line.text + "\n", line.color});
     }
-    std::printf("%s (%s configuration): layout-id %lld for the HD Audio controller at %s (%s).\n",
-                options.file.c_str(), loader.c_str(), static_cast<long long>(options.layout),
-                route->devicePath.c_str(), pathSource(*route, device.source).c_str());
-    std::fflush(stdout);
-    if (!route->devicePathFromConfig &&
-        device.source == output::DevicePathChoice::Source::Assumed) {
-        sink.append({std::string("No HD Audio controller found on this machine and none in your "
-                                 "configuration with a layout-id: the layout-id is assumed to go "
-                                 "to ") +
-                         output::kAssumedDevicePath +
-                         ". Give the controller's path with --device-path (quorvane detect shows "
-                         "it on the machine).\n",
-                     Color::Yellow});
-    }
-    if (route->devicePathFromConfig && options.devicePath &&
-        !opencore::sameDevicePath(*options.devicePath, route->devicePath)) {
-        sink.append({"--device-path " + *options.devicePath +
-                         " is not used: your configuration already gives the controller at " +
-                         route->devicePath +
-                         " a layout-id. Correct that entry's path in your configuration if it "
-                         "is not the HD Audio controller.\n",
-                     Color::Yellow});
-    }
-    for (const opencore::Mend& change : route->changes) {
-        sink.append({"Your " + loader +
-                         " config.plist, in the merged copy: " + opencore::mendText(change) + "\n",
-                     Color::Yellow});
-    }
-    for (const std::string& step : route->userSteps) {
-        sink.append({step + "\n", Color::Yellow});
-    }
-    for (const std::string& note : route->notes) {
-        sink.append({"Note: " + note + "\n", Color::Yellow});
-    }
-    if (auto written = plist::writeFile(out, route->config, config->format); !written) {
-        sink.append({"Error writing " + out.string() + ": " + written.error() + "\n", Color::Red});
-        return kFailure;
-    }
-    std::printf("%s%s written; %s is unchanged. It goes to EFI/%s/config.plist.\n",
-                route->changes.empty() ? "Nothing to change: the copy " : "The merged copy ",
-                out.string().c_str(), options.file.c_str(),
-                kind == opencore::ConfigKind::OpenCore ? "OC" : "CLOVER");
-    return kSuccess;
+    return copy.written ? kSuccess : kFailure;
 }
 
 }  // namespace

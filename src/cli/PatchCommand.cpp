@@ -20,6 +20,7 @@
 #include "codec/CodecName.h"
 #include "codec/ResourceBuilder.h"
 #include "opencore/ConfigFile.h"
+#include "output/AppleAlcRoutes.h"
 #include "output/DriverBundleCheck.h"
 #include "output/DroppedFiles.h"
 #include "patch/ResourcePatcher.h"
@@ -278,6 +279,11 @@ class PatchCommand {
         if (paths.outputRootLacksDesktop()) {
             say(run::noDesktopMessage(paths.desktop.string()), Color::Red);
             return kFailure;
+        }
+        if (run::mergeSwitchesOffAppleAlc(request_)) {
+            say(output::patchedDriverRuleLine(), Color::Yellow);
+            say(output::appleAlcRouteLine(), Color::White);
+            say(output::patchedDriverRouteLine(), Color::White);
         }
         run::RunReport report;
         session_.runPrinting([&] { report = run::runPatch(request_, session_.console()); });

@@ -118,6 +118,9 @@ void bindButton(Button& model, QAbstractButton* widget, std::function<void()> ac
             palette.setColor(QPalette::ButtonText, title);
             w->setPalette(palette);
         }
+        if (!m.title().empty()) {
+            w->setText(QString::fromStdString(m.title()));
+        }
         showControlState(m, w);
     });
     QObject::connect(widget, &QAbstractButton::clicked, widget, std::move(action));

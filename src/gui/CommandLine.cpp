@@ -22,7 +22,10 @@ struct Positional {
     QString syntax;
 };
 
-const Positional kFiles{"files", "AppleHDA.kext, config.plist or resource files.", "[files...]"};
+const Positional kFiles{"files",
+                        "AppleHDA.kext, config.plist, resource files, a codec dump or AppleALC's "
+                        "tree (its source folder or its Resources folder).",
+                        "[files...]"};
 
 QJsonObject optionEntry(const QCommandLineOption& option) {
     QJsonArray names;

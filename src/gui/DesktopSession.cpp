@@ -30,6 +30,7 @@ DesktopSession::~DesktopSession() {
 void DesktopSession::launch(const std::vector<std::string>& files) {
     controller_->awakeFromNib();
     controller_->applicationDidFinishLaunching();
+    window_->openKeptAppleAlcTree();
     if (!files.empty()) {
         controller_->prepareForDragOperation(files, FilesFrom::CommandLine);
     }

@@ -84,6 +84,9 @@ MainWindow::MainWindow(AppDelegate& controller)
     controller.console.addSink(shownLines_);
     controller.offerOutputFolderChoice = [this] { chooseOutputFolder(); };
     controller.offerDriverBundleChoice = [this] { chooseDriverBundle(); };
+    controller.keepAppleAlcTree = [this](const std::optional<std::string>& folder) {
+        preferences_.keepAppleAlcTree(folder);
+    };
 
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, &MainWindow::refreshPatchButton);
@@ -93,6 +96,7 @@ MainWindow::MainWindow(AppDelegate& controller)
 MainWindow::~MainWindow() {
     controller_.offerOutputFolderChoice = nullptr;
     controller_.offerDriverBundleChoice = nullptr;
+    controller_.keepAppleAlcTree = nullptr;
     controller_.console.removeSink(shownLines_);
     controller_.console.removeSink(sink_);
 }
@@ -208,8 +212,8 @@ QWidget* MainWindow::buildContent() {
     setTabOrder(info, console_);
 
     auto* hint = new QLabel(
-        "Drop AppleHDA.kext, a config.plist or your own resources (Platforms.xml, Info.plist, "
-        "layout files) onto this window to use them.",
+        "Drop AppleHDA.kext, a config.plist, your own resources (Platforms.xml, Info.plist, "
+        "layout files), a codec dump or AppleALC's tree onto this window to use them.",
         content);
     hint->setObjectName("dropHint");
     hint->setWordWrap(true);
@@ -227,6 +231,8 @@ void MainWindow::buildMenus() {
     file->addAction("&Open Files…", QKeySequence::Open, this, &MainWindow::chooseFiles);
     file->addAction("Open &Driver Bundle…", this, &MainWindow::chooseDriverBundle);
     file->addAction("Open &Codec Dump…", this, &MainWindow::chooseCodecDump);
+    file->addAction("Open &AppleALC's Tree…", this, &MainWindow::chooseAppleAlcTree);
+    file->addAction("Forget AppleALC's &Tree", this, [&c] { c.forgetAppleAlcTree(); });
     file->addSeparator();
     file->addAction("Output &Folder…", this, &MainWindow::chooseOutputFolder);
     file->addAction("&Save Console…", QKeySequence::Save, this, &MainWindow::chooseConsoleFile);
@@ -349,6 +355,21 @@ void MainWindow::chooseCodecDump() {
         "Codec dumps (*.txt codec#*);;All files (*)");
     if (!dump.isEmpty()) {
         controller_.openCodecDump(dump.toStdString());
+    }
+}
+
+void MainWindow::chooseAppleAlcTree() {
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, "AppleALC's source folder, or its Resources folder",
+        toQString(controller_.appleAlcTreePath.value_or(std::string())));
+    if (!folder.isEmpty()) {
+        dropFiles({folder.toStdString()}, FilesFrom::OpenMenu);
+    }
+}
+
+void MainWindow::openKeptAppleAlcTree() {
+    if (auto kept = preferences_.appleAlcTree()) {
+        controller_.openAppleAlcTree(*kept, true);
     }
 }
 

@@ -46,6 +46,8 @@ class MainWindow : public QMainWindow {
     void chooseOutputFolder();
     // Tools -> Boot Loader Files -> OpenCore Device Path…: asks for the controller's path.
     void chooseDevicePath();
+    // AppleALC's tree kept from an earlier session, taken again at start.
+    void openKeptAppleAlcTree();
 
   signals:
     void closed();
@@ -72,6 +74,7 @@ class MainWindow : public QMainWindow {
     void chooseFiles();
     void chooseDriverBundle();
     void chooseCodecDump();
+    void chooseAppleAlcTree();
     void chooseConsoleFile();
     // Presses Patch, when it can be pressed.
     void startPatch();

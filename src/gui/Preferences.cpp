@@ -11,6 +11,7 @@ namespace {
 
 const char* const kOutputFolderKey = "outputFolder";
 const char* const kBootLoadersKey = "bootLoaders";
+const char* const kAppleAlcTreeKey = "appleAlcTree";
 
 constexpr std::array<std::pair<run::BootLoaders, const char*>, 3> kBootLoaderNames{{
     {run::BootLoaders::CloverAndOpenCore, "clover-and-opencore"},
@@ -47,6 +48,20 @@ void Preferences::keepBootLoaders(run::BootLoaders bootLoaders) {
         if (value == bootLoaders) {
             settings_.setValue(kBootLoadersKey, name);
         }
+    }
+    settings_.sync();
+}
+
+std::optional<std::string> Preferences::appleAlcTree() const {
+    const QString folder = settings_.value(kAppleAlcTreeKey).toString();
+    return folder.isEmpty() ? std::nullopt : std::optional(folder.toStdString());
+}
+
+void Preferences::keepAppleAlcTree(const std::optional<std::string>& folder) {
+    if (folder) {
+        settings_.setValue(kAppleAlcTreeKey, QString::fromStdString(*folder));
+    } else {
+        settings_.remove(kAppleAlcTreeKey);
     }
     settings_.sync();
 }

@@ -2,14 +2,15 @@
 
 #include <QSettings>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "run/PatchRequest.h"
 
 class AppDelegate;
 
-// The window's choices kept between sessions: the output folder and the boot loaders a run
-// writes for, in a small settings file of the user's support folder.
+// The window's choices kept between sessions: the output folder, the boot loaders a run writes
+// for and AppleALC's tree, in a small settings file of the user's support folder.
 namespace qv::gui {
 
 class Preferences {
@@ -21,6 +22,9 @@ class Preferences {
     void applyTo(AppDelegate& controller) const;
     void keepOutputFolder(const std::filesystem::path& folder);
     void keepBootLoaders(run::BootLoaders bootLoaders);
+    // The folder AppleALC's tree was last opened as; nothing clears it.
+    std::optional<std::string> appleAlcTree() const;
+    void keepAppleAlcTree(const std::optional<std::string>& folder);
 
   private:
     QSettings settings_;

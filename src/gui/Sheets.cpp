@@ -207,8 +207,8 @@ void buildCodecDumpFitSheet(AppDelegate& c, QWidget* mainWindow,
     s->setMinimumSize(640, 320);
     auto* layout = new QVBoxLayout(s);
     layout->addWidget(staticText(
-        "How each layout of the catalogue fits the codec of your dump, and the best; use that "
-        "catalogue entry, or build resources for this board from the dump:",
+        "How each layout of the catalogue (and of AppleALC's tree, when one is open) fits the "
+        "codec of your dump, and the best; use it, or build this board's own:",
         s));
     QLabel* codec = boundLabel(c.codecDumpFitCodecTextfield, s);
     codec->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -231,10 +231,43 @@ void buildCodecDumpFitSheet(AppDelegate& c, QWidget* mainWindow,
     QHBoxLayout* row = buttonRow({cancel, build, use});
     row->insertWidget(0, graph);
     layout->addLayout(row);
+    // AppleALC's ways on, in a row of their own (hidden without a tree).
+    PushButton* buildAlc =
+        answerButton(s, "Build This Board's Layout for AppleALC", &c.buildAppleAlcButton,
+                     [&c] { c.endCodecDumpFitWindow(&c.buildAppleAlcButton); });
+    PushButton* useAlc = answerButton(s, "Use AppleALC Layout", &c.useAppleAlcFitButton,
+                                      [&c] { c.endCodecDumpFitWindow(&c.useAppleAlcFitButton); });
+    auto* appleAlcRow = new QHBoxLayout;
+    appleAlcRow->addStretch();
+    for (PushButton* b : {buildAlc, useAlc}) {
+        b->setAutoDefault(true);
+        appleAlcRow->addWidget(b);
+    }
+    layout->addLayout(appleAlcRow);
     // Return presses the way on that has the focus: the catalogue entry when one fits.
     build->setAutoDefault(true);
     use->setAutoDefault(true);
-    s->setFocusOrder({use, build});
+    s->setFocusOrder({use, useAlc, build, buildAlc});
+}
+
+// Before a patch run that would switch off the AppleALC the user's configuration loads: which
+// route, with the macOS versions each serves.
+void buildAppleAlcRouteSheet(AppDelegate& c, QWidget* mainWindow) {
+    auto cancel = [&c] { c.endAppleAlcRouteWindow(nullptr); };
+    SheetDialog* s =
+        sheet(c.appleAlcRouteWindow, mainWindow, "AppleALC or the patched driver", cancel);
+    s->setMinimumWidth(560);
+    auto* layout = new QVBoxLayout(s);
+    layout->addWidget(boundLabel(c.appleAlcRouteTextField, s));
+    PushButton* cancelButton = answerButton(s, "Cancel", nullptr, cancel);
+    cancelButton->setObjectName("appleAlcRouteCancelButton");
+    PushButton* patched =
+        answerButton(s, "Patched Driver, AppleALC Off", &c.patchedDriverRouteButton,
+                     [&c] { c.endAppleAlcRouteWindow(&c.patchedDriverRouteButton); });
+    PushButton* appleAlc = answerButton(s, "AppleALC with a Layout", &c.appleAlcRouteButton,
+                                        [&c] { c.endAppleAlcRouteWindow(&c.appleAlcRouteButton); });
+    layout->addLayout(buttonRow({cancelButton, patched, appleAlc}));
+    s->setFocusOrder({appleAlc, patched});
 }
 
 }  // namespace
@@ -247,6 +280,7 @@ void buildSheets(AppDelegate& controller, QWidget* mainWindow,
     buildDUVIdoveziSheet(controller, mainWindow);
     buildAudioInfoSheet(controller, mainWindow);
     buildCodecDumpFitSheet(controller, mainWindow, std::move(showCodecGraph));
+    buildAppleAlcRouteSheet(controller, mainWindow);
 }
 
 }  // namespace qv::gui

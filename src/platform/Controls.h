@@ -125,9 +125,13 @@ class Button : public Control {
     using Control::Control;
     std::optional<Color> titleColor() const { return titleColor_; }
     void setTitleColor(Color c) { titleColor_ = c, changed(); }
+    // Empty: the title the window gave the button stays.
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title), changed(); }
 
   private:
     std::optional<Color> titleColor_;
+    std::string title_;
 };
 
 // A window shown as a sheet over the main window.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "output/AppleAlcRoutes.h"
 #include "output/DroppedFiles.h"
 #include "plist/Codec.h"
 
@@ -91,6 +92,17 @@ std::optional<std::string> passedOnFileProblem(const PatchRequest& request) {
         }
     }
     return std::nullopt;
+}
+
+bool mergeSwitchesOffAppleAlc(const PatchRequest& request) {
+    if (request.keepUserValues) {
+        return false;
+    }
+    const bool clover = request.cloverConfig && writesClover(request.bootLoaders) &&
+                        output::loadsAppleAlc(request.cloverConfig->root, request.cloverConfigFile);
+    return clover ||
+           (request.openCoreConfig && writesOpenCore(request.bootLoaders) &&
+            output::loadsAppleAlc(request.openCoreConfig->root, request.openCoreConfigFile));
 }
 
 }  // namespace qv::run

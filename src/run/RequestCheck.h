@@ -24,4 +24,8 @@ std::optional<std::string> outputInsideBundleProblem(const std::filesystem::path
 // not read it. The sentence names the file and what is wrong with it.
 std::optional<std::string> passedOnFileProblem(const PatchRequest& request);
 
+// Whether a configuration of the user's that the run merges into (for the boot loaders it
+// writes) loads AppleALC, which the merge switches off unless the user's values are kept.
+bool mergeSwitchesOffAppleAlc(const PatchRequest& request);
+
 }  // namespace qv::run

@@ -464,8 +464,8 @@ TEST_F(Quorvane, PatchMergesIntoTheNamedOpenCoreConfiguration) {
 }
 
 // What would override the patched driver is mended in the merged copy, unless the user's values
-// are to be kept; a terminal is never told to drag anything, nor that an item was copied before
-// it is in place.
+// are to be kept, and the rule is said; a terminal is never told to drag anything, nor that an item
+// was copied before it is in place.
 TEST_F(Quorvane, PatchMendsTheMergedConfigurationUnlessTheUsersValuesAreKept) {
     const fs::path bundle = sampleBundle();
     const fs::path user = root / "EFI/OC/config.plist";
@@ -497,6 +497,13 @@ TEST_F(Quorvane, PatchMendsTheMergedConfigurationUnlessTheUsersValuesAreKept) {
                  : "Your OpenCore config.plist, in the merged copy: Kernel → Add[0] "
                    "(AppleALC.kext) → Enabled: true changed to false\n";
         EXPECT_NE(o.out.find(said), std::string::npos) << o.out;
+        // The command line's rule is said, with the two routes, where it switches AppleALC off.
+        for (const char* rule : {"Your configuration loads AppleALC: this run takes the patched "
+                                 "driver's route and switches AppleALC off in the merged copy",
+                                 "\nAppleALC with a layout: ",
+                                 "\nThe patched driver with AppleALC off: macOS up to 10.15"}) {
+            EXPECT_EQ(o.out.find(rule) != std::string::npos, !keep) << rule << " in\n" << o.out;
+        }
         for (const char* word : {"drag", "copied to", "Enoch"}) {
             EXPECT_EQ(o.out.find(word), std::string::npos) << word << " in\n" << o.out;
         }

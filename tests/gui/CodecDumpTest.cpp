@@ -54,7 +54,7 @@ class CodecDumpTest : public QObject {
         QVERIFY2(fit.contains("Desktop codecs \"Realtek ALC892\":\n"), qPrintable(fit));
         QVERIFY2(fit.contains("  layout 7: fits, routes 8 of the 8 wired analog pins"),
                  qPrintable(fit));
-        QVERIFY2(fit.contains("Best: \"Realtek ALC892\" of the Desktop codecs menu, layout 7."),
+        QVERIFY2(fit.contains("Best: Desktop codecs \"Realtek ALC892\" layout 7: "),
                  qPrintable(fit));
         QPlainTextEdit* console = s.window().console();
         QTRY_COMPARE(shownLineStartingWith(console, "  layout 7: fits").color, QColor(Qt::white));
@@ -94,7 +94,7 @@ class CodecDumpTest : public QObject {
         QDialog* sheet = s.sheet("codecDumpFitWindow");
         QTRY_VERIFY(sheet->isVisible());
         const QString fit = s.widget<QPlainTextEdit>("codecDumpFitTextView")->toPlainText();
-        QVERIFY2(fit.contains("The catalogue has no entry for codec ID 10ec0225."),
+        QVERIFY2(fit.contains("The catalogue has no entry for codec ID 0x10ec0225."),
                  qPrintable(fit));
         QVERIFY2(fit.contains("No layout of the catalogue fits this codec"), qPrintable(fit));
         QVERIFY(!s.button("useCatalogueFitButton")->isVisible());
