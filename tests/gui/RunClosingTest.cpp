@@ -137,8 +137,9 @@ class RunClosingTest : public QObject {
             if (endsWhileAsked) {
                 QTimer::singleShot(10, &s.window(), [&gate, &c] {
                     gate.letGo();
-                    QTest::qWaitFor([&c] { return c.runState.load() == qv::RunState::Idle; },
-                                    60000);
+                    const bool ended = QTest::qWaitFor(
+                        [&c] { return c.runState.load() == qv::RunState::Idle; }, 60000);
+                    QVERIFY2(ended, "the run ends while the question is open");
                 });
             }
             answerCloseQuestion(s.window(), "stopRunButton");
