@@ -14,29 +14,10 @@ namespace {
 
 // The nodes of every chain of the path maps the layout refers to.
 std::vector<codec::NodeId> chainNodes(const codec::ResourceSet& resources) {
-    std::vector<std::int64_t> pathMapIds;
-    for (const auto& layout : resources.layouts) {
-        for (const codec::PathMapReference& reference : layout.resource.references) {
-            if (reference.pathMapId) {
-                pathMapIds.push_back(*reference.pathMapId);
-            }
-        }
-    }
     std::vector<codec::NodeId> nodes;
-    for (const auto& platform : resources.platforms) {
-        for (const codec::PathMap& pathMap : platform.resource.pathMaps) {
-            if (std::ranges::find(pathMapIds, pathMap.id) == pathMapIds.end()) {
-                continue;
-            }
-            for (const codec::PathMapGroup& group : pathMap.groups) {
-                for (const codec::PathMapDevice& device : group.devices) {
-                    for (const codec::Chain& chain : device.chains) {
-                        for (const codec::ChainNode& node : chain) {
-                            nodes.push_back(static_cast<codec::NodeId>(node.nodeId));
-                        }
-                    }
-                }
-            }
+    for (const codec::Chain* chain : referencedChains(resources)) {
+        for (const codec::ChainNode& node : *chain) {
+            nodes.push_back(static_cast<codec::NodeId>(node.nodeId));
         }
     }
     return nodes;

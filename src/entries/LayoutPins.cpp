@@ -34,9 +34,9 @@ bool isPin(const codec::Node* node) {
 
 }  // namespace
 
-std::vector<ChainPin> chainPins(const codec::ResourceSet& resources, const codec::Codec& board) {
+std::vector<const codec::Chain*> referencedChains(const codec::ResourceSet& resources) {
     const std::vector<std::int64_t> ids = referencedPathMaps(resources);
-    std::vector<ChainPin> pins;
+    std::vector<const codec::Chain*> chains;
     for (const auto& platform : resources.platforms) {
         for (const codec::PathMap& pathMap : platform.resource.pathMaps) {
             if (std::ranges::find(ids, pathMap.id) == ids.end()) {
@@ -45,21 +45,29 @@ std::vector<ChainPin> chainPins(const codec::ResourceSet& resources, const codec
             for (const codec::PathMapGroup& group : pathMap.groups) {
                 for (const codec::PathMapDevice& device : group.devices) {
                     for (const codec::Chain& chain : device.chains) {
-                        if (chain.empty()) {
-                            continue;
-                        }
-                        const codec::Node* front = boardNode(board, chain.front().nodeId);
-                        const codec::Node* back = boardNode(board, chain.back().nodeId);
-                        // As the check reads a chain: an output chain starts at its pin, an
-                        // input chain ends at it.
-                        if (isPin(front)) {
-                            pins.push_back({front->nid, true});
-                        } else if (isPin(back)) {
-                            pins.push_back({back->nid, false});
-                        }
+                        chains.push_back(&chain);
                     }
                 }
             }
+        }
+    }
+    return chains;
+}
+
+std::vector<ChainPin> chainPins(const codec::ResourceSet& resources, const codec::Codec& board) {
+    std::vector<ChainPin> pins;
+    for (const codec::Chain* chain : referencedChains(resources)) {
+        if (chain->empty()) {
+            continue;
+        }
+        const codec::Node* front = boardNode(board, chain->front().nodeId);
+        const codec::Node* back = boardNode(board, chain->back().nodeId);
+        // As the check reads a chain: an output chain starts at its pin, an input chain ends
+        // at it.
+        if (isPin(front)) {
+            pins.push_back({front->nid, true});
+        } else if (isPin(back)) {
+            pins.push_back({back->nid, false});
         }
     }
     return pins;

@@ -12,6 +12,9 @@
 // configuration defaults its pin configuration gives them.
 namespace qv::entries {
 
+// The chains of the path maps the layout refers to, in the platform files' order.
+std::vector<const codec::Chain*> referencedChains(const codec::ResourceSet& resources);
+
 struct ChainPin {
     codec::NodeId pin = 0;
     // Driven as an output (the chain starts at the pin), else taken as an input.
