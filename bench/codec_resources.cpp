@@ -170,8 +170,13 @@ struct AlcTreeForBoard {
                                         {},
                                         true};
             for (std::int64_t id = 1; id <= 60; ++id) {
-                folder.layouts.push_back({id, qv::codec::buildResources(*board, id), id % 3 == 0,
-                                          id % 4 != 0, std::nullopt});
+                folder.layouts.push_back({id,
+                                          qv::codec::buildResources(*board, id),
+                                          id % 3 == 0,
+                                          id % 4 != 0,
+                                          std::nullopt,
+                                          {},
+                                          false});
             }
             folders.push_back(std::move(folder));
         }
