@@ -6,6 +6,7 @@
 #include "applealc/AlcTreeFixture.h"
 #include "applealc/TreeReader.h"
 #include "entries/AppleAlcFit.h"
+#include "entries/FitText.h"
 #include "support/TemporaryFolder.h"
 
 // Which layouts of AppleALC's tree fit a board: each as AppleALC hands it to the driver, with
@@ -127,6 +128,31 @@ TEST_F(AppleAlcFit, AnUnreadableLayoutIsNamed) {
     ASSERT_TRUE(fits[0].best);
     // Layout 4 has no PinConfigs entry; 16, the other that fits, keeps the board's defaults.
     EXPECT_EQ(fits[0].layouts[*fits[0].best].layout, 16);
+    // A missing file is an error naming it once.
+    const std::vector<std::string> lines = entryFitLines(applealc::test::boardA(), fits[0]);
+    EXPECT_EQ(lines.back(),
+              "  error: layout 2: ALC887/layout2.xml.zlib: No such file or directory");
+}
+
+// A folder's layouts are listed as a reader counts, whatever the order of its Files entries.
+TEST_F(AppleAlcFit, ListsLayoutsInNumericOrder) {
+    const codec::Codec a = applealc::test::boardA();
+    std::vector<sample::AlcLayout> layouts;
+    for (std::int64_t id : {100, 25, 18}) {
+        layouts.push_back(
+            {id, applealc::test::builtFor(a, id), false, true, std::nullopt, {}, false});
+    }
+    qv::test::TemporaryFolder other;
+    ASSERT_TRUE(
+        sample::writeAlcTree(other.path(), {{"ALC887", "Realtek", 0x0887, {}, layouts, false}})
+            .ok());
+    const std::vector<EntryFit> fits = fitAppleAlc(*applealc::readTree(other.path()), a);
+    ASSERT_EQ(fits.size(), 1u);
+    std::vector<std::int64_t> ids;
+    for (const LayoutFit& layout : fits[0].layouts) {
+        ids.push_back(layout.layout);
+    }
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{18, 25, 100}));
 }
 
 }  // namespace
