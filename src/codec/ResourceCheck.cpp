@@ -297,6 +297,7 @@ class Checker {
             return std::nullopt;
         }
         checkBoosts(where, chain, nodes);
+        dropMixersPastConverter(where, nodes);
         // An input chain starts at an Audio Input; anything else is checked as an output chain.
         const bool input = nodes.front()->kind == NodeKind::AudioInput ||
                            (nodes.back()->kind == NodeKind::PinComplex &&
@@ -316,6 +317,32 @@ class Checker {
             return std::nullopt;
         }
         return nodes.back()->nid;
+    }
+
+    // An output chain that goes on past its Audio Output into mixers or selectors the converter
+    // feeds (each fed by the node before it) plays through that converter: the nodes past it are
+    // a warning, and the chain is checked up to the converter.
+    void dropMixersPastConverter(const std::string& where, std::vector<const Node*>& nodes) {
+        if (nodes.front()->kind != NodeKind::PinComplex) {
+            return;
+        }
+        const auto converter = std::ranges::find(nodes, NodeKind::AudioOutput, &Node::kind);
+        if (converter == nodes.end() || converter + 1 == nodes.end()) {
+            return;
+        }
+        for (auto node = converter + 1; node != nodes.end(); ++node) {
+            if (!isMixerOrSelector(**node) || !fedBy(**node, (*(node - 1))->nid)) {
+                return;
+            }
+        }
+        const auto index = static_cast<std::size_t>(converter - nodes.begin());
+        add(Severity::Warning, where + ", node " + std::to_string(index + 1),
+            "the chain goes on past converter " + nodeIdText((*converter)->nid) + " into " +
+                withArticle(nodes[index + 1]->type) + " it feeds (" +
+                nodeIdText(nodes[index + 1]->nid) +
+                "); an output chain ends at an Audio Output, so it is taken to play through " +
+                nodeIdText((*converter)->nid));
+        nodes.erase(converter + 1, nodes.end());
     }
 
     void checkBoosts(const std::string& where, const Chain& chain,

@@ -50,7 +50,8 @@ struct CheckOptions {
 // configuration verb for another codec address. A broken chain is only a warning where nothing
 // the board has goes silent: it serves none of the board's wired pins, or a whole chain of the
 // path map reaches its pin too. An output chain that stops at a mixer or selector reaching an
-// Audio Output through its connections is a warning, not an error.
+// Audio Output through its connections, or goes on past its Audio Output into mixers that
+// converter feeds, is a warning, not an error.
 // Warnings: a wired pin (or one the kernel drives) that no chain uses; two output devices of
 // one group on one converter; a Boost past the steps of the node's input amplifier; no
 // HDAConfigDefault entry for the codec, or two for one layout; a configuration verb for a node the

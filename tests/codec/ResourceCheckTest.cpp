@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "codec/CodecFile.h"
 #include "codec/CodecReader.h"
 #include "codec/ConfigVerbs.h"
 #include "codec/ResourceBuilder.h"
@@ -117,6 +119,13 @@ TEST(CodecVerify, FindsEachFaultWhereItIs) {
          "Platforms.xml: PathMap 3, group 1, device 0, chain 0, node 1",
          "0x0c is an Audio Mixer; an output chain ends at an Audio Output, and this one reaches "
          "converter 0x02 through its connections"},
+        {"output chain going on past its converter into a mixer it feeds",
+         [&](ResourceSet& s) {
+             chain(s, 1, 0).push_back({0x0c, {}, {}});
+         },
+         Finding::Severity::Warning, "Platforms.xml: PathMap 3, group 1, device 0, chain 0, node 3",
+         "the chain goes on past converter 0x02 into an Audio Mixer it feeds (0x0c); an output "
+         "chain ends at an Audio Output, so it is taken to play through 0x02"},
         {"input chain without a pin, serving no wired pin",
          [](ResourceSet& s) {
              s.platforms[0].resource.pathMaps[0].groups[0].devices.push_back(
@@ -199,6 +208,35 @@ TEST(CodecVerify, AMixerReachingNoConverterIsAnError) {
                                     "Audio Output"),
               std::string::npos)
         << describe(report);
+}
+
+// A real CX20585 laptop with output chains shaped as AppleALC's ThinkPad layouts run them, through
+// the mixer its two converters feed: the layout fits.
+TEST(CodecVerify, AConexantLaptopFitsChainsThroughItsMixer) {
+    const std::filesystem::path dump =
+        std::filesystem::path(QV_SOURCE_DIR) /
+        "../shared/codec-dumps/catalogue-codecs/cx20585-lenovo-thinkpad-t400s.txt";
+    if (!std::filesystem::exists(dump)) {
+        GTEST_SKIP() << "no ../shared/codec-dumps beside the source tree: no real CX20585";
+    }
+    Result<std::vector<Codec>> codecs = readCodecFile(dump.string());
+    ASSERT_TRUE(codecs.ok()) << codecs.error();
+    const Codec& codec = codecs->front();
+    ResourceSet set = asSet(buildResources(codec, 3));
+    for (PathMapGroup& group : set.platforms[0].resource.pathMaps[0].groups) {
+        for (PathMapDevice& device : group.devices) {
+            for (Chain& chain : device.chains) {
+                if (chain.back().nodeId == 0x10 || chain.back().nodeId == 0x11) {
+                    chain.push_back({0x24, {}, {}});
+                }
+            }
+        }
+    }
+    set.platforms[0].resource.pathMaps[0].groups.back().devices.push_back(
+        {{{{0x24, {}, {}}, {0x10, {}, {}}}}});
+    const CheckReport report = checkResources(codec, set);
+    EXPECT_FALSE(report.hasErrors()) << describe(report);
+    EXPECT_GE(report.count(Finding::Severity::Warning), 2u) << describe(report);
 }
 
 // One problem repeated over the verbs of a configuration is one line with the count and the
