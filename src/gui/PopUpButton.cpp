@@ -78,7 +78,7 @@ QSize PopUpButton::sizeHint() const {
 // Room for a title of kReadableLetters letters: a longer one keeps enough of its start and its
 // end to be told apart.
 QSize PopUpButton::minimumSizeHint() const {
-    constexpr int kReadableLetters = 18;
+    constexpr int kReadableLetters = 24;
     return QSize(kTitleInset + kChevronRoom + fontMetrics().averageCharWidth() * kReadableLetters,
                  fontMetrics().height() + 12);
 }

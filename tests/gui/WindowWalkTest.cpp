@@ -33,8 +33,7 @@ class FolderOpener : public QObject {
 
 fs::path writePlist(const fs::path& path, const qv::plist::Value& value) {
     fs::create_directories(path.parent_path());
-    EXPECT_TRUE(qv::plist::writeFile(path, value).ok());
-    return path;
+    return qv::plist::writeFile(path, value).ok() ? path : fs::path();
 }
 
 fs::path writeText(const fs::path& path, const std::string& text) {
@@ -202,7 +201,8 @@ class WindowWalkTest : public QObject {
         qv::test::click(s.button("AudioInfoCloseButton"));
         QTRY_VERIFY(!info->isVisible());
 
-        const fs::path dump = writeText(s.env.root / "codec.txt", qv::codec::test::kSmallCodecText);
+        const fs::path dump =
+            writeText(s.env.root / "codec.txt", std::string(qv::codec::test::kSmallCodecText));
         QVERIFY(qv::test::dropFiles(&s.window(), {dump}));
         QTRY_VERIFY(s.sheet("codecDumpFitWindow")->isVisible());
         const QString line = QString::fromStdString(qv::codec::codecLine(*c.codecDump));

@@ -341,9 +341,10 @@ TEST_F(Drop, ADamagedResourceFileIsNamedAndCountsAsMissing) {
     const std::string layout = file("layout3.xml");
     const auto lines = drop({platform, info.string(), layout});
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_TRUE(lines[2].text.starts_with(info.string() + " is a damaged property list (line 4"))
-        << lines[2].text;
-    EXPECT_EQ(lines[2].color, Color::Red);
+    EXPECT_EQ(lines[1],
+              (ConsoleLine{info.string() + " is a damaged property list (line 3: the key \"A\" has "
+                                           "no value): not used.\n",
+                           Color::Red}));
     EXPECT_EQ(lines[4], (ConsoleLine{refusal("\n- Info.plist patched for "
                                              "AppleHDAHardwareConfigDriver.kext.",
                                              false),
