@@ -74,6 +74,9 @@ class AppDelegate {
     // Asks the user for another output folder (the window's folder chooser) when the Desktop
     // folder a run or an enabler writes into is missing; none where nobody can be asked.
     std::function<void()> offerOutputFolderChoice;
+    // Opens a folder in the file manager and answers whether it could; none where no file
+    // manager can be asked (the command line).
+    std::function<bool(const std::string&)> openFolder;
     // Asks the user for the driver bundle to patch (the window's bundle chooser) when a run has
     // none; none where nobody can be asked.
     std::function<void()> offerDriverBundleChoice;
@@ -302,6 +305,9 @@ class AppDelegate {
     void setOutputFolder(const std::string& folder);
     // Shows the output folder in the window, and whether it is missing.
     void showOutputFolder();
+    // Opens the output folder in the file manager; a missing one is said to be made by the next
+    // run.
+    void openOutputFolder();
     // Says, in yellow, that a folder the user chose is missing and that a run makes it again.
     void announceMissingOutputFolder();
     // The HD Audio controller's device path OpenCore's entries name; empty: each run finds it.

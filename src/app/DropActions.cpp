@@ -45,6 +45,15 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
         for (const auto& line : outcome.lines) {
             appendText(line.text, line.color);
         }
+        if (outcome.configurationRefused) {
+            std::vector<std::string> inUse;
+            for (const auto& file : {openCoreConfigPath, cloverConfigPath}) {
+                if (file) {
+                    inUse.push_back(*file);
+                }
+            }
+            appendText(qv::output::configurationInUseLine(inUse), qv::Color::White);
+        }
         // Going back to the system's bundle (a refused drop) is only possible where it exists,
         // and the refusal has said so already. A bundle refused as it is given never replaces
         // the one in use.
@@ -81,6 +90,7 @@ bool AppDelegate::prepareForDragOperation(const std::vector<std::string>& droppe
                 codecDump.reset();
                 codecDumpPath.reset();
                 codecDumpFit.reset();
+                codecDumpFitCodecTextfield.setStringValue("");
                 showAudioSummary();
             }
             customUserFiles = std::move(outcome.userFiles);

@@ -32,6 +32,19 @@ void AppDelegate::showOutputFolder() {
         (qv::files::exists(paths.outputRoot) ? "" : " (missing: the next run makes it)"));
 }
 
+void AppDelegate::openOutputFolder() {
+    const std::string folder = paths.outputRoot.string();
+    if (!qv::files::isDirectory(paths.outputRoot)) {
+        appendText("The output folder " + folder + " is missing: the next run makes it.",
+                   qv::Color::Yellow);
+        return;
+    }
+    if (!openFolder || !openFolder(folder)) {
+        appendText("Cannot open the output folder " + folder + ": no file manager answered.",
+                   qv::Color::Red);
+    }
+}
+
 // Callable from any thread: it only reads the folder and says a line.
 void AppDelegate::announceMissingOutputFolder() {
     if (outputFolderChosen && !qv::files::exists(paths.outputRoot)) {

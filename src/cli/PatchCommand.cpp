@@ -345,6 +345,15 @@ class PatchCommand {
         for (const auto& line : outcome.lines) {
             say(line.text, line.color);
         }
+        if (outcome.configurationRefused) {
+            std::vector<std::string> inUse;
+            for (const auto& file : {request_.openCoreConfigFile, request_.cloverConfigFile}) {
+                if (file) {
+                    inUse.push_back(file->string());
+                }
+            }
+            say(output::configurationInUseLine(inUse), Color::White);
+        }
         if (outcome.driverBundle) {
             request_.driverBundle = *outcome.driverBundle;
             request_.driverBundleGiven =

@@ -99,6 +99,20 @@ void bindLabel(TextField& model, QLabel* widget) {
     });
 }
 
+void bindLinkLabel(TextField& model, QLabel* widget, const QColor& color,
+                   std::function<void()> action) {
+    widget->setTextFormat(Qt::RichText);
+    widget->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    widget->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(widget, &QLabel::linkActivated, widget,
+                     [action = std::move(action)](const QString&) { action(); });
+    observe(model, widget, [color](const TextField& m, QLabel* w) {
+        w->setText(QStringLiteral("<a href=\"#\" style=\"color: %1;\">%2</a>")
+                       .arg(color.name(), toQString(m.stringValue()).toHtmlEscaped()));
+        showControlState(m, w);
+    });
+}
+
 void bindTextView(TextView& model, QPlainTextEdit* widget) {
     observe(model, widget, [](const TextView& m, QPlainTextEdit* w) {
         if (w->toPlainText() != toQString(m.string())) {

@@ -5,6 +5,7 @@
 #include "platform/Controls.h"
 
 class QAbstractButton;
+class QColor;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,6 +32,11 @@ void bindTextField(TextField& model, QLineEdit* widget, std::function<void()> ed
 
 // A text field the user cannot edit, shown as a label.
 void bindLabel(TextField& model, QLabel* widget);
+
+// A text field shown as one link in the colour; activating it (a click, or Return while it has
+// the focus) runs the action.
+void bindLinkLabel(TextField& model, QLabel* widget, const QColor& color,
+                   std::function<void()> action);
 
 void bindTextView(TextView& model, QPlainTextEdit* widget);
 

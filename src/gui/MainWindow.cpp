@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/About.h"
@@ -84,6 +86,9 @@ MainWindow::MainWindow(AppDelegate& controller)
     controller.console.addSink(shownLines_);
     controller.offerOutputFolderChoice = [this] { chooseOutputFolder(); };
     controller.offerDriverBundleChoice = [this] { chooseDriverBundle(); };
+    controller.openFolder = [](const std::string& folder) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(folder)));
+    };
     controller.keepAppleAlcTree = [this](const std::optional<std::string>& folder) {
         preferences_.keepAppleAlcTree(folder);
     };
@@ -96,6 +101,7 @@ MainWindow::MainWindow(AppDelegate& controller)
 MainWindow::~MainWindow() {
     controller_.offerOutputFolderChoice = nullptr;
     controller_.offerDriverBundleChoice = nullptr;
+    controller_.openFolder = nullptr;
     controller_.keepAppleAlcTree = nullptr;
     controller_.console.removeSink(shownLines_);
     controller_.console.removeSink(sink_);
@@ -120,6 +126,11 @@ QWidget* MainWindow::buildContent() {
     };
     PopUpButton* desktops = addPopUp(c.codecsPopupDesktops, "&Desktop codecs:", 0);
     PopUpButton* laptops = addPopUp(c.codecsPopupLaptops, "&Laptop codecs:", 1);
+    const QString codecHint =
+        "Choose your codec in the Desktop or the Laptop menu, or open a codec dump (File → Open "
+        "Codec Dump…) to see which entry fits it.";
+    desktops->setPrompt("Choose your desktop codec…", codecHint);
+    laptops->setPrompt("Choose your laptop codec…", codecHint);
     controls->setColumnStretch(1, 1);
 
     auto* patch = new PushButton("Patch", content);
@@ -163,9 +174,9 @@ QWidget* MainWindow::buildContent() {
     auto* outputFolder = new QLabel(content);
     outputFolder->setObjectName(toQString(c.outputFolderTextField.name()));
     outputFolder->setWordWrap(true);
-    outputFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    outputFolder->setStyleSheet(QStringLiteral("color: %1;").arg(lightGrayColor().name()));
-    bindLabel(c.outputFolderTextField, outputFolder);
+    outputFolder->setToolTip("Show the output folder");
+    bindLinkLabel(c.outputFolderTextField, outputFolder, lightGrayColor(),
+                  [&c] { c.openOutputFolder(); });
     where->addWidget(outputFolder, 1);
     auto* progress = new QProgressBar(content);
     progress->setObjectName("runProgress");
@@ -235,6 +246,7 @@ void MainWindow::buildMenus() {
     file->addAction("Forget AppleALC's &Tree", this, [&c] { c.forgetAppleAlcTree(); });
     file->addSeparator();
     file->addAction("Output &Folder…", this, &MainWindow::chooseOutputFolder);
+    file->addAction("Sh&ow Output Folder", this, [&c] { c.openOutputFolder(); });
     file->addAction("&Save Console…", QKeySequence::Save, this, &MainWindow::chooseConsoleFile);
     file->addSeparator();
     file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);

@@ -22,6 +22,29 @@ constexpr int kChevronRoom = 22;
 PopUpButton::PopUpButton(QWidget* parent) : QComboBox(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QComboBox::currentTextChanged, this, &PopUpButton::showToolTip);
+}
+
+void PopUpButton::setPrompt(const QString& prompt, const QString& hint) {
+    setPlaceholderText(prompt);
+    hint_ = hint;
+    showToolTip();
+    update();
+}
+
+void PopUpButton::showToolTip() {
+    setToolTip(currentText().isEmpty() ? hint_ : currentText());
+}
+
+QRect PopUpButton::titleFrame() const {
+    return rect().adjusted(kTitleInset, 0, -kChevronRoom, 0);
+}
+
+QString PopUpButton::shownTitle() const {
+    if (currentText().isEmpty()) {
+        return fontMetrics().elidedText(placeholderText(), Qt::ElideRight, titleFrame().width());
+    }
+    return fontMetrics().elidedText(currentText(), Qt::ElideMiddle, titleFrame().width());
 }
 
 void PopUpButton::setMenuStyle(bool dark, const QColor& itemTitleColor) {
@@ -52,8 +75,12 @@ QSize PopUpButton::sizeHint() const {
                  fontMetrics().height() + 12);
 }
 
+// Room for a title of kReadableLetters letters: a longer one keeps enough of its start and its
+// end to be told apart.
 QSize PopUpButton::minimumSizeHint() const {
-    return QSize(80, fontMetrics().height() + 12);
+    constexpr int kReadableLetters = 24;
+    return QSize(kTitleInset + kChevronRoom + fontMetrics().averageCharWidth() * kReadableLetters,
+                 fontMetrics().height() + 12);
 }
 
 void PopUpButton::keyPressEvent(QKeyEvent* event) {
@@ -88,11 +115,12 @@ void PopUpButton::wheelEvent(QWheelEvent* event) {
 void PopUpButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QVPopupButtonCell::drawBezelWithFrame(painter, rect());
-    QRect titleFrame = rect().adjusted(kTitleInset, 0, -kChevronRoom, 0);
-    painter.setPen(isEnabled() ? QColor(Qt::white) : disabledTitleColor());
+    const bool prompt = currentText().isEmpty();
+    painter.setPen(!isEnabled() ? disabledTitleColor()
+                   : prompt     ? lightGrayColor()
+                                : QColor(Qt::white));
     painter.setFont(font());
-    painter.drawText(titleFrame, Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(currentText(), Qt::ElideRight, titleFrame.width()));
+    painter.drawText(titleFrame(), Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
     if (hasFocus()) {
         drawFocusRing(painter, rect());
     }

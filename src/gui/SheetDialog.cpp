@@ -1,9 +1,9 @@
 #include "gui/SheetDialog.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QWindow>
 
 #include "gui/Palette.h"
 
@@ -14,6 +14,9 @@ SheetDialog::SheetDialog(Window& model, QWidget* mainWindow, std::function<void(
     setObjectName(QString::fromStdString(model.name()));
     // Window-modal dialogs are the platform's sheets on macOS.
     setWindowModality(Qt::WindowModal);
+    if (mainWindow) {
+        mainWindow->installEventFilter(this);
+    }
     showModel(model);
     model.observe([&model, self = QPointer<SheetDialog>(this)] {
         if (self) {
@@ -24,16 +27,13 @@ SheetDialog::SheetDialog(Window& model, QWidget* mainWindow, std::function<void(
 
 void SheetDialog::showModel(const Window& model) {
     if (model.isSheetShown() && !isVisible()) {
-        answered_ = false;
-        // Centred over the top of the main window, where a sheet hangs. A main window not yet
-        // on the screen has no place of its own yet (the window manager gives it one): the
-        // manager then places the sheet over it, as the main window's transient.
-        const QWindow* mainWindow = parentWidget() ? parentWidget()->windowHandle() : nullptr;
-        if (mainWindow && mainWindow->isExposed()) {
-            const QRect owner = parentWidget()->frameGeometry();
-            adjustSize();
-            move(owner.center().x() - width() / 2, owner.top() + 40);
+        // A sheet never shows on its own: one begun before the main window shows waits for it.
+        if (parentWidget() && !parentWidget()->isVisible()) {
+            return;
         }
+        answered_ = false;
+        adjustSize();
+        placeOverMainWindow();
         show();
         raise();
         activateWindow();
@@ -41,6 +41,37 @@ void SheetDialog::showModel(const Window& model) {
     } else if (!model.isSheetShown() && isVisible()) {
         hide();
     }
+}
+
+// Centred over the top of the main window, where a sheet hangs, wherever the main window is (one
+// just shown has the place it asked for until the window manager gives it its own).
+void SheetDialog::placeOverMainWindow() {
+    if (!parentWidget()) {
+        return;
+    }
+    const QRect owner = parentWidget()->frameGeometry();
+    move(owner.center().x() - width() / 2, owner.top() + 40);
+}
+
+// The main window shown: a sheet begun meanwhile shows over it. Moved or resized, or placed by
+// the window manager: a shown sheet goes with it.
+bool SheetDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Show && model_.isSheetShown() && !isVisible()) {
+            QMetaObject::invokeMethod(
+                this,
+                [self = QPointer<SheetDialog>(this)] {
+                    if (self) {
+                        self->showModel(self->model_);
+                    }
+                },
+                Qt::QueuedConnection);
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                   isVisible()) {
+            placeOverMainWindow();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SheetDialog::answer(const std::function<void()>& action) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/AppDelegate.h"
@@ -90,6 +91,24 @@ QLabel* boundLabel(TextField& model, QWidget* parent) {
     return label;
 }
 
+// The codec of the opened codec dump, named as the command line names it; hidden while no dump
+// is open.
+QLabel* codecLineLabel(TextField& model, const char* name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto show = [&model, label = QPointer<QLabel>(label)] {
+        if (label) {
+            label->setText(toQString(model.stringValue()));
+            label->setVisible(!model.stringValue().empty());
+        }
+    };
+    show();
+    model.observe(show);
+    return label;
+}
+
 SheetDialog* sheet(Window& model, QWidget* mainWindow, const QString& title,
                    std::function<void()> dismiss) {
     auto* dialog = new SheetDialog(model, mainWindow, std::move(dismiss));
@@ -120,6 +139,7 @@ void buildFullCodecsListSheet(AppDelegate& c, QWidget* mainWindow) {
     auto abort = [&c] { c.endfullCodecsListWindow(&c.abortButton); };
     SheetDialog* s = sheet(c.fullCodecsListWindow, mainWindow, "Your codec", abort);
     auto* layout = new QVBoxLayout(s);
+    layout->addWidget(codecLineLabel(c.codecDumpFitCodecTextfield, "fullCodecsListCodecLine", s));
     layout->addWidget(staticText(
         "Type your codec ID (8 hex digits, vendor first; a 0x prefix is fine), confirm the one "
         "found on this machine when it is filled in, or pick your codec from the list:",
@@ -141,6 +161,7 @@ void buildLayoutIdChooserSheet(AppDelegate& c, QWidget* mainWindow) {
     auto cancel = [&c] { c.endLayoutIdChooserWindow(&c.layoutIdChooserCancelButton); };
     SheetDialog* s = sheet(c.layoutIdChooserWindow, mainWindow, "Layout id", cancel);
     auto* layout = new QVBoxLayout(s);
+    layout->addWidget(codecLineLabel(c.codecDumpFitCodecTextfield, "layoutIdCodecLine", s));
     auto* info = new QLabel(s);
     info->setObjectName(toQString(c.layoutIdInfoTextfield.name()));
     info->setWordWrap(true);

@@ -4,6 +4,7 @@
 
 #include "opencore/ConfigKind.h"
 #include "output/DriverBundleCheck.h"
+#include "platform/Files.h"
 #include "plist/Codec.h"
 
 namespace qv::output {
@@ -12,15 +13,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kRefusal =
-    "Sorry but In order to patch your AppleHDA.kext you must provide these files:\n\n"
-    "1)AppleHDA.kext unpatched/vanilla (optional, otherwise the one in /S/L/E will be used).\n"
-    "2)Info.plist patched for AppleHDAHardwareConfigDriver.kext.\n"
-    "3)Patched Platforms.xml (uncompressed).\n"
-    "4)One or more patched layoutX.xml (uncompressed).\n\n"
-    "If you don't have these files select one among those available patched by Ostrel.\n"
-    "If your AppleHDA.kext in /S/L/E is already patched, you have to find an original one and "
-    "drag it to this window (only AppleHDA.kext and no other files)";
+// The refusal of a resource drop that lacks some of the files a run of the user's resources needs,
+// naming only those.
+std::string missingResourcesRefusal(bool hardwareConfig, bool platform, bool layout,
+                                    bool bundleGiven, FrontEnd frontEnd) {
+    std::string text =
+        "Sorry but In order to patch your AppleHDA.kext you must also provide these files:\n";
+    if (!hardwareConfig) {
+        text += "\n- Info.plist patched for AppleHDAHardwareConfigDriver.kext.";
+    }
+    if (!platform) {
+        text += "\n- Patched Platforms.xml (uncompressed).";
+    }
+    if (!layout) {
+        text += "\n- One or more patched layoutX.xml (uncompressed).";
+    }
+    text += frontEnd == FrontEnd::Terminal
+                ? "\n\nIf you don't have these files, patch a codec of the catalogue (--desktop "
+                  "or --laptop) instead."
+                : "\n\nIf you don't have these files select one among those available patched "
+                  "by Ostrel.";
+    if (!bundleGiven) {
+        text += frontEnd == FrontEnd::Terminal
+                    ? "\nIf your AppleHDA.kext in /S/L/E is already patched, you have to find an "
+                      "original one and give it with --kext."
+                    : "\nIf your AppleHDA.kext in /S/L/E is already patched, you have to find an "
+                      "original one and drag it to this window (only AppleHDA.kext and no other "
+                      "files)";
+    }
+    return text;
+}
+
+// Why a file that holds bytes is no property list, as the reader says where; nothing for one
+// that reads, or that cannot be read at all (those have words of their own).
+std::optional<std::string> damageOf(const std::string& path) {
+    auto bytes = files::readBytes(path, files::kMaxResourceBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    auto value = plist::parse(*bytes);
+    return value ? std::nullopt : std::optional<std::string>(value.error());
+}
 
 std::string usedLine(const std::string& what, const std::string& path) {
     return "get user " + what + " at " + path + ",\nthat will be used!";
@@ -76,9 +109,13 @@ void checkConfiguration(const std::string& path, DropOutcome& outcome) {
         outcome.bootLoaderConfig = std::move(config->root);
         outcome.bootLoaderConfigPath = path;
         outcome.lines.push_back({usedLine("config.plist", path), Color::White});
+    } else if (auto damage = damageOf(path)) {
+        outcome.lines.push_back({damagedFileLine(path, *damage), Color::Red});
+        outcome.configurationRefused = true;
     } else {
         outcome.lines.push_back(
             {"refusing " + path + ",\nbecause appear to be an invalid config.pist!", Color::Red});
+        outcome.configurationRefused = true;
     }
 }
 
@@ -91,14 +128,35 @@ void takeDriverBundle(const std::string& path, DropOutcome& outcome) {
     }
 }
 
-void classifyResourceDrop(const std::vector<Dropped>& dropped, const fs::path& systemDriverBundle,
-                          DropOutcome& outcome) {
+bool isResourceFile(DroppedKind kind) {
+    return kind == DroppedKind::PlatformFile || kind == DroppedKind::HardwareConfigFile ||
+           kind == DroppedKind::LayoutFile;
+}
+
+// A damaged resource file is said so where it is found and counts as not given (its kind is
+// given up in the resource drop's own copy of the kinds, so it gets no other line).
+bool readsAsResource(const std::string& path, DropOutcome& outcome) {
+    if (auto damage = damageOf(path)) {
+        outcome.lines.push_back({damagedFileLine(path, *damage), Color::Red});
+        return false;
+    }
+    return true;
+}
+
+void classifyResourceDrop(std::vector<Dropped> dropped, const fs::path& systemDriverBundle,
+                          FrontEnd frontEnd, DropOutcome& outcome) {
     std::vector<std::string> userFiles;
     if (const std::string* config = firstOfKind(dropped, DroppedKind::Configuration)) {
         checkConfiguration(*config, outcome);
     }
-    if (const std::string* bundle = firstOfKind(dropped, DroppedKind::DriverBundle)) {
+    const std::string* bundle = firstOfKind(dropped, DroppedKind::DriverBundle);
+    if (bundle) {
         takeDriverBundle(*bundle, outcome);
+    }
+    for (Dropped& d : dropped) {
+        if (isResourceFile(d.kind) && !readsAsResource(d.path, outcome)) {
+            d.kind = DroppedKind::Other;
+        }
     }
     const std::string* platform = firstOfKind(dropped, DroppedKind::PlatformFile);
     if (platform) {
@@ -131,24 +189,27 @@ void classifyResourceDrop(const std::vector<Dropped>& dropped, const fs::path& s
         if (!outcome.driverBundle) {
             outcome.driverBundle = systemDriverBundle.string();
         }
-        outcome.lines.push_back({kRefusal, Color::Red});
+        outcome.lines.push_back(
+            {missingResourcesRefusal(hardwareConfig, platform, layoutFound, bundle, frontEnd),
+             Color::Red});
     }
 }
 
-bool isResourceFile(DroppedKind kind) {
-    return kind == DroppedKind::PlatformFile || kind == DroppedKind::HardwareConfigFile ||
-           kind == DroppedKind::LayoutFile;
-}
-
-// The line of a dropped file the program has no use for.
-std::string notUsedLine(const std::string& path) {
+// The line of a dropped file the program has no use for, and its colour.
+DropOutcome::Line notUsedLine(const std::string& path) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) {
-        return path + " does not exist: not used.";
+        return {path + " does not exist: not used.", Color::Yellow};
     }
-    return path +
-           " is not AppleHDA.kext, a config.plist, Platforms.xml, Info.plist or a layout "
-           "file: not used.";
+    if (fs::path(path).extension() == ".plist") {
+        if (auto damage = damageOf(path)) {
+            return {damagedFileLine(path, *damage), Color::Red};
+        }
+    }
+    return {path +
+                " is not AppleHDA.kext, a config.plist, Platforms.xml, Info.plist or a layout "
+                "file: not used.",
+            Color::Yellow};
 }
 
 }  // namespace
@@ -204,6 +265,23 @@ std::optional<std::int64_t> defaultLayoutOf(const std::vector<std::string>& file
     return layouts.size() == 1 ? layoutNumberInName(layouts[0]) : std::nullopt;
 }
 
+std::string damagedFileLine(const std::string& path, const std::string& damage) {
+    return path + " is a damaged property list (" + damage + "): not used.";
+}
+
+std::string configurationInUseLine(const std::vector<std::string>& inUse) {
+    if (inUse.empty()) {
+        return "No configuration of yours is in use.";
+    }
+    std::string names = inUse.front();
+    for (std::size_t i = 1; i < inUse.size(); ++i) {
+        names += " and " + inUse[i];
+    }
+    return (inUse.size() == 1 ? "The configuration in use stays "
+                              : "The configurations in use stay ") +
+           names + ".";
+}
+
 bool isBootLoaderConfiguration(const plist::Dictionary& config) {
     return config.contains("ACPI") || opencore::hasCloverSection(config);
 }
@@ -238,11 +316,11 @@ DropOutcome classifyDrop(const std::vector<std::string>& paths, const fs::path& 
             checkConfiguration(*config, outcome);
         }
     } else {
-        classifyResourceDrop(dropped, systemDriverBundle, outcome);
+        classifyResourceDrop(dropped, systemDriverBundle, frontEnd, outcome);
     }
-    for (const auto& [path, kind] : dropped) {
-        if (kind == DroppedKind::Other) {
-            outcome.lines.push_back({notUsedLine(path), Color::Yellow});
+    for (const Dropped& d : dropped) {
+        if (d.kind == DroppedKind::Other) {
+            outcome.lines.push_back(notUsedLine(d.path));
         }
     }
     return outcome;

@@ -65,12 +65,22 @@ struct DropOutcome {
     std::optional<std::vector<std::string>> userFiles;
     // A complete resource drop goes on in the manual codec entry.
     bool opensManualEntry = false;
+    // A configuration was refused: the front end says which of the user's stays in use.
+    bool configurationRefused = false;
 };
 
+// The line of a property list the reader refuses, with where it is damaged as the reader says
+// ("line N (key path): what is wrong").
+std::string damagedFileLine(const std::string& path, const std::string& damage);
+
+// Said after a refused configuration: the user's configurations that stay in use, or none.
+std::string configurationInUseLine(const std::vector<std::string>& inUse);
+
 // Classifies one drop, paths in drop order. Only a drop that holds resource files can be refused
-// for an incomplete set; a refused one without a driver bundle sends the run back to
-// systemDriverBundle. A file of no kind gets its own line (one that does not exist, that line).
-// A terminal is told the options where the window's lines speak of choosing in a menu.
+// for an incomplete set, naming the files it lacks (a damaged one among them); a refused one
+// without a driver bundle sends the run back to systemDriverBundle. A damaged property list is
+// named with where it is damaged. A file of no kind gets its own line (one that does not exist,
+// that line). A terminal is told the options where the window's lines speak of choosing in a menu.
 DropOutcome classifyDrop(const std::vector<std::string>& paths,
                          const std::filesystem::path& systemDriverBundle,
                          FrontEnd frontEnd = FrontEnd::Window);

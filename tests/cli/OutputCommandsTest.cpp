@@ -178,7 +178,7 @@ TEST_F(Quorvane, PatchThatPrintedARedLineExitsWithOne) {
     std::ofstream(config) << "<plist><dict><key>Boot";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--layout", "9"}, "Error moving the outputs into " + output.string()},
-        {{"--layout", "7", config.string()}, "because appear to be an invalid config.pist!"},
+        {{"--layout", "7", config.string()}, config.string() + " is a damaged property list ("},
     };
     for (const auto& [extra, red] : cases) {
         std::vector<std::string> arguments = {"patch",        "--kext",         bundle.string(),

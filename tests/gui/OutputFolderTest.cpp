@@ -2,6 +2,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <filesystem>
 
 #include "gui/GuiTestSuites.h"
@@ -91,7 +92,7 @@ class OutputFolderTest : public QObject {
         QVERIFY(s.menusFilled);
         AppDelegate& c = s.controller();
         auto* shown = s.widget<QLabel>("outputFolderTextField");
-        QCOMPARE(shown->text(),
+        QCOMPARE(QTextDocumentFragment::fromHtml(shown->text()).toPlainText(),
                  QString::fromStdString("Output folder: " + s.env.paths.outputRoot.string() +
                                         " (missing: the next run makes it)"));
         QVERIFY(qv::test::chooseItem(s.popUp("codecsPopupDesktops"), "Realtek ALC887"));
@@ -101,7 +102,8 @@ class OutputFolderTest : public QObject {
         QFileDialog* dialog = shownFolderChooser(s);
         QVERIFY(dialog);
         choose(dialog, chosen);
-        QCOMPARE(shown->text(), QString::fromStdString("Output folder: " + chosen.string()));
+        QCOMPARE(QTextDocumentFragment::fromHtml(shown->text()).toPlainText(),
+                 QString::fromStdString("Output folder: " + chosen.string()));
 
         fs::remove_all(chosen);
         qv::test::click(s.button("patchButton"));

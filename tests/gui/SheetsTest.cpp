@@ -64,7 +64,7 @@ class SheetsTest : public QObject {
         const std::vector<fs::path> dropped = {files / "layout12.xml", files / "Platforms.xml",
                                                files / "Info.plist", files / "layout3.xml"};
         for (const auto& f : dropped) {
-            writeFile(f, "<plist/>");
+            writeFile(f, "<plist><dict/></plist>");
         }
         QVERIFY(qv::test::dropFiles(&s.window(), dropped));
 
@@ -180,7 +180,7 @@ class SheetsTest : public QObject {
         const std::vector<fs::path> dropped = {files / "Platforms.xml", files / "Info.plist",
                                                files / "layout3.xml"};
         for (const auto& f : dropped) {
-            writeFile(f, "<plist/>");
+            writeFile(f, "<plist><dict/></plist>");
         }
         QVERIFY(qv::test::dropFiles(&s.window(), dropped));
         QTRY_VERIFY(s.sheet("fullCodecsListWindow")->isVisible());

@@ -17,15 +17,19 @@ using qv::ConsoleLine;
 using qv::output::DroppedKind;
 using qv::plist::Dictionary;
 
-const char* const kRefusal =
-    "Sorry but In order to patch your AppleHDA.kext you must provide these "
-    "files:\n\n1)AppleHDA.kext "
-    "unpatched/vanilla (optional, otherwise the one in /S/L/E will be used).\n2)Info.plist patched "
-    "for AppleHDAHardwareConfigDriver.kext.\n3)Patched Platforms.xml (uncompressed).\n4)One or "
-    "more patched layoutX.xml (uncompressed).\n\nIf you don't have these files select one among "
-    "those available patched by Ostrel.\nIf your AppleHDA.kext in /S/L/E is already patched, you "
-    "have to find an original one and drag it to this window (only AppleHDA.kext and no other "
-    "files)";
+// The refusal of an incomplete resource drop, naming what it lacks; the last line is for a drop
+// without a driver bundle.
+std::string refusal(const std::string& lacking, bool bundleGiven) {
+    return "Sorry but In order to patch your AppleHDA.kext you must also provide these files:\n" +
+           lacking +
+           "\n\nIf you don't have these files select one among those available patched by "
+           "Ostrel." +
+           (bundleGiven ? ""
+                        : "\nIf your AppleHDA.kext in /S/L/E is already patched, you have to find "
+                          "an original one and drag it to this window (only AppleHDA.kext and no "
+                          "other files)") +
+           "\n";
+}
 
 std::string used(const std::string& what, const std::string& path) {
     return "get user " + what + " at " + path + ",\nthat will be used!\n";
@@ -149,7 +153,11 @@ TEST_F(Drop, ConfigurationNeedsOneOfTheKnownSections) {
         app->cloverConfigPath.reset();
         const std::string config = file("config.plist", c.content);
         const auto lines = drop({config});
-        ASSERT_EQ(lines.size(), 2u);
+        ASSERT_EQ(lines.size(), c.accepted ? 2u : 3u);
+        if (!c.accepted) {
+            EXPECT_EQ(lines[2],
+                      (ConsoleLine{"No configuration of yours is in use.\n", Color::White}));
+        }
         EXPECT_EQ(app->isCloverConfig, c.accepted);
         EXPECT_EQ(app->CloverConfig.has_value(), c.accepted);
         const ConsoleLine expected =
@@ -183,7 +191,11 @@ TEST_F(Drop, UnreadableConfigurationIsRefusedAndLeftAsItIs) {
     ASSERT_TRUE(qv::files::createFolder(config.parent_path(), true).ok());
     ASSERT_TRUE(qv::files::writeTextAtomically(config, text).ok());
     const auto lines = drop({config.string()});
-    EXPECT_EQ(lines.back().color, Color::Red);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].text.starts_with(config.string() + " is a damaged property list (line 1 "))
+        << lines[1].text;
+    EXPECT_EQ(lines[1].color, Color::Red);
+    EXPECT_EQ(lines[2], (ConsoleLine{"No configuration of yours is in use.\n", Color::White}));
     EXPECT_FALSE(app->isCloverConfig);
     EXPECT_EQ(*qv::files::readBytes(config), qv::plist::Data(text.begin(), text.end()));
 }
@@ -255,7 +267,10 @@ TEST_F(Drop, IncompleteResourceDropIsRefusedButKeepsWhatItSaidIsUsed) {
                                                {used("AppleHDA.kext", bundle), Color::White},
                                                {used("Platform.xml", platform), Color::White},
                                                {used("layout7.xml", layout), Color::White},
-                                               {std::string(kRefusal) + "\n", Color::Red}}));
+                                               {refusal("\n- Info.plist patched for "
+                                                        "AppleHDAHardwareConfigDriver.kext.",
+                                                        true),
+                                                Color::Red}}));
     EXPECT_EQ(app->AppleHDApath, bundle);
     EXPECT_FALSE(app->customUserFiles);
     EXPECT_TRUE(app->isCloverConfig);
@@ -274,7 +289,11 @@ TEST_F(Drop, SingleLayoutFileIsARefusedResourceDrop) {
         const auto lines = drop({layout});
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[1], (ConsoleLine{used("layout3.xml", layout), Color::White}));
-        EXPECT_EQ(lines[2], (ConsoleLine{std::string(kRefusal) + "\n", Color::Red}));
+        EXPECT_EQ(lines[2], (ConsoleLine{refusal("\n- Info.plist patched for "
+                                                 "AppleHDAHardwareConfigDriver.kext.\n- Patched "
+                                                 "Platforms.xml (uncompressed).",
+                                                 false),
+                                         Color::Red}));
         EXPECT_EQ(app->AppleHDApath, systemHasBundle ? env.paths.systemDriverBundle.string()
                                                      : "/somewhere/AppleHDA.kext");
     }
@@ -307,6 +326,40 @@ TEST_F(Drop, ADropWithoutResourceFilesKeepsItsBundleAndConfiguration) {
                                    {"Scanning dragged files..\n", Color::Green},
                                    {missing + " does not exist: not used.\n", Color::Yellow}}));
     EXPECT_EQ(app->AppleHDApath, bundle) << "a file of no use changes nothing";
+}
+
+// A damaged resource file counts as missing, with where it is damaged; a refused configuration
+// leaves the one in use, and says so.
+TEST_F(Drop, ADamagedResourceFileIsNamedAndCountsAsMissing) {
+    const std::string config = file("config.plist", Dictionary{{"Boot", Dictionary{}}});
+    drop({config});
+    const fs::path info = env.root / "drop/b/Info.plist";
+    ASSERT_TRUE(qv::files::createFolder(info.parent_path(), true).ok());
+    ASSERT_TRUE(
+        qv::files::writeTextAtomically(info, "<plist>\n<dict>\n<key>A</key>\n</dict>").ok());
+    const std::string platform = file("Platforms.xml");
+    const std::string layout = file("layout3.xml");
+    const auto lines = drop({platform, info.string(), layout});
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1],
+              (ConsoleLine{info.string() + " is a damaged property list (line 3: the key \"A\" has "
+                                           "no value): not used.\n",
+                           Color::Red}));
+    EXPECT_EQ(lines[4], (ConsoleLine{refusal("\n- Info.plist patched for "
+                                             "AppleHDAHardwareConfigDriver.kext.",
+                                             false),
+                                     Color::Red}));
+    EXPECT_FALSE(app->customUserFiles);
+
+    const fs::path damaged = env.root / "drop/c/config.plist";
+    ASSERT_TRUE(qv::files::createFolder(damaged.parent_path(), true).ok());
+    ASSERT_TRUE(qv::files::writeTextAtomically(damaged, "bplist00 and no more").ok());
+    const auto refused = drop({damaged.string()});
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_TRUE(refused[1].text.starts_with(damaged.string() + " is a damaged property list ("));
+    EXPECT_EQ(refused[2],
+              (ConsoleLine{"The configuration in use stays " + config + ".\n", Color::White}));
+    EXPECT_EQ(app->cloverConfigPath, config);
 }
 
 TEST_F(Drop, AConfigurationIsRecognisedByItsContentUnderAnotherName) {
