@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/CodecDumpFit.h"
+#include "codec/CodecGraph.h"
+#include "hardware/BoardIdentity.h"
 #include "platform/Console.h"
 #include "platform/Controls.h"
 #include "platform/Dispatch.h"
@@ -39,10 +41,6 @@ enum class RunState { Idle, Running, WaitingForSheet };
 enum class FilesFrom { Drop, CommandLine, OpenMenu };
 
 using run::BootLoaders;
-
-namespace codec {
-struct Codec;
-}
 
 namespace applealc {
 struct Tree;
@@ -173,6 +171,12 @@ class AppDelegate {
     // for the layout the user chooses. Opening resource files forgets it, and the reverse.
     std::shared_ptr<const qv::codec::Codec> codecDump;
     std::optional<std::string> codecDumpPath;
+    // The machine the dump was taken on (its DMI lines, or this machine's for one of the
+    // kernel's codec files here): AppleALC's layouts made for it are preferred.
+    qv::hardware::BoardIdentity codecDumpBoard;
+    // The dump's other analog codecs, where it holds several and none was chosen by address:
+    // each is fitted after the chosen one.
+    std::vector<qv::codec::Codec> codecDumpSiblings;
     // A codec dump opened before any driver bundle: its fit sheet opens once a bundle is given.
     bool codecDumpAwaitsDriverBundle = false;
     // The catalogue entry and layout that fit the codec dump best: the fit sheet offers it, and
@@ -187,6 +191,8 @@ class AppDelegate {
     std::function<void(const std::optional<std::string>&)> keepAppleAlcTree;
     // The tree's best layout for the codec dump, when one fits.
     std::optional<qv::app::AppleAlcChoice> appleAlcFit;
+    // The tree is damaged where the codec dump's codec needs it: it offers nothing for it.
+    bool appleAlcTreeDamaged = false;
     // Set by the route question's answer for the patched driver: the run it asked before goes on.
     bool patchedDriverRouteChosen = false;
     // Whether the user chose the output folder (this session or an earlier one), rather than the
@@ -286,8 +292,11 @@ class AppDelegate {
     void takeAppleAlcTree(const std::string& path, qv::applealc::Tree tree, bool keptFromEarlier);
     // Forgets the tree, here and for the next sessions.
     void forgetAppleAlcTree();
-    // The fit of the codec dump over the catalogue and the tree: into the console and the fit
-    // sheet.
+    // Opens this machine's codec (the first of the kernel's codec files with wired analog pins)
+    // as a codec dump, so that the fit sheet shows which of AppleALC's layouts fits it.
+    void fitMachineCodec();
+    // The fit of the codec dump (each of its analog codecs, when it holds several) over the
+    // catalogue and the tree: into the console and the fit sheet.
     void fitCodecDump();
     // The AppleALC layout that fits: a merged copy of each configuration the user opened, in the
     // output folder's AppleALC folder, or without one the way to try it.

@@ -10,8 +10,11 @@
 #include "app/PatchRunStart.h"
 #include "applealc/BoardOverlay.h"
 #include "applealc/Overlay.h"
+#include "applealc/TreeProblems.h"
 #include "applealc/TreeReader.h"
 #include "applealc/TreeSummary.h"
+#include "codec/PinRoles.h"
+#include "codec/ProcAsound.h"
 #include "output/AppleAlcConfigCopy.h"
 #include "output/AppleAlcRoutes.h"
 #include "platform/Files.h"
@@ -35,6 +38,14 @@ constexpr const char* kLayoutNeeded =
     "AppleALC's route needs the layout that fits your board: open AppleALC's tree (its source "
     "folder or its Resources folder) and a codec dump of your board, and the fit sheet names it; "
     "its Use AppleALC layout N then writes the copy of your config.plist.";
+
+constexpr const char* kTreeNeeded =
+    "Which AppleALC layout fits needs AppleALC's tree: open it (File → Open AppleALC's Tree…, its "
+    "source folder or its Resources folder), then ask again.";
+
+constexpr const char* kDumpInstead =
+    "Open a codec dump taken where the codec is (File → Open Codec Dump…) and the fit sheet says "
+    "which layout fits it.";
 
 }  // namespace
 
@@ -62,11 +73,12 @@ void AppDelegate::takeAppleAlcTree(const std::string& path, qv::applealc::Tree t
     sayReplaced(appleAlcTreePath, path);
     appleAlcTree = std::make_shared<const qv::applealc::Tree>(std::move(tree));
     appleAlcTreePath = path;
-    appendText(qv::applealc::treeSummary(*appleAlcTree) +
-                   (keptFromEarlier ? " Kept from an earlier session (File → Forget AppleALC's "
-                                      "Tree clears it)."
-                                    : ""),
-               appleAlcTree->problems.empty() ? qv::Color::White : qv::Color::Yellow);
+    appendText(
+        qv::applealc::treeSummary(*appleAlcTree, qv::applealc::problemsFor(*appleAlcTree, 0, "")) +
+            (keptFromEarlier ? " Kept from an earlier session (File → Forget AppleALC's "
+                               "Tree clears it)."
+                             : ""),
+        appleAlcTree->problems.empty() ? qv::Color::White : qv::Color::Yellow);
     if (keepAppleAlcTree && !keptFromEarlier) {
         keepAppleAlcTree(path);
     }
@@ -84,9 +96,35 @@ void AppDelegate::forgetAppleAlcTree() {
     appleAlcTree.reset();
     appleAlcTreePath.reset();
     appleAlcFit.reset();
+    appleAlcTreeDamaged = false;
     if (keepAppleAlcTree) {
         keepAppleAlcTree(std::nullopt);
     }
+}
+
+void AppDelegate::fitMachineCodec() {
+    if (refusedDuringRun()) {
+        return;
+    }
+    if (!appleAlcTree) {
+        appendText(kTreeNeeded, qv::Color::Yellow);
+        return;
+    }
+    const fs::path asound = hardwareSources.procRoot / "asound";
+    if (const auto problem = qv::codec::procAsoundProblem(hardwareSources.procRoot)) {
+        appendText("No codec of this machine to fit: " + *problem + ". " + kDumpInstead,
+                   qv::Color::Yellow);
+        return;
+    }
+    for (const qv::codec::ProcCodec& file : qv::codec::readProcCodecs(hardwareSources.procRoot)) {
+        if (file.codec && qv::codec::hasWiredAnalogPins(*file.codec)) {
+            openCodecDump(file.file.string());
+            return;
+        }
+    }
+    appendText("No codec with wired analog pins in " + asound.string() +
+                   " (HDMI or DisplayPort codecs have none). " + kDumpInstead,
+               qv::Color::Yellow);
 }
 
 void AppDelegate::useAppleAlcLayout() {
@@ -137,7 +175,7 @@ void AppDelegate::useAppleAlcLayout() {
 }
 
 void AppDelegate::buildAppleAlcOverlay() {
-    if (refusedDuringRun() || !appleAlcTree || !codecDump) {
+    if (refusedDuringRun() || !appleAlcTree || appleAlcTreeDamaged || !codecDump) {
         return;
     }
     if (paths.outputRootLacksDesktop()) {

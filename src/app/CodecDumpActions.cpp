@@ -1,10 +1,13 @@
 // A codec dump opened or dropped: the window says which catalogue layout fits its codec, and
 // offers that catalogue entry or a run whose resources are built from the dump.
+#include <numeric>
+
 #include "app/AppDelegate.h"
 #include "app/CodecDumpId.h"
 #include "codec/CodecChoice.h"
 #include "codec/CodecFile.h"
 #include "codec/CodecName.h"
+#include "codec/DumpBoard.h"
 #include "codec/ResourceBuilder.h"
 #include "platform/Files.h"
 #include "selection/Sheet.h"
@@ -25,17 +28,25 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
     if (refusedDuringRun()) {
         return false;
     }
-    auto codecs = qv::codec::readCodecFile(path);
-    if (!codecs) {
-        appendText("Cannot use the codec dump " + codecs.error(), qv::Color::Red);
+    auto contents = qv::codec::readCodecFileContents(path);
+    if (!contents) {
+        appendText("Cannot use the codec dump " + contents.error(), qv::Color::Red);
         return false;
     }
-    auto chosen = qv::codec::chooseCodec(*codecs, {std::nullopt, address});
+    const std::vector<qv::codec::Codec>& codecs = contents->codecs;
+    const std::vector<std::size_t> analog = qv::codec::analogCodecs(codecs);
+    if (analog.empty()) {
+        appendText(
+            "Cannot use the codec dump " + path + ": " + qv::codec::noAnalogCodecText(codecs),
+            qv::Color::Red);
+        return false;
+    }
+    auto chosen = qv::codec::chooseCodec(codecs, {std::nullopt, address});
     if (!chosen) {
         appendText("Cannot use the codec dump " + path + ": " + chosen.error(), qv::Color::Red);
         return false;
     }
-    const qv::codec::Codec& codec = (*codecs)[*chosen];
+    const qv::codec::Codec& codec = codecs[*chosen];
     if (auto why = qv::codec::whyNoResources(codec)) {
         appendText("Cannot use the codec dump " + path + ": " + *why, qv::Color::Red);
         return false;
@@ -48,8 +59,16 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
                     ? std::optional<std::string>("your own resource files")
                     : std::nullopt,
                 path);
-    codecDump = std::make_shared<const qv::codec::Codec>((*codecs)[*chosen]);
+    codecDump = std::make_shared<const qv::codec::Codec>(codec);
     codecDumpPath = path;
+    codecDumpBoard = qv::codec::dumpFileBoard(path, contents->text, codec, hardwareSources.procRoot,
+                                              hardwareSources.sysfsRoot);
+    codecDumpSiblings.clear();
+    for (std::size_t i : address ? std::vector<std::size_t>{} : analog) {
+        if (i != *chosen) {
+            codecDumpSiblings.push_back(codecs[i]);
+        }
+    }
     customUserFiles.reset();
     appendText("get codec dump at " + path + ": " + qv::codec::codecLine(*codecDump) + ".",
                qv::Color::White);
@@ -61,11 +80,34 @@ bool AppDelegate::openCodecDump(const std::string& path, std::optional<unsigned>
 
 void AppDelegate::fitCodecDump() {
     const qv::app::DumpFit fit =
-        qv::app::fitOfCodecDump(OstrelPlist, *codecDump, appleAlcTree.get());
+        qv::app::fitOfCodecDump(OstrelPlist, *codecDump, appleAlcTree.get(), codecDumpBoard);
     codecDumpFit = fit.best;
     appleAlcFit = fit.appleAlc;
-    codecDumpFitTextView.setString(fit.text);
-    appendText(fit.text, qv::Color::White);
+    appleAlcTreeDamaged = fit.treeDamaged;
+    std::vector<qv::ConsoleLine> said;
+    if (!codecDumpSiblings.empty()) {
+        std::vector<qv::codec::Codec> codecs{*codecDump};
+        codecs.insert(codecs.end(), codecDumpSiblings.begin(), codecDumpSiblings.end());
+        std::vector<std::size_t> positions(codecs.size());
+        std::iota(positions.begin(), positions.end(), std::size_t{0});
+        said.push_back({qv::codec::analogCodecsText(codecs, positions) +
+                            ": each is fitted below; the sheet's ways on are for the one at "
+                            "address " +
+                            std::to_string(codecDump->address) + ".",
+                        qv::Color::White});
+    }
+    said.insert(said.end(), fit.said.begin(), fit.said.end());
+    for (const qv::codec::Codec& sibling : codecDumpSiblings) {
+        const qv::app::DumpFit other =
+            qv::app::fitOfCodecDump(OstrelPlist, sibling, appleAlcTree.get(), codecDumpBoard);
+        said.insert(said.end(), other.said.begin(), other.said.end());
+    }
+    std::string text;
+    for (const qv::ConsoleLine& line : said) {
+        appendText(line.text, line.color);
+        text += (text.empty() ? "" : "\n") + line.text;
+    }
+    codecDumpFitTextView.setString(text);
     // The catalogue's ways on patch a driver bundle: without one they would lead nowhere, unless
     // AppleALC's ways are on offer, which need none.
     codecDumpAwaitsDriverBundle = !qv::files::exists(AppleHDApath);
@@ -82,7 +124,7 @@ void AppDelegate::showCodecDumpFitWindow() {
     useAppleAlcFitButton.setHidden(!appleAlcFit);
     useAppleAlcFitButton.setTitle(
         appleAlcFit ? "Use AppleALC layout " + std::to_string(appleAlcFit->layout) : std::string());
-    buildAppleAlcButton.setHidden(!appleAlcTree);
+    buildAppleAlcButton.setHidden(!appleAlcTree || appleAlcTreeDamaged);
     beginSheet(mainQueue, codecDumpFitWindow);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "codec/CodecName.h"
+
 namespace qv::applealc {
 
 namespace {
@@ -40,11 +42,12 @@ CodecProblems problemsFor(const Tree& tree, std::uint32_t codecId, const std::st
         }
     }
     CodecProblems problems;
+    problems.codecId = codecId;
     for (const TreeProblem& problem : tree.problems) {
         const bool own = problem.folder.empty() ||
                          std::ranges::find(ownFolders, problem.folder) != ownFolders.end() ||
                          namedAfter(problem.folder, model);
-        const bool forCodec = !problem.codecId || *problem.codecId == codecId;
+        const bool forCodec = !problem.codecId || (codecId != 0 && *problem.codecId == codecId);
         if (problem.damaged && own && forCodec) {
             problems.damage.push_back(problem.text);
         } else if (own && forCodec) {
@@ -72,9 +75,37 @@ std::string elsewhereLine(const CodecProblems& problems) {
     if (problems.elsewhereFolders.size() > 5) {
         folders += ", …";
     }
-    return std::to_string(problems.elsewhere) + " problem" +
-           (problems.elsewhere == 1 ? " of the tree elsewhere (" : "s of the tree elsewhere (") +
-           folders + ") passed over: they do not touch this codec's layouts";
+    const std::string count =
+        std::to_string(problems.elsewhere) + " problem" + (problems.elsewhere == 1 ? "" : "s");
+    if (problems.codecId == 0) {
+        return count + " in codec folders (" + folders +
+               ") passed over: each is named when a codec of its folder is fitted";
+    }
+    return count + " of the tree elsewhere (" + folders +
+           ") passed over: they do not touch this codec's layouts";
+}
+
+FitProblemLines fitProblemLines(const Tree& tree, const codec::Codec& codec,
+                                const std::string& retry) {
+    const CodecProblems problems = problemsFor(tree, codec.vendorId, codec::codecModel(codec));
+    FitProblemLines said;
+    for (const std::string& warning : problems.warnings) {
+        said.lines.push_back({"warning: " + warning + " (passed over)", Color::Yellow});
+    }
+    if (std::string elsewhere = elsewhereLine(problems); !elsewhere.empty()) {
+        said.lines.push_back({std::move(elsewhere), Color::Yellow});
+    }
+    for (const std::string& damage : problems.damage) {
+        said.lines.push_back({"error: " + damage, Color::Red});
+    }
+    said.damaged = !problems.damage.empty();
+    if (said.damaged) {
+        said.lines.push_back({"AppleALC's tree at " + tree.resources.string() +
+                                  " is damaged where codec " + codec::hex32(codec.vendorId) +
+                                  " needs it: mend or fetch again the files above" + retry,
+                              Color::Red});
+    }
+    return said;
 }
 
 }  // namespace qv::applealc

@@ -10,7 +10,7 @@ std::string counted(std::size_t count, const std::string& one, const std::string
 
 }  // namespace
 
-std::string treeSummary(const Tree& tree) {
+std::string treeSummary(const Tree& tree, const CodecProblems& problems) {
     std::size_t layouts = 0;
     for (const CodecFolder& folder : tree.folders) {
         layouts += folder.layouts.size();
@@ -21,9 +21,16 @@ std::string treeSummary(const Tree& tree) {
     if (tree.problems.empty()) {
         return text + ", no problems.";
     }
-    text += "; " + counted(tree.problems.size(), "problem", "problems") + " (passed over): ";
-    for (std::size_t i = 0; i < tree.problems.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + tree.problems[i].text;
+    std::vector<std::string> own = problems.damage;
+    own.insert(own.end(), problems.warnings.begin(), problems.warnings.end());
+    if (!own.empty()) {
+        text += "; " + counted(own.size(), "problem", "problems") + ": ";
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            text += (i == 0 ? "" : "; ") + own[i];
+        }
+    }
+    if (const std::string elsewhere = elsewhereLine(problems); !elsewhere.empty()) {
+        text += "; " + elsewhere;
     }
     return text + ".";
 }

@@ -62,12 +62,7 @@ Result<CodecDump> loadCodecDump(const CodecDumpOptions& options) {
         return Error{options.dump + ": " + chosen.error()};
     }
     CodecDump dump{std::move(contents->codecs), *chosen, {}};
-    dump.board = codec::dumpBoard(contents->text, dump.codec());
-    if (!dump.board.named() && options.dump.starts_with("/proc/asound/")) {
-        hardware::BoardIdentity here = hardware::readDmiIdentity("/sys");
-        here.subsystemVendor = dump.board.subsystemVendor;
-        dump.board = std::move(here);
-    }
+    dump.board = codec::dumpFileBoard(options.dump, contents->text, dump.codec(), "/proc", "/sys");
     TerminalSink sink(stderr, TerminalSink::wantsColour(stderr));
     for (const std::string& warning : dump.codec().warnings) {
         sink.append({options.dump + ", " + warning + "\n", Color::Yellow});
@@ -91,22 +86,12 @@ TreeLoad loadAppleAlcTree(const std::string& folder, const std::string& command,
         sink.append({prefix + tree.error() + "\n", Color::Red});
         return {std::nullopt, kUsage};
     }
-    const applealc::CodecProblems problems =
-        applealc::problemsFor(*tree, board.vendorId, codec::codecModel(board));
-    for (const std::string& warning : problems.warnings) {
-        sink.append({prefix + "warning: " + warning + " (passed over)\n", Color::Yellow});
+    const applealc::FitProblemLines said =
+        applealc::fitProblemLines(*tree, board, ", then run this again");
+    for (const ConsoleLine& line : said.lines) {
+        sink.append({prefix + line.text + "\n", line.color});
     }
-    if (const std::string elsewhere = applealc::elsewhereLine(problems); !elsewhere.empty()) {
-        sink.append({prefix + elsewhere + "\n", Color::Yellow});
-    }
-    for (const std::string& damage : problems.damage) {
-        sink.append({prefix + "error: " + damage + "\n", Color::Red});
-    }
-    if (!problems.damage.empty()) {
-        sink.append({prefix + "AppleALC's tree at " + tree->resources.string() +
-                         " is damaged where codec " + codec::hex32(board.vendorId) +
-                         " needs it: mend or fetch again the files above, then run this again\n",
-                     Color::Red});
+    if (said.damaged) {
         return {std::nullopt, kFailure};
     }
     return {std::move(*tree), kSuccess};

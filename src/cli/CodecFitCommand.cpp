@@ -185,17 +185,6 @@ std::vector<std::size_t> codecsToFit(const CodecDump& dump, const FitOptions& op
     return analog;
 }
 
-std::string addressesText(const CodecDump& dump, const std::vector<std::size_t>& codecs) {
-    std::string text;
-    for (std::size_t i = 0; i < codecs.size(); ++i) {
-        text += (i == 0                   ? ""
-                 : i + 1 == codecs.size() ? " and "
-                                          : ", ") +
-                std::to_string(dump.codecs[codecs[i]].address);
-    }
-    return text;
-}
-
 int runFit(const FitOptions& options) {
     Result<CodecDump> dump = loadCodecDump(options.dump);
     if (!dump) {
@@ -210,16 +199,13 @@ int runFit(const FitOptions& options) {
     }
     const std::vector<std::size_t> codecs = codecsToFit(*dump, options);
     if (codecs.size() > 1) {
-        std::printf(
-            "This dump holds %zu analog codecs, at addresses %s (a board may carry its "
-            "front-panel jacks on a second codec): each is fitted below; --address A "
-            "fits one.\n",
-            codecs.size(), addressesText(*dump, codecs).c_str());
+        std::printf("%s: each is fitted below; --address A fits one.\n",
+                    codec::analogCodecsText(dump->codecs, codecs).c_str());
     } else if (analog.size() > 1 && !options.dump.address && !options.dump.index) {
         std::fprintf(stderr,
-                     "quorvane codec fit: this dump holds %zu analog codecs, at addresses %s: "
-                     "the one at address %u is fitted; --address A fits another.\n",
-                     analog.size(), addressesText(*dump, analog).c_str(), dump->codec().address);
+                     "quorvane codec fit: %s: the one at address %u is fitted; --address A fits "
+                     "another.\n",
+                     codec::analogCodecsText(dump->codecs, analog).c_str(), dump->codec().address);
     }
     bool anyFits = false;
     for (std::size_t index : codecs) {

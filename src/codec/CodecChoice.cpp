@@ -61,6 +61,19 @@ std::vector<std::size_t> analogCodecs(const std::vector<Codec>& codecs) {
     return analog;
 }
 
+std::string analogCodecsText(const std::vector<Codec>& codecs,
+                             const std::vector<std::size_t>& positions) {
+    std::string addresses;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        addresses += (i == 0                      ? ""
+                      : i + 1 == positions.size() ? " and "
+                                                  : ", ") +
+                     std::to_string(codecs[positions[i]].address);
+    }
+    return "This dump holds " + std::to_string(positions.size()) + " analog codecs, at addresses " +
+           addresses + " (a board may carry its front-panel jacks on a second codec)";
+}
+
 std::string noAnalogCodecText(const std::vector<Codec>& codecs) {
     std::string held;
     for (const Codec& codec : codecs) {

@@ -26,6 +26,12 @@ Result<std::size_t> chooseCodec(const std::vector<Codec>& codecs, const CodecCho
 // The positions of the codecs with wired analog pins, in text order.
 std::vector<std::size_t> analogCodecs(const std::vector<Codec>& codecs);
 
+// Said of a text with two analog codecs or more, at `positions`: "This dump holds 2 analog
+// codecs, at addresses 0 and 1 (a board may carry its front-panel jacks on a second codec)". Each
+// face says after it which it fits and how to choose.
+std::string analogCodecsText(const std::vector<Codec>& codecs,
+                             const std::vector<std::size_t>& positions);
+
 // Said of a text none of whose codecs has a wired analog pin: what it holds (an HDMI or
 // DisplayPort codec has none) and where the analog codec's dump is found.
 std::string noAnalogCodecText(const std::vector<Codec>& codecs);

@@ -51,4 +51,20 @@ hardware::BoardIdentity dumpBoard(std::string_view text, const Codec& codec) {
     return identity;
 }
 
+hardware::BoardIdentity dumpFileBoard(const std::filesystem::path& file, std::string_view text,
+                                      const Codec& codec, const std::filesystem::path& procRoot,
+                                      const std::filesystem::path& sysfsRoot) {
+    hardware::BoardIdentity board = dumpBoard(text, codec);
+    std::error_code ec;
+    const std::filesystem::path where =
+        std::filesystem::absolute(file, ec).lexically_normal().lexically_relative(
+            std::filesystem::absolute(procRoot / "asound", ec).lexically_normal());
+    if (board.named() || where.empty() || *where.begin() == "..") {
+        return board;
+    }
+    hardware::BoardIdentity here = hardware::readDmiIdentity(sysfsRoot);
+    here.subsystemVendor = board.subsystemVendor;
+    return here;
+}
+
 }  // namespace qv::codec

@@ -254,6 +254,8 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->addAction("Build &Enabler Kext…", this, [&c] { c.showDUVIdoveziWindow(nullptr); });
     tools->addAction("&Audio Information…", this, [&c] { c.showAudioInfoWindow(nullptr); });
+    tools->addAction("Which AppleALC &Layout Fits This Machine", this,
+                     [&c] { c.fitMachineCodec(); });
     tools->addAction("Codec &Graph…", this, &MainWindow::showCodecGraph);
     buildBootLoaderMenu(*tools->addMenu("&Boot Loader Files"));
 

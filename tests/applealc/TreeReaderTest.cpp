@@ -8,6 +8,7 @@
 #include "applealc/FolderMatch.h"
 #include "applealc/TreeProblems.h"
 #include "applealc/TreeReader.h"
+#include "applealc/TreeSummary.h"
 #include "support/FolderContents.h"
 #include "support/TemporaryFolder.h"
 
@@ -188,12 +189,21 @@ TEST(AppleAlcTree, ProblemsAsTheyBearOnOneCodec) {
         const char* model;
         const char* damage;
         std::size_t elsewhere;
+        const char* line;
     } cases[] = {
-        {"ALC887/Info.plist", "<dict>", 0x10ec0887, "ALC887", "ALC887/Info.plist: ", 0},
-        {"ALC887/Info.plist", "<dict>", 0x10ec0269, "ALC269", "", 1},
-        {"Vendors.plist", "<dict><key>Realtek</key>", 0x10ec0269, "ALC269", "Vendors.plist: ", 0},
+        {"ALC887/Info.plist", "<dict>", 0x10ec0887, "ALC887", "ALC887/Info.plist: ", 0, ""},
+        {"ALC887/Info.plist", "<dict>", 0x10ec0269, "ALC269", "", 1,
+         "1 problem of the tree elsewhere (ALC887) passed over: they do not touch this codec's "
+         "layouts"},
+        // The tree read before any codec is known: every folder's problem is elsewhere.
+        {"ALC887/Info.plist", "<dict>", 0, "", "", 1,
+         "1 problem in codec folders (ALC887) passed over: each is named when a codec of its "
+         "folder is fitted"},
+        {"Vendors.plist", "<dict><key>Realtek</key>", 0x10ec0269, "ALC269", "Vendors.plist: ", 0,
+         ""},
+        {"Vendors.plist", "<dict><key>Realtek</key>", 0, "", "Vendors.plist: ", 0, ""},
         {"PinConfigs.kext/Contents/Info.plist", "<plist><dict>", 0x10ec0269, "ALC269",
-         "PinConfigs.kext/Contents/Info.plist: ", 0},
+         "PinConfigs.kext/Contents/Info.plist: ", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " for " + c.model);
@@ -210,7 +220,38 @@ TEST(AppleAlcTree, ProblemsAsTheyBearOnOneCodec) {
             EXPECT_TRUE(problems.damage[0].starts_with(c.damage)) << problems.damage[0];
         }
         EXPECT_EQ(problems.elsewhere, c.elsewhere);
-        EXPECT_EQ(elsewhereLine(problems).empty(), c.elsewhere == 0) << elsewhereLine(problems);
+        EXPECT_EQ(elsewhereLine(problems), c.line);
+    }
+}
+
+// The summary of a tree names in full the problems that bear on the codec in view, and the
+// others in their one line.
+TEST(AppleAlcTree, SummaryNamesTheProblemsOfTheCodecInView) {
+    qv::test::TemporaryFolder folder;
+    test::writeTree(folder.path());
+    writeText(folder / "ALC887/Info.plist", "<dict>");
+    Result<Tree> tree = readTree(folder.path());
+    ASSERT_TRUE(tree.ok()) << tree.error();
+    const std::string heading = "AppleALC's tree at " + folder.path().string() + ": ";
+    const struct {
+        std::uint32_t codec;
+        const char* model;
+        const char* ends;
+    } cases[] = {
+        {0, "",
+         " layouts; 1 problem in codec folders (ALC887) passed over: each is named when a "
+         "codec of its folder is fitted."},
+        {0x10ec0269, "ALC269",
+         " layouts; 1 problem of the tree elsewhere (ALC887) passed over: they do not touch this "
+         "codec's layouts."},
+        {0x10ec0887, "ALC887", " layouts; 1 problem: ALC887/Info.plist: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        const std::string summary = treeSummary(*tree, problemsFor(*tree, c.codec, c.model));
+        EXPECT_TRUE(summary.starts_with(heading)) << summary;
+        const std::string ends = c.ends;
+        EXPECT_NE(summary.find(ends), std::string::npos) << summary;
     }
 }
 

@@ -20,8 +20,8 @@ using qv::test::shownLineStartingWith;
 namespace {
 
 // AppleALC's source folder with one codec folder, ALC887: layout 1 made for board A, layout 2
-// for board B.
-fs::path writeTree(const fs::path& source) {
+// for board B; with a comment, layout 3 made for board A too, its Files entry commented so.
+fs::path writeTree(const fs::path& source, const std::string& comment = {}) {
     const qv::codec::Codec a = qv::entries::test::board(qv::entries::test::kBoardA);
     const qv::codec::Codec b = qv::entries::test::board(qv::entries::test::boardB());
     qv::sample::AlcCodec alc887{"ALC887", "Realtek", 0x0887, {}, {}, false};
@@ -32,6 +32,10 @@ fs::path writeTree(const fs::path& source) {
         return made;
     };
     alc887.layouts = {layout(1, a), layout(2, b)};
+    if (!comment.empty()) {
+        alc887.layouts.push_back(layout(3, a));
+        alc887.layouts.back().comment = comment;
+    }
     return qv::sample::writeAlcTree(source / "Resources", {alc887}).ok() ? source : fs::path();
 }
 
@@ -52,6 +56,19 @@ fs::path writeOpenCoreConfig(const fs::path& file) {
         {"Misc", qv::plist::Dictionary{}}};
     return qv::plist::writeFile(file, config).ok() ? file : fs::path();
 }
+
+// An alsa-info report's DMI lines, as they name the machine the dump was taken on.
+constexpr const char* kNovaReport =
+    "!!DMI Information\n!!---------------\n\nManufacturer:      Example Corp.\nProduct Name:   "
+    "   Nova 15 N2\n\n!!Kernel Information\n!!------------------\n\n!!HDA-Intel Codec "
+    "information\n";
+
+// A codec dump of an HDMI codec alone.
+constexpr const char* kHdmiDump =
+    "Codec: Intel Kabylake HDMI\nAddress: 2\nVendor Id: 0x8086280b\n"
+    "Node 0x05 [Pin Complex] wcaps 0x40778d: 8-Channels Digital Amp-Out CP\n"
+    "  Pincap 0x0b000094: OUT Detect HBR HDMI DP\n"
+    "  Pin Default 0x18560010: [Jack] Digital Out at Int HDMI\n";
 
 std::string contentOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -222,6 +239,168 @@ class AppleAlcGuiTest : public QObject {
                                        "Kernel → Add[1] (AppleALC.kext)")
                      .color,
                  QColor(Qt::yellow));
+    }
+
+    // The machine's names pick the layout made for it, from the report's DMI lines or, for this
+    // machine's codec (Tools → Which AppleALC Layout Fits This Machine, which reads the kernel's
+    // codec files), from this machine's DMI.
+    void theMachinesNamesPickItsLayout() {
+        const struct {
+            const char* name;
+            bool fromReport;
+        } cases[] = {{"an alsa-info report", true}, {"this machine's codec", false}};
+        for (const auto& c : cases) {
+            qv::test::LaunchedSession s;
+            QVERIFY2(s.menusFilled, c.name);
+            QAction* fitHere =
+                qv::test::menuAction(s.window(), "Which AppleALC Layout Fits This Machine");
+            QVERIFY(fitHere);
+            const fs::path tree =
+                writeTree(s.env.root / "AppleALC", "ALC887 for Example Nova 15 N2 by someone");
+            fs::path dump = s.env.root / "alsa-info.txt";
+            if (c.fromReport) {
+                std::ofstream(dump) << kNovaReport << qv::entries::test::kBoardA;
+                QVERIFY(qv::test::dropFiles(&s.window(), {tree, dump}));
+            } else {
+                fitHere->trigger();
+                QTRY_COMPARE(
+                    shownLineStartingWith(s.window().console(),
+                                          "Which AppleALC layout fits needs AppleALC's tree")
+                        .color,
+                    QColor(Qt::yellow));
+                QVERIFY(qv::test::dropFiles(&s.window(), {tree}));
+                fitHere->trigger();
+                QTRY_VERIFY2(!shownLineStartingWith(s.window().console(),
+                                                    "No codec of this machine to fit: ")
+                                  .text.isEmpty(),
+                             c.name);
+                dump = s.env.procRoot / "asound/card0/codec#0";
+                fs::create_directories(dump.parent_path());
+                std::ofstream(dump) << qv::entries::test::kBoardA;
+                const fs::path dmi = s.env.sysfsRoot / "class/dmi/id";
+                fs::create_directories(dmi);
+                std::ofstream(dmi / "sys_vendor") << "Example Corp.\n";
+                std::ofstream(dmi / "product_name") << "Nova 15 N2\n";
+                fitHere->trigger();
+            }
+            QTRY_VERIFY2(s.sheet("codecDumpFitWindow")->isVisible(), c.name);
+            const QString fit = s.widget<QPlainTextEdit>("codecDumpFitTextView")->toPlainText();
+            QVERIFY2(fit.contains("\nBest: AppleALC ALC887 layout 3: keeps your board's pin "
+                                  "defaults on 6 of 6 wired pins; its comment names Example Nova "
+                                  "15 N2."),
+                     qPrintable(fit));
+            QCOMPARE(s.button("useAppleAlcFitButton")->text(), QString("Use AppleALC layout 3"));
+            QCOMPARE(s.controller().codecDumpPath, std::optional<std::string>(dump.string()));
+        }
+    }
+
+    // A tree damaged where the dump's codec needs it: each damaged file named in red with what is
+    // wrong, in the command line's words, and what to do; AppleALC offers nothing. A damaged
+    // folder of another codec is one line, and the fit goes on.
+    void aDamagedTreeIsSaidAndOffersNothing() {
+        const struct {
+            const char* file;
+            bool damaged;
+        } cases[] = {
+            {"ALC887/Info.plist", true},
+            {"PinConfigs.kext/Contents/Info.plist", true},
+            {"ALC269/Info.plist", false},
+        };
+        for (const auto& c : cases) {
+            qv::test::LaunchedSession s;
+            QVERIFY2(s.menusFilled, c.file);
+            const fs::path tree = writeTree(s.env.root / "AppleALC");
+            const fs::path dump = writeDump(s.env.root / "board.txt");
+            fs::create_directories((tree / "Resources" / c.file).parent_path());
+            std::ofstream(tree / "Resources" / c.file) << "<dict><key>";
+            QVERIFY(qv::test::dropFiles(&s.window(), {tree, dump}));
+            QTRY_VERIFY2(s.sheet("codecDumpFitWindow")->isVisible(), c.file);
+            const auto command =
+                runQuorvane({"codec", "fit", dump.string(), "--applealc", tree.string()}, {},
+                            qv::test::StandardError::InOutput);
+            QCOMPARE(command.exitCode, c.damaged ? 1 : 0);
+            QPlainTextEdit* console = s.window().console();
+            const QString fit = s.widget<QPlainTextEdit>("codecDumpFitTextView")->toPlainText();
+            QCOMPARE(s.button("useAppleAlcFitButton")->isVisible(), !c.damaged);
+            QCOMPARE(s.button("buildAppleAlcButton")->isVisible(), !c.damaged);
+            QCOMPARE(fit.contains("\nBest: AppleALC ALC887 layout"), !c.damaged);
+            if (!c.damaged) {
+                const QString elsewhere =
+                    "1 problem of the tree elsewhere (ALC269) passed over: they do not touch this "
+                    "codec's layouts";
+                QCOMPARE(shownLineStartingWith(console, elsewhere).color, QColor(Qt::yellow));
+                QVERIFY(command.output.find("quorvane codec fit: " + elsewhere.toStdString()) !=
+                        std::string::npos);
+                QVERIFY2(shownLineStartingWith(console, "AppleALC's tree at ")
+                             .text.endsWith("; 1 problem in codec folders (ALC269) passed over: "
+                                            "each is named when a codec of its folder is fitted."),
+                         qPrintable(shownLineStartingWith(console, "AppleALC's tree at ").text));
+                continue;
+            }
+            const qv::test::ShownLine error =
+                shownLineStartingWith(console, QString("error: ") + c.file + ": ");
+            QCOMPARE(error.color, QColor(Qt::red));
+            QVERIFY2(command.output.find("quorvane codec fit: " + error.text.toStdString() +
+                                         "\n") != std::string::npos,
+                     command.output.c_str());
+            const QString whatToDo = "AppleALC's tree at " +
+                                     QString::fromStdString((tree / "Resources").string()) +
+                                     " is damaged where codec 0x10ec0887 needs it: mend or fetch "
+                                     "again the files above";
+            QCOMPARE(shownLineStartingWith(console, whatToDo).text,
+                     whatToDo + ", then open it again (File → Open AppleALC's Tree…)");
+            QCOMPARE(shownLineStartingWith(console, whatToDo).color, QColor(Qt::red));
+            QVERIFY(command.output.find(whatToDo.toStdString() + ", then run this again") !=
+                    std::string::npos);
+            QVERIFY(fit.contains(error.text));
+            QVERIFY(!s.controller().appleAlcFit);
+        }
+    }
+
+    // A dump of HDMI codecs alone is refused with what it holds and where the analog codec's dump
+    // is; a dump with two analog codecs says so and fits each; both in the command line's words.
+    void theDumpsAnalogCodecsAreFitted() {
+        qv::test::LaunchedSession s;
+        QVERIFY(s.menusFilled);
+        const fs::path tree = writeTree(s.env.root / "AppleALC");
+        const fs::path hdmi = s.env.root / "hdmi.txt";
+        std::ofstream(hdmi) << kHdmiDump;
+        QVERIFY(qv::test::dropFiles(&s.window(), {tree, hdmi}));
+        const QString refused = "Cannot use the codec dump " +
+                                QString::fromStdString(hdmi.string()) +
+                                ": it holds no analog codec";
+        QTRY_COMPARE(shownLineStartingWith(s.window().console(), refused).color, QColor(Qt::red));
+        const qv::test::ShownLine line = shownLineStartingWith(s.window().console(), refused);
+        const auto none = runQuorvane({"codec", "fit", hdmi.string(), "--applealc", tree.string()},
+                                      {}, qv::test::StandardError::InOutput);
+        QCOMPARE(none.exitCode, 1);
+        const std::string said =
+            line.text.mid(QString("Cannot use the codec dump ").size()).toStdString();
+        QVERIFY2(none.output.find("quorvane codec fit: " + said + "\n") != std::string::npos,
+                 none.output.c_str());
+        QVERIFY(said.find("/proc/asound/card*/codec#*") != std::string::npos);
+        QVERIFY(!s.controller().codecDump);
+
+        const fs::path two = s.env.root / "two.txt";
+        std::ofstream(two) << qv::entries::test::kBoardA
+                           << qv::entries::test::replaced(std::string(qv::entries::test::kBoardA),
+                                                          "Address: 0", "Address: 1")
+                           << kHdmiDump;
+        QVERIFY(qv::test::dropFiles(&s.window(), {two}));
+        QTRY_VERIFY(s.sheet("codecDumpFitWindow")->isVisible());
+        const QString fit = s.widget<QPlainTextEdit>("codecDumpFitTextView")->toPlainText();
+        const QString both =
+            "This dump holds 2 analog codecs, at addresses 0 and 1 (a board may carry its "
+            "front-panel jacks on a second codec): each is fitted below";
+        QVERIFY2(fit.startsWith(both + "; the sheet's ways on are for the one at address 0.\n"),
+                 qPrintable(fit));
+        QVERIFY(fit.contains("codec ID 0x10ec0887 at address 0\n"));
+        QVERIFY(fit.contains("codec ID 0x10ec0887 at address 1\n"));
+        QCOMPARE(fit.count("\nBest: AppleALC ALC887 layout 1: "), 2);
+        const auto each = runQuorvane({"codec", "fit", two.string(), "--applealc", tree.string()});
+        QCOMPARE(each.exitCode, 0);
+        QVERIFY2(each.output.starts_with(both.toStdString()), each.output.c_str());
+        QCOMPARE(s.controller().codecDump->address, 0u);
     }
 };
 
