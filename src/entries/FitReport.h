@@ -23,9 +23,9 @@ std::string entryHeading(const EntryFit& entry, CatalogueHeading catalogueHeadin
 std::string bestReason(const codec::Codec& board, const std::vector<EntryFit>& fits,
                        const BestFit& best);
 
-// The report: the codec line (codec::codecLine); what the source has for the codec (a word when it has nothing);
-// each entry's heading and lines; then "Best: HEADING layout N: REASON", or that no layout of
-// the source fits. What to do next is each face's own (a command, or a button).
+// The report: the codec line (codec::codecLine); what the source has for the codec (a word when it
+// has nothing); each entry's heading and lines; then "Best: HEADING layout N: REASON", or that no
+// layout of the source fits. What to do next is each face's own (a command, or a button).
 std::vector<std::string> fitReportLines(const codec::Codec& board,
                                         const std::vector<EntryFit>& fits,
                                         const std::optional<BestFit>& best, FitSource source,

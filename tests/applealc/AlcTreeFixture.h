@@ -37,7 +37,7 @@ inline std::vector<sample::AlcCodec> treeCodecs() {
     sample::AlcCodec alc887{"ALC887", "Realtek", 0x0887, {}, {}, true};
     const auto layout = [](std::int64_t id, codec::CodecResources resources, bool packed = false,
                            bool pinConfig = true) {
-        return sample::AlcLayout{id, std::move(resources), packed, pinConfig, std::nullopt, {},
+        return sample::AlcLayout{id,   std::move(resources), packed, pinConfig, std::nullopt, {},
                                  false};
     };
     alc887.layouts = {
