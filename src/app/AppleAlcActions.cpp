@@ -2,8 +2,6 @@
 // sessions), its layouts fitted beside the catalogue's, and the two ways on that the command line
 // offers as `config applealc` and `codec resources --applealc`; and the route question asked
 // before a patch run that would switch AppleALC off.
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "app/AppDelegate.h"
@@ -199,10 +197,9 @@ void AppDelegate::buildAppleAlcOverlay() {
         appendText(file.string(), qv::Color::White);
     }
     appendText(qv::applealc::boardOverlayLine(tree, *codecDump, layout, out), qv::Color::White);
-    std::ifstream readme(out / "README.txt");
-    std::ostringstream steps;
-    steps << readme.rdbuf();
-    appendText(steps.str(), qv::Color::White);
+    if (const auto readme = qv::files::readBytes(out / "README.txt")) {
+        appendText(std::string(readme->begin(), readme->end()), qv::Color::White);
+    }
 }
 
 void AppDelegate::endAppleAlcRouteWindow(const qv::Control* sender) {

@@ -4,24 +4,19 @@
 #include <cctype>
 
 #include "codec/CodecName.h"
+#include "platform/TextCase.h"
 
 namespace qv::applealc {
 
 namespace {
-
-std::string upper(std::string text) {
-    std::ranges::transform(text, text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 // "ALC892" and "ALC892_1" are named after ALC892; "ALC8920" is not.
 bool namedAfter(const std::string& folder, const std::string& model) {
     if (model.empty()) {
         return false;
     }
-    const std::string name = upper(folder);
-    const std::string wanted = upper(model);
+    const std::string name = lowerCase(folder);
+    const std::string wanted = lowerCase(model);
     for (std::size_t at = name.find(wanted); at != std::string::npos;
          at = name.find(wanted, at + 1)) {
         const std::size_t end = at + wanted.size();

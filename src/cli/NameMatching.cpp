@@ -1,4 +1,5 @@
 #include "cli/NameMatching.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,12 +7,6 @@
 namespace qv::cli {
 
 namespace {
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // What follows the maker: the name after its first space, or the whole name.
 std::string modelPart(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "hardware/CodecNames.h"
+#include "platform/TextCase.h"
 
 namespace qv::codec {
 
@@ -36,14 +37,6 @@ std::string withoutRowEndings(const std::string& name) {
         out += name[i];
     }
     return out;
-}
-
-bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "entries/BoardNames.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <array>
@@ -44,13 +45,6 @@ constexpr std::array<KnownMaker, 24> kMakers{{
     {0x1854, "LG", {"lg", nullptr, nullptr}},
     {0x19DA, "Zotac", {"zotac", nullptr, nullptr}},
 }};
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 // Letters and digits only, in lower case: "MacBook Pro 8,1" → "macbookpro81".
 std::string squeezed(std::string_view text) {
@@ -101,7 +95,7 @@ void addVendorText(BoardNames& names, const std::string& vendor) {
     if (vendor.empty()) {
         return;
     }
-    const std::string text = lower(vendor);
+    const std::string text = lowerCase(vendor);
     for (const KnownMaker& maker : kMakers) {
         if (std::ranges::any_of(maker.words,
                                 [&](const char* word) { return word && hasWord(text, word); })) {
@@ -113,7 +107,7 @@ void addVendorText(BoardNames& names, const std::string& vendor) {
     if (squeezed(first).size() >= 3 &&
         std::ranges::none_of(names.makers,
                              [&](const BoardNames::Maker& known) { return known.name == first; })) {
-        names.makers.push_back({first, {lower(first)}});
+        names.makers.push_back({first, {lowerCase(first)}});
     }
 }
 
@@ -187,7 +181,7 @@ BoardMention boardMention(const BoardNames& names, const std::vector<std::string
         }
     };
     for (const std::string& comment : comments) {
-        const std::string text = lower(comment);
+        const std::string text = lowerCase(comment);
         const std::string letters = squeezed(comment);
         for (const std::string& model : names.models) {
             if (letters.find(squeezed(model)) != std::string::npos) {
@@ -198,7 +192,7 @@ BoardMention boardMention(const BoardNames& names, const std::vector<std::string
             const bool inModel = std::ranges::any_of(mention.models, [&](const std::string& model) {
                 return model.find(word) != std::string::npos;
             });
-            if (!inModel && hasWord(text, lower(word))) {
+            if (!inModel && hasWord(text, lowerCase(word))) {
                 add(mention.models, word);
             }
         }

@@ -25,7 +25,7 @@ std::string bestReason(const codec::Codec& board, const std::vector<EntryFit>& f
         for (codec::NodeId pin : layout.unroutedBuiltIn) {
             pins += (pins.empty() ? "" : ", ") + pinText(board, pin);
         }
-        reason += "; no fitting layout routes the built-in " + pins;
+        reason += "; it leaves the built-in " + pins + " unrouted";
     }
     const std::vector<BestFit> tied = tiedWithBest(fits, best);
     if (!tied.empty()) {

@@ -6,17 +6,11 @@
 #include <string_view>
 
 #include "platform/Files.h"
+#include "platform/TextCase.h"
 
 namespace qv::hardware {
 
 namespace {
-
-bool sameLetters(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 std::string readDmiFile(const std::filesystem::path& file) {
     Result<Bytes> bytes = files::readBytes(file, 4096);
@@ -48,7 +42,7 @@ std::string dmiText(std::string text) {
                                                                     "0.1",
                                                                     "Type1ProductConfigId"};
     for (std::string_view placeholder : kPlaceholders) {
-        if (sameLetters(text, placeholder)) {
+        if (equalIgnoringCase(text, placeholder)) {
             return {};
         }
     }

@@ -7,6 +7,7 @@
 
 #include "opencore/BootArguments.h"
 #include "opencore/Entries.h"
+#include "platform/TextCase.h"
 
 namespace qv::opencore {
 
@@ -15,11 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool sameName(const fs::path& path, std::string_view name) {
-    const std::string text = path.filename().string();
-    return std::ranges::equal(text, name, [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) ==
-               std::toupper(static_cast<unsigned char>(b));
-    });
+    return equalIgnoringCase(path.filename().string(), name);
 }
 
 // The folder's Kexts when it is an EFI/OC folder (any letter case, as on the EFI partition).

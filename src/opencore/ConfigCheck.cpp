@@ -9,6 +9,7 @@
 #include "opencore/ConfigKind.h"
 #include "opencore/DevicePath.h"
 #include "opencore/Entries.h"
+#include "platform/TextCase.h"
 
 namespace qv::opencore {
 
@@ -266,11 +267,7 @@ std::string injectText(const plist::Value& inject) {
 }
 
 bool isNo(const std::string& text) {
-    std::string lower;
-    for (char c : text) {
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower == "no";
+    return equalIgnoringCase(text, "no");
 }
 
 // Whether the kexts loaded (their BundlePaths or folder entries) are the AppleALC route's: Lilu

@@ -1,4 +1,5 @@
 #include "opencore/DevicePath.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,18 +11,10 @@ namespace qv::opencore {
 
 namespace {
 
-bool startsWithWord(std::string_view text, std::string_view word) {
-    return text.size() >= word.size() &&
-           std::equal(word.begin(), word.end(), text.begin(), [](char w, char t) {
-               return std::tolower(static_cast<unsigned char>(w)) ==
-                      std::tolower(static_cast<unsigned char>(t));
-           });
-}
-
 // Reads "0x<hex digits>" at the start of text, moving past it; nothing unless there is at least
 // one digit and the number is at most `largest`.
 std::optional<std::uint32_t> hexNumber(std::string_view& text, std::uint32_t largest) {
-    if (!startsWithWord(text, "0x")) {
+    if (!startsWithIgnoringCase(text, "0x")) {
         return std::nullopt;
     }
     text.remove_prefix(2);
@@ -43,7 +36,7 @@ std::optional<std::uint32_t> hexNumber(std::string_view& text, std::uint32_t lar
 }
 
 bool skip(std::string_view& text, std::string_view word) {
-    if (!startsWithWord(text, word)) {
+    if (!startsWithIgnoringCase(text, word)) {
         return false;
     }
     text.remove_prefix(word.size());
@@ -91,10 +84,7 @@ bool sameDevicePath(std::string_view a, std::string_view b) {
     if (x || y) {
         return x == y;
     }
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char p, char q) {
-        return std::tolower(static_cast<unsigned char>(p)) ==
-               std::tolower(static_cast<unsigned char>(q));
-    });
+    return equalIgnoringCase(a, b);
 }
 
 }  // namespace qv::opencore
