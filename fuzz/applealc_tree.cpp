@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the first free id is free");
     if (applealc::writeOverlay(*tree, board, id, out).ok()) {
         const Result<plist::Dictionary> pins =
-            applealc::readTreeFile(out / applealc::kPinConfigsInfo);
+            codec::readResourceDictionary(out / applealc::kPinConfigsInfo);
         fuzz::require(pins.ok(), "the overlay's PinConfigs reads");
         const plist::Value* array = codec::hdaConfigDefaultOf(*pins);
         fuzz::require(array && array->array(), "the overlay's PinConfigs has its entries");

@@ -6,6 +6,7 @@
 #include "applealc/FolderMatch.h"
 #include "applealc/TreeReader.h"
 #include "codec/CodecGraph.h"
+#include "codec/ResourceReader.h"
 
 namespace qv::applealc {
 
@@ -48,7 +49,8 @@ std::optional<BorrowedPatches> borrowedPatches(const Tree& tree, std::uint32_t c
         if (!folder.codecId) {
             continue;
         }
-        const Result<plist::Dictionary> info = readTreeFile(folder.path / "Info.plist");
+        const Result<plist::Dictionary> info =
+            codec::readResourceDictionary(folder.path / "Info.plist");
         const plist::Array* patches = info ? info->array("Patches") : nullptr;
         if (patches && !patches->empty()) {
             carriers.push_back({&folder, patchesFor(*patches, *folder.codecId, codecId)});

@@ -20,7 +20,7 @@ fs::path entryFile(const CodecFolder& folder, const FileEntry& entry) {
 Result<codec::LayoutResource> LayoutFiles::layout(const CodecFolder& folder,
                                                   const FileEntry& entry) const {
     const fs::path path = entryFile(folder, entry);
-    Result<plist::Dictionary> dictionary = readTreeFile(path);
+    Result<plist::Dictionary> dictionary = codec::readResourceDictionary(path);
     if (!dictionary) {
         return Error{shownPath(tree_, path) + ": " + dictionary.error()};
     }
@@ -37,7 +37,7 @@ const Result<codec::PlatformResource>& LayoutFiles::platform(const CodecFolder& 
     if (auto known = platforms_.find(path); known != platforms_.end()) {
         return known->second;
     }
-    Result<plist::Dictionary> dictionary = readTreeFile(path);
+    Result<plist::Dictionary> dictionary = codec::readResourceDictionary(path);
     Result<codec::PlatformResource> platform =
         dictionary ? codec::platformFrom(*dictionary)
                    : Result<codec::PlatformResource>(Error{dictionary.error()});

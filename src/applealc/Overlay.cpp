@@ -62,7 +62,7 @@ Result<TreeText> treeText(const Tree& tree, const fs::path& path) {
     if (!bytes) {
         return Error{shown + ": " + bytes.error()};
     }
-    Result<plist::Dictionary> root = readTreeFile(path);
+    Result<plist::Dictionary> root = codec::readResourceDictionary(path);
     if (!root) {
         return Error{shown + ": " + root.error()};
     }

@@ -40,7 +40,7 @@ void addProblem(Tree& tree, std::string folder, std::string text, bool damaged =
 
 void readVendors(Tree& tree) {
     const fs::path path = tree.resources / kVendorsFile;
-    Result<plist::Dictionary> vendors = readTreeFile(path);
+    Result<plist::Dictionary> vendors = codec::readResourceDictionary(path);
     if (!vendors) {
         addProblem(tree, {}, shownPath(tree, path) + ": " + vendors.error(), true);
         return;
@@ -100,7 +100,7 @@ std::optional<CodecFolder> readFolder(Tree& tree, const fs::path& folder) {
     const fs::path infoPath = folder / "Info.plist";
     const std::string where = shownPath(tree, infoPath);
     const std::string name = folder.filename().string();
-    Result<plist::Dictionary> info = readTreeFile(infoPath);
+    Result<plist::Dictionary> info = codec::readResourceDictionary(infoPath);
     if (!info) {
         addProblem(tree, name, where + ": " + info.error(), true);
         return std::nullopt;
@@ -145,7 +145,7 @@ std::optional<CodecFolder> readFolder(Tree& tree, const fs::path& folder) {
 void readPinConfigs(Tree& tree) {
     const fs::path path = tree.resources / kPinConfigsInfo;
     const std::string where = shownPath(tree, path);
-    Result<plist::Dictionary> info = readTreeFile(path);
+    Result<plist::Dictionary> info = codec::readResourceDictionary(path);
     if (!info) {
         addProblem(tree, {}, where + ": " + info.error(), true);
         return;
@@ -196,24 +196,6 @@ Result<fs::path> resourcesFolder(const fs::path& given) {
 
 std::string shownPath(const Tree& tree, const fs::path& path) {
     return path.lexically_relative(tree.resources).generic_string();
-}
-
-Result<plist::Dictionary> readTreeFile(const fs::path& path) {
-    Result<plist::Data> bytes = files::readBytes(path, files::kMaxResourceBytes);
-    if (!bytes) {
-        // Callers name the file as the tree's user knows it.
-        const std::string prefix = path.string() + ": ";
-        const std::string& error = bytes.error();
-        return Error{error.starts_with(prefix) ? error.substr(prefix.size()) : error};
-    }
-    Result<plist::Value> value = codec::parseResourceBytes(*bytes);
-    if (!value) {
-        return Error{value.error()};
-    }
-    if (!value->dict()) {
-        return Error{"not a dictionary"};
-    }
-    return std::move(*value->dict());
 }
 
 Result<Tree> readTree(const fs::path& folder) {

@@ -18,8 +18,4 @@ Result<Tree> readTree(const std::filesystem::path& folder);
 // A file of the tree as its user finds it: its path below "Resources" ("ALC892/layout11.xml").
 std::string shownPath(const Tree& tree, const std::filesystem::path& path);
 
-// A resource file of the tree (a bare dictionary, plain or ".zlib"): the dictionary, or what is
-// wrong with it.
-Result<plist::Dictionary> readTreeFile(const std::filesystem::path& path);
-
 }  // namespace qv::applealc

@@ -12,11 +12,7 @@ namespace qv::codec {
 namespace {
 
 Result<plist::Value> readPlatformFile(const std::filesystem::path& file) {
-    Result<plist::Data> bytes = files::readBytes(file);
-    if (!bytes) {
-        return Error{bytes.error()};
-    }
-    Result<plist::Value> value = parseResourceBytes(*bytes);
+    Result<plist::Value> value = readResourceValue(file);
     if (!value) {
         return Error{file.string() + ": " + value.error()};
     }
@@ -79,15 +75,12 @@ std::optional<std::filesystem::path> resourceFile(const std::filesystem::path& f
     return std::nullopt;
 }
 
-Result<plist::Dictionary> readResourceDictionary(const std::filesystem::path& file) {
-    Result<plist::Value> value = readPlatformFile(file);
-    if (!value) {
-        return Error{value.error()};
+Result<plist::Dictionary> readNamedDictionary(const std::filesystem::path& file) {
+    Result<plist::Dictionary> dictionary = readResourceDictionary(file);
+    if (!dictionary) {
+        return Error{file.string() + ": " + dictionary.error()};
     }
-    if (!value->dict()) {
-        return Error{file.string() + ": not a dictionary"};
-    }
-    return *value->dict();
+    return dictionary;
 }
 
 // The platform file a layout of the folder goes with.
@@ -134,7 +127,7 @@ Result<LayoutChains> layoutChains(const std::filesystem::path& folder, std::int6
         return Error{folder.string() + " has no " + layoutName + ".xml (or " + layoutName +
                      ".xml.zlib)"};
     }
-    Result<plist::Dictionary> layoutDictionary = readResourceDictionary(*layoutFile);
+    Result<plist::Dictionary> layoutDictionary = readNamedDictionary(*layoutFile);
     if (!layoutDictionary) {
         return Error{layoutDictionary.error()};
     }
@@ -146,7 +139,7 @@ Result<LayoutChains> layoutChains(const std::filesystem::path& folder, std::int6
     if (!platformFile) {
         return Error{platformFile.error()};
     }
-    Result<plist::Dictionary> platform = readResourceDictionary(*platformFile);
+    Result<plist::Dictionary> platform = readNamedDictionary(*platformFile);
     if (!platform) {
         return Error{platform.error()};
     }

@@ -306,6 +306,27 @@ Result<HardwareConfigResource> hardwareConfigFrom(const plist::Dictionary& info)
     return configDefaultsFrom(*entries);
 }
 
+Result<plist::Value> readResourceValue(const fs::path& path) {
+    Result<plist::Data> bytes = files::readBytes(path, files::kMaxResourceBytes);
+    if (!bytes) {
+        const std::string prefix = path.string() + ": ";
+        const std::string& error = bytes.error();
+        return Error{error.starts_with(prefix) ? error.substr(prefix.size()) : error};
+    }
+    return parseResourceBytes(*bytes);
+}
+
+Result<plist::Dictionary> readResourceDictionary(const fs::path& path) {
+    Result<plist::Value> value = readResourceValue(path);
+    if (!value) {
+        return Error{value.error()};
+    }
+    if (!value->dict()) {
+        return Error{"not a dictionary"};
+    }
+    return std::move(*value->dict());
+}
+
 Status readResourceFile(const fs::path& path, ResourceSet& set) {
     const std::string source = path.filename().string();
     std::error_code error;

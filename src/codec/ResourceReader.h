@@ -14,6 +14,12 @@ namespace qv::codec {
 // The property list in the bytes of a resource file.
 Result<plist::Value> parseResourceBytes(const plist::Data& bytes);
 
+// The property list of a resource file (at most kMaxResourceBytes); errors say what is wrong
+// without naming the file, for callers that name it as their reader knows it.
+Result<plist::Value> readResourceValue(const std::filesystem::path& path);
+// The same, for a file that must hold a dictionary.
+Result<plist::Dictionary> readResourceDictionary(const std::filesystem::path& path);
+
 // A platform file: its "PathMaps". A device may be a list of chains or, as some files write
 // it, one chain directly.
 Result<PlatformResource> platformFrom(const plist::Dictionary& platform);

@@ -72,8 +72,9 @@ TEST_F(Overlay, KeepsEveryEntryOfTheTreeAndAddsOneLayoutWhoseIdsAgree) {
     EXPECT_TRUE(fs::exists(out / "README.txt"));
 
     // The folder's Info.plist: the tree's, with one Layouts and one Platforms entry more.
-    const plist::Dictionary oldInfo = *readTreeFile(resources / "ALC887/Info.plist");
-    const plist::Dictionary newInfo = *readTreeFile(out / "ALC887/Info.plist");
+    const plist::Dictionary oldInfo =
+        *codec::readResourceDictionary(resources / "ALC887/Info.plist");
+    const plist::Dictionary newInfo = *codec::readResourceDictionary(out / "ALC887/Info.plist");
     for (const char* key : {"Layouts", "Platforms"}) {
         SCOPED_TRACE(key);
         plist::Array expected = *oldInfo.dict("Files")->array(key);
@@ -90,8 +91,8 @@ TEST_F(Overlay, KeepsEveryEntryOfTheTreeAndAddsOneLayoutWhoseIdsAgree) {
     EXPECT_EQ(infoWithoutFiles, oldWithoutFiles);
 
     // PinConfigs: every entry in its place, the new one after the codec's last.
-    const plist::Dictionary oldPins = *readTreeFile(resources / kPinConfigsInfo);
-    const plist::Dictionary newPins = *readTreeFile(out / kPinConfigsInfo);
+    const plist::Dictionary oldPins = *codec::readResourceDictionary(resources / kPinConfigsInfo);
+    const plist::Dictionary newPins = *codec::readResourceDictionary(out / kPinConfigsInfo);
     plist::Array expected = hdaConfigDefault(oldPins);
     const plist::Array& got = hdaConfigDefault(newPins);
     ASSERT_EQ(got.size(), expected.size() + 1);
@@ -104,7 +105,7 @@ TEST_F(Overlay, KeepsEveryEntryOfTheTreeAndAddsOneLayoutWhoseIdsAgree) {
     EXPECT_EQ(entry.find("LayoutID")->integerValue(), 11);
 
     // The layout and its path map say 11, and the layout names the codec.
-    const plist::Dictionary layout = *readTreeFile(out / "ALC887/layout11.xml");
+    const plist::Dictionary layout = *codec::readResourceDictionary(out / "ALC887/layout11.xml");
     EXPECT_FALSE(fileText(out / "ALC887/layout11.xml").starts_with("<?xml")) << "a bare dictionary";
     const codec::LayoutResource read = *codec::layoutFrom(layout);
     EXPECT_EQ(read.layoutId, 11);
@@ -112,7 +113,7 @@ TEST_F(Overlay, KeepsEveryEntryOfTheTreeAndAddsOneLayoutWhoseIdsAgree) {
     EXPECT_EQ(read.references[0].pathMapId, 11);
     EXPECT_EQ(read.references[0].codecIds, std::vector<std::int64_t>{0x10ec0887});
     const codec::PlatformResource platform =
-        *codec::platformFrom(*readTreeFile(out / "ALC887/Platforms11.xml"));
+        *codec::platformFrom(*codec::readResourceDictionary(out / "ALC887/Platforms11.xml"));
     ASSERT_EQ(platform.pathMaps.size(), 1u);
     EXPECT_EQ(platform.pathMaps[0].id, 11);
 }
@@ -163,7 +164,7 @@ TEST_F(Overlay, ANewFolderTakesItsVendorFromTheTree) {
     ASSERT_TRUE(written.ok()) << written.error();
     const fs::path info = written->at(2);
     EXPECT_EQ(info.filename(), "Info.plist");
-    const plist::Dictionary read = *readTreeFile(info);
+    const plist::Dictionary read = *codec::readResourceDictionary(info);
     EXPECT_EQ(*read.string("Vendor"), "Realtek");
     EXPECT_EQ(read.find("CodecID")->integerValue(), 0x0892);
     EXPECT_FALSE(read.contains("Revisions"));
@@ -267,8 +268,8 @@ TEST_F(Overlay, TheTreesFilesKeepTheirTextAndGainOnlyLines) {
                         "          <key>Codec</key>\r\n"
                         "          <string>Realtek ALC887</string>\r\n"),
               std::string::npos);
-    EXPECT_EQ(hdaConfigDefault(*readTreeFile(out / kPinConfigsInfo)).size(),
-              hdaConfigDefault(*readTreeFile(pins)).size() + 1);
+    EXPECT_EQ(hdaConfigDefault(*codec::readResourceDictionary(out / kPinConfigsInfo)).size(),
+              hdaConfigDefault(*codec::readResourceDictionary(pins)).size() + 1);
 }
 
 // Invented patch lists: a fix every folder carries and the folder's own codec ID put in place of
@@ -340,11 +341,12 @@ TEST_F(Overlay, ANewFolderTakesThePatchesOfItsKinAndTheCodecsRealName) {
         const fs::path out = folder / c.folder;
         auto written = writeOverlay(tree, c.board, 11, out);
         ASSERT_TRUE(written.ok()) << written.error();
-        const plist::Dictionary info = *readTreeFile(out / c.folder / "Info.plist");
+        const plist::Dictionary info =
+            *codec::readResourceDictionary(out / c.folder / "Info.plist");
         EXPECT_EQ(*info.string("CodecName"), c.name);
         ASSERT_TRUE(info.array("Patches"));
         EXPECT_EQ(*info.array("Patches"), c.patches);
-        const plist::Dictionary pinConfigs = *readTreeFile(out / kPinConfigsInfo);
+        const plist::Dictionary pinConfigs = *codec::readResourceDictionary(out / kPinConfigsInfo);
         const plist::Array& pins = hdaConfigDefault(pinConfigs);
         const auto entry = std::ranges::find_if(pins, [&](const plist::Value& value) {
             return value.dict()->find("CodecID")->integerValue() == c.board.vendorId &&
@@ -360,7 +362,8 @@ TEST_F(Overlay, ANewFolderTakesThePatchesOfItsKinAndTheCodecsRealName) {
     // A tree whose folders carry no Patches: README.txt says the new folder has none.
     auto bare = writeOverlay(*readTree(resources), alc892, 11, folder / "bare");
     ASSERT_TRUE(bare.ok()) << bare.error();
-    EXPECT_FALSE(readTreeFile(folder / "bare/ALC892/Info.plist")->contains("Patches"));
+    EXPECT_FALSE(
+        codec::readResourceDictionary(folder / "bare/ALC892/Info.plist")->contains("Patches"));
     EXPECT_NE(fileText(folder / "bare/README.txt").find("no folder of your tree carries Patches"),
               std::string::npos);
 }
